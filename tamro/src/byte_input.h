@@ -1,0 +1,45 @@
+// ByteInput: key records from a byte stream (a terminal, a pipe or a file),
+// decoded by KeyDecoder. Shared by every platform that reads bytes.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "console.h"
+#include "key_decoder.h"
+
+namespace tamro::detail {
+
+// Where the bytes come from: the platform's read of standard input.
+class ByteSource {
+ public:
+  enum class Status { Data, Quiet, Ended };
+  struct Result {
+    Status status;
+    std::size_t count;  // bytes stored, with Data
+  };
+  virtual ~ByteSource() = default;
+  // Reads what is available, waiting at most `timeout` (forever when it is
+  // negative). Quiet when the time ran out; Ended at end of input or on error.
+  virtual Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) = 0;
+};
+
+class ByteInput {
+ public:
+  // Console::readInput over `source`: at least one key-down record, or -1
+  // once the input has ended and every decoded key has been handed out.
+  int readInput(ByteSource& source, std::span<InputRecord, InputBatch> records);
+
+ private:
+  KeyDecoder decoder_;
+  std::deque<InputRecord> pending_;
+  std::vector<DecodedKey> keys_;
+  bool ended_ = false;
+
+  void queue(const DecodedKey& key);
+};
+
+}  // namespace tamro::detail

@@ -1,0 +1,33 @@
+// Output: everything the editor draws goes through here. Characters collect
+// in a buffer that is written out in one piece before the editor waits for
+// input, so a key costs one write and a batch of keys one write too.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "tamro/types.h"
+
+namespace tamro::detail {
+
+class Output {
+ public:
+  explicit Output(Console& console) : console_(console) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { flush(); }
+
+  // Writes `ch` n times (nothing when n <= 0); an invalid code point as U+FFFD.
+  void putRep(Char ch, std::ptrdiff_t n);
+  // Writes UTF-8 text as it stands.
+  void putText(std::string_view text) { pending_.append(text); }
+  // Passes what has been drawn on to the console.
+  void flush();
+
+ private:
+  Console& console_;
+  std::string pending_;
+};
+
+}  // namespace tamro::detail

@@ -1,0 +1,124 @@
+// Key input: batches, key-down filtering, UTF-16 units, read-ahead and the
+// end of input.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace tamro::test {
+namespace {
+
+using detail::Editor;
+using detail::KeyEventType;
+
+constexpr std::uint16_t MouseEvent = 2;
+constexpr std::uint16_t FocusEvent = 0x10;
+
+struct Input {
+  FakeConsole console;
+  detail::Session session{console};
+
+  KeyPress key() { return session.keys.next(session.out).key; }
+  std::string readLine() { return Editor::readLine(session); }
+};
+
+TEST(GetKey, KeepsKeyPressesAndDropsTheRest) {
+  Input in;
+  in.console.batches = {{down('a', 0x41), up('a', 0x41), down('b', 0x42), up('b', 0x42)}};
+  EXPECT_EQ(in.key(), (KeyPress{0x61, 0x41}));
+  EXPECT_EQ(in.key(), (KeyPress{0x62, 0x42}));
+  EXPECT_EQ(in.console.reads, 1);
+}
+
+TEST(GetKey, EachReadSetsKeyModeAndRestoresTheMode) {
+  Input in;
+  in.console.batches = {{down('a', 0x41)}};
+  in.key();
+  EXPECT_EQ(in.console.calls, (std::vector<std::string>{"get", "set 0", "read", "set 503"}));
+}
+
+TEST(GetKey, ABatchWithoutKeyPressesIsReadAgain) {
+  Input in;
+  InputRecord mouse{MouseEvent, true, 'm', 0};
+  InputRecord focus{FocusEvent, false, 0, 0};
+  in.console.batches = {{up('a', 0x41), mouse, focus, up(0, vk::Shift)}, {down(0, vk::Shift)}};
+  EXPECT_EQ(in.key(), (KeyPress{0, vk::Shift}));
+  EXPECT_EQ(in.console.reads, 2);
+}
+
+TEST(GetKey, TenKeysFillOneBatch) {
+  Input in;
+  std::vector<InputRecord> ten;
+  for (char c = 'a'; c < 'a' + 10; ++c) ten.push_back(down(static_cast<std::uint16_t>(c), codeOf(c)));
+  in.console.batches = {ten, {down('k', 0x4B)}};
+  for (char c = 'a'; c < 'a' + 10; ++c) EXPECT_EQ(in.key().unicode, c);
+  EXPECT_EQ(in.console.reads, 1);
+  EXPECT_EQ(in.key().unicode, 'k');
+  EXPECT_EQ(in.console.reads, 2);
+}
+
+TEST(GetKey, KeysWithoutACharacter) {
+  Input in;
+  in.console.batches = {{down(0, vk::Left), down(0x03, 0x43)}};
+  EXPECT_EQ(in.key(), (KeyPress{0, vk::Left}));
+  EXPECT_EQ(in.key(), (KeyPress{0x03, 0x43}));  // Ctrl+C arrives as a character
+}
+
+TEST(GetKey, SurrogatePairsMakeOneCharacter) {
+  struct {
+    const char* name;
+    std::deque<std::vector<InputRecord>> batches;
+    std::vector<KeyPress> keys;
+  } cases[] = {
+      {"a pair", {{down(0xD83D, 0xE7), down(0xDE00, 0xE7)}}, {{0x1F600, 0xE7}}},
+      {"a pair across two batches", {{down(0xD83D, 0), up(0xD83D, 0)}, {down(0xDE00, 0)}}, {{0x1F600, 0}}},
+      {"a lone high unit", {{down(0xD83D, 0x41), down('b', 0x42)}}, {{0xFFFD, 0x41}, {'b', 0x42}}},
+      {"a lone low unit", {{down(0xDE00, 0x41), down('b', 0x42)}}, {{0xFFFD, 0x41}, {'b', 0x42}}},
+      {"two high units", {{down(0xD83D, 0), down(0xD83D, 0), down(0xDE00, 0)}}, {{0xFFFD, 0}, {0x1F600, 0}}},
+      {"a high unit at the end of input", {{down(0xD83D, 0)}}, {{0xFFFD, 0}, {0x0D, 0x0D}}},
+  };
+  for (auto& c : cases) {
+    Input in;
+    in.console.batches = c.batches;
+    for (const KeyPress& k : c.keys) EXPECT_EQ(in.key(), k) << c.name;
+  }
+}
+
+TEST(GetKey, ReadAheadServesTheNextLine) {
+  Input in;
+  in.console.batches = {{down('a', 0x41), down('\r', 0x0D), down('b', 0x42), down('\r', 0x0D)}};
+  EXPECT_EQ(in.readLine(), "a");
+  EXPECT_EQ(in.readLine(), "b");
+  EXPECT_EQ(in.console.reads, 1);
+  EXPECT_EQ(in.console.output, "a\nb\n");
+}
+
+TEST(GetKey, FlushesWhatWasDrawnBeforeEachRead) {
+  Input in;
+  in.console.batches = {{down('a', 0x41)}, {down('\r', 0x0D)}};
+  in.readLine();
+  EXPECT_EQ(in.console.calls, (std::vector<std::string>{"get", "set 0", "read", "set 503", "write a", "get", "set 0",
+                                                        "read", "set 503", "write \n"}));
+}
+
+TEST(EndOfInput, GetKeyReturnsEnterWithoutReadingAgain) {
+  Input in;
+  EXPECT_EQ(in.key(), (KeyPress{0x0D, 0x0D}));
+  EXPECT_TRUE(in.session.keys.ended());
+  EXPECT_EQ(in.key(), (KeyPress{0x0D, 0x0D}));
+  EXPECT_EQ(in.console.reads, 1);
+}
+
+TEST(EndOfInput, ReadLineReturnsWhatWasTypedWhateverEnterIsBoundTo) {
+  KeyMap[0x0D] = KeyFuncPass;
+  Input in;
+  in.console.batches = {{down('a', 0x41), down('\r', 0x0D), down('b', 0x42)}};
+  std::string first = in.readLine();
+  KeyMap[0x0D] = KeyFuncEnter;
+  EXPECT_EQ(first, "ab");
+  EXPECT_EQ(in.console.output, "ab\n");
+  EXPECT_EQ(in.readLine(), "");
+  EXPECT_EQ(in.console.reads, 2);
+}
+
+}  // namespace
+}  // namespace tamro::test
