@@ -44,10 +44,13 @@ TEST(Buffer, InsertStringDecodesEachMalformedByteAsReplacement) {
     std::string in;
     std::string out;
   } cases[] = {
-      {"a\xFF" "b", "a\uFFFD" "b"},
-      {"\xE4\xB8", "\uFFFD\uFFFD"},       // a 3-byte sequence cut after 2 bytes
-      {"\xC0\xAF", "\uFFFD\uFFFD"},       // overlong
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"a\xFF"
+       "b",
+       "a\uFFFD"
+       "b"},
+      {"\xE4\xB8", "\uFFFD\uFFFD"},                      // a 3-byte sequence cut after 2 bytes
+      {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\x80", "\uFFFD"},
       {"\xF0\x9F\x98\x80", "\U0001F600"},

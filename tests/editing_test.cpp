@@ -44,39 +44,69 @@ const Case cases[] = {
 
     // Home and End on a long line.
     {"End on 100 characters", text(Long) + HomeKey, {EndKey}, BEL + Long.substr(41), {100, 100, 41, 60}},
-    {"Home after End", text(Long) + HomeKey + EndKey, {HomeKey}, bs(59) + Long.substr(0, 59) + " " + bs(60),
+    {"Home after End",
+     text(Long) + HomeKey + EndKey,
+     {HomeKey},
+     bs(59) + Long.substr(0, 59) + " " + bs(60),
      {100, 0, 0, 60}},
-    {"End of wide characters keeps column 58", text(rep(W, 30)) + HomeKey + text(rep(W, 29) + "x"), {EndKey},
-     BEL + bs(59) + rep(W, 29), {60, 60, 31, 60}},
+    {"End of wide characters keeps column 58",
+     text(rep(W, 30)) + HomeKey + text(rep(W, 29) + "x"),
+     {EndKey},
+     BEL + bs(59) + rep(W, 29),
+     {60, 60, 31, 60}},
 
     // Right at the right edge.
     {"Right to column 59", text(Long) + HomeKey + times(58, RightKey), {RightKey}, "8", {100, 59, 0, 60}},
-    {"Right past column 59 scrolls by one", text(Long) + HomeKey + times(59, RightKey), {RightKey},
-     bs(59) + Long.substr(1, 59) + " \b", {100, 60, 1, 60}},
-    {"Right over a wide character scrolls by two", text(rep("x", 58) + W + "yz") + HomeKey + times(58, RightKey),
-     {RightKey}, bs(58) + rep("x", 56) + W + " \b", {61, 59, 2, 60}},
-    {"Right with marks at the left edge", text(Acute + Acute + rep(W, 30)) + HomeKey + times(31, RightKey),
-     {RightKey}, bs(58) + rep(W, 30) + " \b", {32, 32, 2, 60}},
+    {"Right past column 59 scrolls by one",
+     text(Long) + HomeKey + times(59, RightKey),
+     {RightKey},
+     bs(59) + Long.substr(1, 59) + " \b",
+     {100, 60, 1, 60}},
+    {"Right over a wide character scrolls by two",
+     text(rep("x", 58) + W + "yz") + HomeKey + times(58, RightKey),
+     {RightKey},
+     bs(58) + rep("x", 56) + W + " \b",
+     {61, 59, 2, 60}},
+    {"Right with marks at the left edge",
+     text(Acute + Acute + rep(W, 30)) + HomeKey + times(31, RightKey),
+     {RightKey},
+     bs(58) + rep(W, 30) + " \b",
+     {32, 32, 2, 60}},
 
     // Left at the left edge of a scrolled view.
-    {"Left at the left edge scrolls", text(Digits61) + times(59, LeftKey), {LeftKey},
-     Digits61.substr(1, 59) + " " + bs(60), {61, 1, 1, 60}},
+    {"Left at the left edge scrolls",
+     text(Digits61) + times(59, LeftKey),
+     {LeftKey},
+     Digits61.substr(1, 59) + " " + bs(60),
+     {61, 1, 1, 60}},
 
     // Backspace.
     {"Backspace at the end", text("abc"), {BackspaceKey}, "\b \b", {2, 2, 0, 60}},
     {"Backspace in the middle", text("abc") + LeftKey, {BackspaceKey}, "\bc \b\b", {2, 1, 0, 60}},
-    {"Backspace over a wide character", text("a" + W + "b") + LeftKey, {BackspaceKey},
-     bs(2) + "b" + sp(2) + bs(3), {2, 1, 0, 60}},
+    {"Backspace over a wide character",
+     text("a" + W + "b") + LeftKey,
+     {BackspaceKey},
+     bs(2) + "b" + sp(2) + bs(3),
+     {2, 1, 0, 60}},
     {"Backspace over a mark at the end", text("e" + Acute), {BackspaceKey}, "", {1, 1, 0, 60}},
-    {"Backspace at the left edge", text(Digits61) + times(59, LeftKey), {BackspaceKey},
-     Digits61.substr(2, 59) + " " + bs(60), {60, 1, 1, 60}},
+    {"Backspace at the left edge",
+     text(Digits61) + times(59, LeftKey),
+     {BackspaceKey},
+     Digits61.substr(2, 59) + " " + bs(60),
+     {60, 1, 1, 60}},
 
     // Delete.
     {"Delete in the middle", text("abc") + HomeKey, {DeleteKey}, "bc " + bs(3), {2, 0, 0, 60}},
-    {"Delete of a wide character", text("a" + W + "bc") + HomeKey + RightKey, {DeleteKey},
-     "bc" + sp(2) + bs(4), {3, 1, 0, 60}},
-    {"Delete at the start of a full view", text(W + "x" + rep(W, 30)) + HomeKey, {DeleteKey},
-     "x" + rep(W, 29) + sp(2) + bs(61), {31, 0, 0, 60}},
+    {"Delete of a wide character",
+     text("a" + W + "bc") + HomeKey + RightKey,
+     {DeleteKey},
+     "bc" + sp(2) + bs(4),
+     {3, 1, 0, 60}},
+    {"Delete at the start of a full view",
+     text(W + "x" + rep(W, 30)) + HomeKey,
+     {DeleteKey},
+     "x" + rep(W, 29) + sp(2) + bs(61),
+     {31, 0, 0, 60}},
     {"Ctrl+D", text("ab") + LeftKey, {{0x04, 0x44}}, " \b", {1, 1, 0, 60}},
     {"DEL", text("ab") + LeftKey, {{0x7F, 0}}, " \b", {1, 1, 0, 60}},
 };
@@ -111,14 +141,14 @@ TEST(Editing, DefaultBindings) {
     Char key;
     KeyFunc func;
   } keymap[] = {
-      {0x01, KeyFuncHead},      {0x02, KeyFuncBackword}, {0x04, KeyFuncDelete}, {0x05, KeyFuncTail},
-      {0x06, KeyFuncForward},   {0x08, KeyFuncBackSpace}, {0x0D, KeyFuncEnter},  {0x7F, KeyFuncDelete},
+      {0x01, KeyFuncHead},    {0x02, KeyFuncBackword},  {0x04, KeyFuncDelete}, {0x05, KeyFuncTail},
+      {0x06, KeyFuncForward}, {0x08, KeyFuncBackSpace}, {0x0D, KeyFuncEnter},  {0x7F, KeyFuncDelete},
   };
   struct {
     KeyCode key;
     KeyFunc func;
   } zeromap[] = {
-      {vk::Shift, KeyFuncPass}, {vk::Control, KeyFuncPass}, {vk::End, KeyFuncTail},      {vk::Home, KeyFuncHead},
+      {vk::Shift, KeyFuncPass},    {vk::Control, KeyFuncPass},  {vk::End, KeyFuncTail},      {vk::Home, KeyFuncHead},
       {vk::Left, KeyFuncBackword}, {vk::Right, KeyFuncForward}, {vk::Delete, KeyFuncDelete},
   };
   EXPECT_EQ(KeyMap.size(), 8u);

@@ -55,8 +55,8 @@ TEST(ReadLine, OneWritePerBatch) {
 
 TEST(ReadLine, KeysWithoutBindingsAreIgnored) {
   const KeyPress ignored[] = {
-      {0x03, 0x43}, {0x1A, 0x5A}, {0x09, vk::Tab}, {0x1B, vk::Escape},  // Ctrl+C, Ctrl+Z, Tab, Escape
-      {0, vk::Shift}, {0, vk::Control}, {0, vk::F1}, {0, vk::Prior}, {0, vk::Up}, {0, vk::Down},
+      {0x03, 0x43},   {0x1A, 0x5A},     {0x09, vk::Tab}, {0x1B, vk::Escape},  // Ctrl+C, Ctrl+Z, Tab, Escape
+      {0, vk::Shift}, {0, vk::Control}, {0, vk::F1},     {0, vk::Prior},     {0, vk::Up}, {0, vk::Down},
   };
   for (const KeyPress& k : ignored) {
     Line line(text("ab"));
@@ -87,17 +87,32 @@ TEST(Insert, DrawsAndScrollsRight) {
       {"at the end", text("ab"), text("c"), "c", {3, 3, 0, 60}},
       {"in the middle", text("abc") + LeftKey + LeftKey, text("X"), "Xbc" + bs(2), {4, 2, 0, 60}},
       {"59th at column 58", text(rep("x", 58)), text("y"), "y", {59, 59, 0, 60}},
-      {"60th scrolls by one", text(rep("0123456789", 5) + "abcdefghi"), text("j"),
-       bs(59) + "123456789" + rep("0123456789", 4) + "abcdefghij" + " \b", {60, 60, 1, 60}},
+      {"60th scrolls by one",
+       text(rep("0123456789", 5) + "abcdefghi"),
+       text("j"),
+       bs(59) + "123456789" + rep("0123456789", 4) + "abcdefghij" + " \b",
+       {60, 60, 1, 60}},
       {"wide at column 57", text(rep("x", 57)), text(W), W, {58, 58, 0, 60}},
-      {"wide at column 58 scrolls by two", text(rep("x", 58)), text(W), bs(58) + rep("x", 56) + W + " \b",
+      {"wide at column 58 scrolls by two",
+       text(rep("x", 58)),
+       text(W),
+       bs(58) + rep("x", 56) + W + " \b",
        {59, 59, 2, 60}},
-      {"wide at the front of a full view", text(rep(W, 29) + "x") + HomeKey, text(W), rep(W, 29) + bs(56),
+      {"wide at the front of a full view",
+       text(rep(W, 29) + "x") + HomeKey,
+       text(W),
+       rep(W, 29) + bs(56),
        {31, 1, 0, 60}},
-      {"wide before the last visible", text(rep(W, 29) + "y") + LeftKey, text(W),
-       bs(58) + rep(W, 28) + W + " \b", {31, 30, 1, 60}},
-      {"zero-width at the left edge", text("a" + Acute + Acute + rep(W, 29) + "y"), text(W),
-       bs(59) + rep(W, 29) + "y" + W + " \b", {34, 34, 3, 60}},
+      {"wide before the last visible",
+       text(rep(W, 29) + "y") + LeftKey,
+       text(W),
+       bs(58) + rep(W, 28) + W + " \b",
+       {31, 30, 1, 60}},
+      {"zero-width at the left edge",
+       text("a" + Acute + Acute + rep(W, 29) + "y"),
+       text(W),
+       bs(59) + rep(W, 29) + "y" + W + " \b",
+       {34, 34, 3, 60}},
       {"control character", text("ab"), Keys{{0x1F, 0xBD}}, "", {2, 2, 0, 60}},
   };
   for (const auto& c : cases) {

@@ -183,8 +183,8 @@ class PosixConsole final : public Console, private ByteSource {
       FD_ZERO(&set);
       FD_SET(fd, &set);
       timeval tv{timeoutMs / 1000, static_cast<suseconds_t>((timeoutMs % 1000) * 1000)};
-      int r = select(fd + 1, forInput ? &set : nullptr, forInput ? nullptr : &set, nullptr,
-                     timeoutMs < 0 ? nullptr : &tv);
+      int r =
+          select(fd + 1, forInput ? &set : nullptr, forInput ? nullptr : &set, nullptr, timeoutMs < 0 ? nullptr : &tv);
       if (r > 0) return true;
       if (r == 0) return false;
       if (errno != EINTR) return false;
