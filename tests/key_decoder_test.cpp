@@ -1,0 +1,355 @@
+#include "key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tamro/getch.h"
+
+namespace tamro::detail {
+// Readable failure output: (U+XXXX, vk 0xYY).
+void PrintTo(const DecodedKey& k, std::ostream* os) {
+  *os << "(U+" << std::hex << std::uppercase << k.unicode << ", vk 0x" << k.keycode << ")" << std::dec;
+}
+}  // namespace tamro::detail
+
+namespace {
+
+using namespace std::chrono_literals;
+using tamro::Char;
+using tamro::KeyCode;
+using tamro::detail::DecodedKey;
+using tamro::detail::KeyDecoder;
+namespace vk = tamro::vk;
+
+// Byte notation: "{ESC}", "{CR}", "{LF}", "{TAB}", "{DEL}" or two hex digits
+// in braces ("{E4}") stand for one byte; every other character is itself.
+// A literal '{' is written "{7B}".
+std::string bytes(std::string_view s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '{') {
+      r += s[i];
+      continue;
+    }
+    const std::size_t close = s.find('}', i);
+    const std::string name(s.substr(i + 1, close - i - 1));
+    i = close;
+    if (name == "ESC")
+      r += '\x1b';
+    else if (name == "CR")
+      r += '\r';
+    else if (name == "LF")
+      r += '\n';
+    else if (name == "TAB")
+      r += '\t';
+    else if (name == "DEL")
+      r += '\x7f';
+    else
+      r += static_cast<char>(std::stoi(name, nullptr, 16));
+  }
+  return r;
+}
+
+std::span<const unsigned char> asSpan(std::string_view s) {
+  return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
+// Feeds `chunks` one after another, then finishes.
+std::vector<DecodedKey> decode(std::initializer_list<std::string_view> chunks) {
+  KeyDecoder d;
+  std::vector<DecodedKey> out;
+  for (std::string_view c : chunks) d.feed(asSpan(c), out);
+  d.finish(out);
+  EXPECT_FALSE(d.awaitingEscape());
+  return out;
+}
+
+constexpr DecodedKey key(KeyCode k) { return {0, k}; }
+constexpr DecodedKey uc(Char c) { return {c, 0}; }
+constexpr DecodedKey ch(char c, KeyCode k) { return {static_cast<unsigned char>(c), k}; }
+
+constexpr DecodedKey Bad = uc(0xFFFD);
+constexpr DecodedKey Esc{0x1B, vk::Escape};
+constexpr DecodedKey Ret{0x0D, vk::Return};
+constexpr DecodedKey Up = key(vk::Up), Down = key(vk::Down), Right = key(vk::Right), Left = key(vk::Left),
+                     Home = key(vk::Home), End = key(vk::End), Ins = key(vk::Insert), Del = key(vk::Delete),
+                     PgUp = key(vk::Prior), PgDn = key(vk::Next);
+constexpr DecodedKey F(int n) { return key(static_cast<KeyCode>(vk::F1 + n - 1)); }
+
+struct Case {
+  std::string bytes;  // in the notation above
+  std::vector<DecodedKey> keys;
+};
+
+const std::string Digits40(40, '1');
+
+const Case cases[] = {
+    // Printable ASCII.
+    {"azAZ", {ch('a', 0x41), ch('z', 0x5A), ch('A', 0x41), ch('Z', 0x5A)}},
+    {"09 ", {ch('0', 0x30), ch('9', 0x39), ch(' ', 0x20)}},
+    {")!@#$%^&*(",
+     {ch(')', 0x30), ch('!', 0x31), ch('@', 0x32), ch('#', 0x33), ch('$', 0x34), ch('%', 0x35), ch('^', 0x36),
+      ch('&', 0x37), ch('*', 0x38), ch('(', 0x39)}},
+    {";:=+,<-_./?",
+     {ch(';', 0xBA), ch(':', 0xBA), ch('=', 0xBB), ch('+', 0xBB), ch(',', 0xBC), ch('<', 0xBC), ch('-', 0xBD),
+      ch('_', 0xBD), ch('.', 0xBE), ch('/', 0xBF), ch('?', 0xBF)}},
+    {">`~[{7B}\\|]}'\"",
+     {ch('>', 0xBE), ch('`', 0xC0), ch('~', 0xC0), ch('[', 0xDB), ch('{', 0xDB), ch('\\', 0xDC), ch('|', 0xDC),
+      ch(']', 0xDD), ch('}', 0xDD), ch('\'', 0xDE), ch('"', 0xDE)}},
+
+    // Control bytes.
+    {"{CR}{LF}", {Ret, Ret}},
+    {"{DEL}{TAB}", {{0x08, vk::Back}, {0x09, vk::Tab}}},
+    {"{00}", {{0, vk::Space}}},
+    {"{01}{03}{08}{0B}{0C}{1A}", {{1, 0x41}, {3, 0x43}, {8, 0x48}, {0x0B, 0x4B}, {0x0C, 0x4C}, {0x1A, 0x5A}}},
+    {"{1C}{1D}{1E}{1F}", {{0x1C, 0xDC}, {0x1D, 0xDD}, {0x1E, 0x36}, {0x1F, 0xBD}}},
+
+    // ESC that starts no sequence is the Escape key; what follows is its own.
+    {"{ESC}", {Esc}},
+    {"{ESC}x", {Esc, ch('x', 0x58)}},
+    {"{ESC}{ESC}", {Esc, Esc}},
+    {"{ESC}{CR}", {Esc, Ret}},
+    {"{ESC}{E4}{B8}{AD}", {Esc, uc(0x4E2D)}},
+    {"{ESC}{80}", {Esc, Bad}},
+
+    // Navigation and function keys in each form.
+    {"{ESC}[A{ESC}[B{ESC}[C{ESC}[D", {Up, Down, Right, Left}},
+    {"{ESC}OA{ESC}OB{ESC}OC{ESC}OD", {Up, Down, Right, Left}},
+    {"{ESC}[H{ESC}OH{ESC}[1~{ESC}[7~", {Home, Home, Home, Home}},
+    {"{ESC}[F{ESC}OF{ESC}[4~{ESC}[8~", {End, End, End, End}},
+    {"{ESC}[2~{ESC}[3~{ESC}[5~{ESC}[6~", {Ins, Del, PgUp, PgDn}},
+    {"{ESC}OP{ESC}OQ{ESC}OR{ESC}OS", {F(1), F(2), F(3), F(4)}},
+    {"{ESC}[11~{ESC}[12~{ESC}[13~{ESC}[14~{ESC}[15~", {F(1), F(2), F(3), F(4), F(5)}},
+    {"{ESC}[17~{ESC}[18~{ESC}[19~{ESC}[20~{ESC}[21~", {F(6), F(7), F(8), F(9), F(10)}},
+    {"{ESC}[23~{ESC}[24~", {F(11), F(12)}},
+    {"{ESC}[03~", {Del}},  // leading zero
+
+    // Modifier parameters are ignored.
+    {"{ESC}[1;5D{ESC}[1;2A{ESC}[1;3H{ESC}[1;7F", {Left, Up, Home, End}},
+    {"{ESC}[3;2~{ESC}[15;5~{ESC}[24;8~", {Del, F(5), F(12)}},
+    {"{ESC}[1;2P{ESC}[1;6S", {F(1), F(4)}},
+
+    // Other complete sequences are dropped whole.
+    {"{ESC}[200~hi{ESC}[201~", {ch('h', 0x48), ch('i', 0x49)}},
+    {"{ESC}[Zx", {ch('x', 0x58)}},
+    {"{ESC}[99~{ESC}[16~{ESC}[22~{ESC}[25~{ESC}[~{ESC}[;5~", {}},
+    {"{ESC}[99999999999999999999~", {}},  // huge number, no key
+    {"{ESC}[?1;2c{ESC}[<0;1;2M{ESC}[1 q{ESC}[2$~", {}},
+    {"{ESC}OZ{ESC}O~{ESC}O x", {ch('x', 0x58)}},
+    {"{ESC}[1 2~x", {ch('x', 0x58)}},  // parameter after intermediate
+
+    // Length limit: 32 bytes (ESC and final included) decode, 33 are dropped.
+    {"{ESC}[" + std::string(28, '0') + "3~", {Del}},
+    {"{ESC}[" + std::string(29, '0') + "3~x", {ch('x', 0x58)}},
+    {"{ESC}[" + std::string(29, '0') + "A", {Up}},
+    {"{ESC}[" + std::string(30, '0') + "Ax", {ch('x', 0x58)}},
+    // An over-long sequence is dropped with its tail, up to its final byte...
+    {"{ESC}[" + Digits40 + ";" + Digits40 + "~x", {ch('x', 0x58)}},
+    {"{ESC}[" + Digits40 + " $qx", {ch('x', 0x58)}},
+    // ...or up to a byte that aborts it, which is then decoded.
+    {"{ESC}[" + Digits40 + "{CR}", {Ret}},
+    {"{ESC}[" + Digits40 + "{ESC}[A", {Up}},
+
+    // Aborted sequences: the partial sequence is dropped, the byte decoded.
+    {"{ESC}[1{CR}", {Ret}},
+    {"{ESC}[1;{ESC}[B", {Down}},
+    {"{ESC}[{ESC}", {Esc}},
+    {"{ESC}[{DEL}", {{0x08, vk::Back}}},
+    {"{ESC}[{00}", {{0, vk::Space}}},
+    {"{ESC}[{E4}{B8}{AD}", {uc(0x4E2D)}},
+    {"{ESC}O{CR}", {Ret}},
+    {"{ESC}O{ESC}OP", {F(1)}},
+    {"{ESC}O{C3}{A9}", {uc(0xE9)}},
+    {"{ESC}O{DEL}", {{0x08, vk::Back}}},
+
+    // Unfinished sequences at end of input are dropped.
+    {"a{ESC}[", {ch('a', 0x41)}},
+    {"{ESC}[1;5", {}},
+    {"{ESC}O", {}},
+
+    // Well-formed UTF-8, including the edges of each length.
+    {"{C3}{A9}{E4}{B8}{AD}{F0}{9F}{98}{80}", {uc(0xE9), uc(0x4E2D), uc(0x1F600)}},
+    {"{C2}{80}{DF}{BF}", {uc(0x80), uc(0x7FF)}},
+    {"{E0}{A0}{80}{ED}{9F}{BF}{EE}{80}{80}{EF}{BF}{BF}", {uc(0x800), uc(0xD7FF), uc(0xE000), uc(0xFFFF)}},
+    {"{F0}{90}{80}{80}{F4}{8F}{BF}{BF}", {uc(0x10000), uc(0x10FFFF)}},
+
+    // Malformed UTF-8: one U+FFFD per byte at which no sequence begins.
+    {"{80}{BF}a", {Bad, Bad, ch('a', 0x41)}},    // stray continuations
+    {"{C0}{80}{C1}{BF}", {Bad, Bad, Bad, Bad}},  // overlong 2-byte
+    {"{E0}{80}{AF}", {Bad, Bad, Bad}},           // overlong 3-byte
+    {"{F0}{8F}{BF}{BF}", {Bad, Bad, Bad, Bad}},  // overlong 4-byte
+    {"{ED}{A0}{80}", {Bad, Bad, Bad}},           // surrogate
+    {"{F4}{90}{80}{80}", {Bad, Bad, Bad, Bad}},  // past U+10FFFF
+    {"{F5}{80}{80}{80}{FE}{FF}", {Bad, Bad, Bad, Bad, Bad, Bad}},
+    {"{E4}{B8}A", {Bad, Bad, ch('A', 0x41)}},  // truncated
+    {"{E4}{B8}", {Bad, Bad}},                  // truncated at end
+    {"{F0}{9F}{98}", {Bad, Bad, Bad}},
+    {"{C3}{C3}{A9}", {Bad, uc(0xE9)}},  // new lead aborts
+    {"{F0}{9F}{98}{E4}{B8}{AD}", {Bad, Bad, Bad, uc(0x4E2D)}},
+    {"{E4}{B8}{ESC}[A", {Bad, Bad, Up}},  // ESC aborts
+    {"{E4}{ESC}", {Bad, Esc}},
+};
+
+class KeyDecoderTable : public testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderTable, WholeInput) {
+  const std::string in = bytes(GetParam().bytes);
+  const std::vector<DecodedKey> got = decode({in});
+  EXPECT_EQ(got, GetParam().keys);
+  EXPECT_LE(got.size(), in.size());
+}
+
+TEST_P(KeyDecoderTable, SplitAnywhereDecodesTheSame) {
+  const std::string in = bytes(GetParam().bytes);
+  const std::string_view v = in;
+  for (std::size_t at = 0; at <= v.size(); ++at) {
+    SCOPED_TRACE(testing::Message() << "split at " << at);
+    EXPECT_EQ(decode({v.substr(0, at), v.substr(at)}), GetParam().keys);
+  }
+  KeyDecoder d;
+  std::vector<DecodedKey> out;
+  for (unsigned char b : in) d.feed(std::span(&b, 1), out);
+  d.finish(out);
+  EXPECT_EQ(out, GetParam().keys) << "byte by byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyDecoderTable, testing::ValuesIn(cases));
+
+TEST(KeyDecoderTiming, LoneEscWaitsForTimeout) {
+  KeyDecoder d;
+  std::vector<DecodedKey> out;
+  EXPECT_FALSE(d.awaitingEscape());
+  d.feed(asSpan("\x1b"), out);
+  EXPECT_TRUE(d.awaitingEscape());
+  d.idle(49ms, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(d.awaitingEscape());
+  d.idle(1ms, out);
+  EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
+  EXPECT_FALSE(d.awaitingEscape());
+  // Nothing is left for finish or further idling to emit.
+  d.idle(1000ms, out);
+  d.finish(out);
+  EXPECT_EQ(out.size(), 1u);
+}
+
+TEST(KeyDecoderTiming, QuietTimeAddsUpAndBytesResetIt) {
+  {
+    KeyDecoder d;
+    std::vector<DecodedKey> out;
+    d.feed(asSpan("\x1b"), out);
+    d.idle(50ms, out);
+    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
+  }
+  {
+    KeyDecoder d;
+    std::vector<DecodedKey> out;
+    d.feed(asSpan("\x1b"), out);
+    d.idle(30ms, out);
+    d.feed({}, out);  // no byte, no reset
+    d.idle(20ms, out);
+    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
+  }
+  {
+    // The second ESC makes the first one Escape and starts its own wait.
+    KeyDecoder d;
+    std::vector<DecodedKey> out;
+    d.idle(100ms, out);  // quiet before an ESC does not count
+    d.feed(asSpan("\x1b"), out);
+    d.idle(30ms, out);
+    d.feed(asSpan("\x1b"), out);
+    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
+    d.idle(30ms, out);
+    EXPECT_EQ(out.size(), 1u);
+    d.idle(20ms, out);
+    EXPECT_EQ(out, (std::vector<DecodedKey>{Esc, Esc}));
+  }
+  {
+    // A negative quiet time counts as none; a huge one does not overflow.
+    KeyDecoder d;
+    std::vector<DecodedKey> out;
+    d.feed(asSpan("\x1b"), out);
+    d.idle(-1000ms, out);
+    d.idle(49ms, out);
+    EXPECT_TRUE(out.empty());
+    d.idle(1ms, out);
+    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
+    d.feed(asSpan("\x1b"), out);
+    d.idle(30ms, out);
+    d.idle(std::chrono::milliseconds::max(), out);
+    EXPECT_EQ(out, (std::vector<DecodedKey>{Esc, Esc}));
+  }
+}
+
+TEST(KeyDecoderTiming, StartedSequenceWaitsWithoutTimeout) {
+  for (std::string_view prefix : {"\x1b[", "\x1bO", "\x1b[1;5"}) {
+    SCOPED_TRACE(testing::Message() << "prefix length " << prefix.size());
+    KeyDecoder d;
+    std::vector<DecodedKey> out;
+    d.feed(asSpan(prefix), out);
+    EXPECT_FALSE(d.awaitingEscape());
+    d.idle(1000ms, out);
+    EXPECT_TRUE(out.empty());
+    d.feed(asSpan("A"), out);
+    EXPECT_EQ(out, std::vector<DecodedKey>{Up});
+  }
+}
+
+TEST(KeyDecoderFinish, ReturnsToGroundState) {
+  const std::string prefixes[] = {bytes("{ESC}"),    bytes("{ESC}[1;"),          bytes("{ESC}O"),
+                                  bytes("{E4}{B8}"), bytes("{ESC}[") + Digits40, bytes("{ESC}[1 ")};
+  for (const std::string& p : prefixes) {
+    SCOPED_TRACE(testing::Message() << "prefix length " << p.size());
+    KeyDecoder d;
+    std::vector<DecodedKey> out;
+    d.feed(asSpan(p), out);
+    d.finish(out);
+    out.clear();
+    // '[' would end a CSI sequence and 'A' would end "ESC [" or "ESC O".
+    d.feed(asSpan("[A"), out);
+    d.finish(out);
+    EXPECT_EQ(out, (std::vector<DecodedKey>{ch('[', 0xDB), ch('A', 0x41)}));
+  }
+}
+
+// Random bytes, weighted towards the ones that drive the state machine, fed
+// in random chunks: never more keys than bytes, always the same keys as one
+// whole feed, and every key either a character or a known virtual key.
+TEST(KeyDecoderRobustness, RandomInputInRandomChunks) {
+  const unsigned char interesting[] = {0x1B, '[',  'O',  ';',  '1',  '2',  '~',  'A',  'P',  ' ', 0x80,
+                                       0xBF, 0xC3, 0xE0, 0xED, 0xF0, 0xF4, 0xFF, 0x0D, 0x00, 0x7F};
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 2000; ++round) {
+    std::string in(rng() % 80, '\0');
+    for (char& c : in) {
+      c = static_cast<char>(rng() % 2 ? interesting[rng() % sizeof interesting] : rng() % 256);
+    }
+    const std::vector<DecodedKey> whole = decode({in});
+    ASSERT_LE(whole.size(), in.size()) << "round " << round;
+    for (const DecodedKey& k : whole) {
+      ASSERT_TRUE(k.keycode != 0 || (k.unicode >= 0x80 && k.unicode <= 0x10FFFF)) << "round " << round;
+    }
+
+    KeyDecoder d;
+    std::vector<DecodedKey> chunked;
+    for (std::size_t pos = 0; pos < in.size();) {
+      const std::size_t n = std::min<std::size_t>(rng() % 8 + 1, in.size() - pos);
+      d.feed(asSpan(std::string_view(in).substr(pos, n)), chunked);
+      // Each chunk has a byte, so this quiet never adds up to a timeout.
+      d.idle(std::chrono::milliseconds(rng() % 49), chunked);
+      pos += n;
+    }
+    d.finish(chunked);
+    ASSERT_EQ(chunked, whole) << "round " << round;
+  }
+}
+
+}  // namespace
