@@ -1,0 +1,204 @@
+// Fuzz target: arbitrary keys through the editor with the default bindings.
+// Any character (controls, wide, zero-width, surrogates, values that are no
+// code point) and any virtual key code. After every key the buffer must be
+// sound and the console cursor, worked out from the bytes written so far,
+// must stand where the editor believes it is. The same keys, as console
+// records, then go through ReadLine on an in-memory console, which must
+// return what the key-by-key editing gave.
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "support.h"
+
+namespace {
+
+using namespace tamro;
+using detail::Editor;
+using fuzz::check;
+using test::column;
+using test::FakeConsole;
+using test::Keys;
+using test::Line;
+
+// Keys worth hitting often: the editing keys and characters of every width.
+constexpr KeyPress EditingKeys[] = {
+    {0, vk::Left},    {0, vk::Right}, {0, vk::Home},  {0, vk::End}, {0, vk::Delete},
+    {0x08, vk::Back}, {0x01, 'A'},    {0x02, 'B'},    {0x04, 'D'},  {0x05, 'E'},
+    {0x06, 'F'},      {0x7F, 0},      {0, vk::Shift}, {0x03, 'C'},  {0x1B, vk::Escape},
+};
+constexpr Char Characters[] = {
+    'a',     'Z',      '~',    0x4E00, 0xFF01, 0x3000, 0xE9,     0x0301, 0x200B,    0x1F600,
+    0x20000, 0x10FFFF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x110000, -1,     0x7F,      0x9F,
+    0xFFFD,  0xFEFF,   0xAC00, 0x1100, 0x0,    0x09,   0xA0,     0x2029, INT32_MIN, INT32_MAX,
+};
+
+template <typename T, std::size_t N>
+const T& pick(const T (&table)[N], std::uint8_t b) {
+  return table[b % N];
+}
+
+Keys keysOf(fuzz::Reader& in) {
+  Keys keys;
+  while (!in.done() && keys.size() < 1024) {
+    std::uint8_t sel = in.byte();
+    switch (sel % 8) {
+      case 0:  // an ASCII character or control, any key code
+        keys.push_back({static_cast<Char>(in.byte() & 0x7F), static_cast<KeyCode>(in.byte())});
+        break;
+      case 1:  // Latin-1 and C1
+        keys.push_back({static_cast<Char>(in.byte()), 0});
+        break;
+      case 2:  // any UTF-16 unit, lone surrogates included
+        keys.push_back({static_cast<Char>(in.u32(2)), static_cast<KeyCode>(in.byte())});
+        break;
+      case 3:  // any 32-bit value
+        keys.push_back({static_cast<Char>(in.u32()), static_cast<KeyCode>(in.u32(2))});
+        break;
+      case 4:  // no character, any virtual key code
+        keys.push_back({0, static_cast<KeyCode>(in.u32(2))});
+        break;
+      case 5:
+        keys.push_back(pick(EditingKeys, in.byte()));
+        break;
+      case 6:
+        keys.push_back({pick(Characters, in.byte()), 0});
+        break;
+      default: {  // a run of one character, to fill the line and scroll
+        int n = in.byte() % 64 + 1;
+        std::uint8_t c = in.byte();
+        Char ch = c & 1 ? pick(Characters, c >> 1) : static_cast<Char>('a' + c % 26);
+        keys.insert(keys.end(), static_cast<std::size_t>(n), KeyPress{ch, 0});
+        break;
+      }
+    }
+  }
+  return keys;
+}
+
+// Whether every cell draws as what it is measured as. A value that is no
+// code point is measured as one column but drawn as U+FFFD, which takes
+// two: no console delivers such a key, so only a caller's own Insert (or
+// this target) can put one in the line, and the cursor check waits until
+// it is gone.
+bool measurable(const ReadLineBuffer& b) {
+  for (std::ptrdiff_t i = 0; i < Editor::state(b).length; ++i)
+    if (!detail::isScalarValue(Editor::cell(b, i))) return false;
+  return true;
+}
+
+// Edits a line key by key, checking it after each one. Stops at the first
+// key that ends the line when `untilEnter`, as ReadLine does.
+struct Checked {
+  Line line;
+  long col = 0;  // the console cursor, from the bytes written so far
+  std::string drawn;
+  bool ended = false;  // the last key ended the line
+
+  void press(const KeyPress& k) {
+    KeyFuncResult r = Editor::press(line.b, k);
+    std::string bytes = line.drawn();
+    for (Char c : detail::decodeUtf8(bytes)) {
+      col += c == '\b' ? -1 : c == '\a' ? 0 : detail::getCharWidth(c);
+      check(col >= 0, "the console cursor went left of where the line began");
+    }
+    drawn += bytes;
+    Editor::State s = line.state();
+    check(0 <= s.cursor && s.cursor <= s.length && s.length <= 255, "cursor or length out of range");
+    check(0 <= s.viewstart && s.viewstart <= s.cursor, "view starts after the cursor");
+    std::ptrdiff_t expected = Editor::widthBetween(line.b, s.viewstart, s.cursor);
+    if (measurable(line.b)) {
+      check(col == expected, "console cursor is not at the cursor's column");
+    } else {
+      col = expected;  // what a terminal shows is off by the odd cells' extra columns
+    }
+    ended = r == Enter;
+  }
+
+  // The returned text is valid UTF-8 and holds the buffer's characters.
+  void checkText() {
+    std::string s = line.b.String();
+    std::vector<Char> decoded = detail::decodeUtf8(s);
+    std::string again;
+    for (Char c : decoded) detail::appendUtf8(again, c);
+    check(again == s, "String() is not valid UTF-8");
+    Editor::State st = line.state();
+    check(static_cast<std::ptrdiff_t>(decoded.size()) == st.length, "String() has a different number of characters");
+    for (std::ptrdiff_t i = 0; i < st.length; ++i) {
+      Char c = Editor::cell(line.b, i);
+      check(decoded[static_cast<std::size_t>(i)] == (detail::isScalarValue(c) ? c : detail::ReplacementChar),
+            "String() does not hold the buffer's characters");
+    }
+  }
+};
+
+// The console records a key arrives as: one UTF-16 unit, or a surrogate pair.
+// A value that is no code point keeps only its low 16 bits, as a record would.
+void addRecords(std::vector<detail::InputRecord>& records, const KeyPress& k) {
+  auto rec = [&](std::uint32_t unit) { records.push_back(test::down(static_cast<std::uint16_t>(unit), k.keycode)); };
+  auto c = static_cast<std::uint32_t>(k.unicode);
+  if (c > 0xFFFF && detail::isScalarValue(k.unicode)) {
+    c -= 0x10000;
+    rec(0xD800 | (c >> 10));
+    rec(0xDC00 | (c & 0x3FF));
+  } else {
+    rec(c & 0xFFFF);
+  }
+}
+
+// The records in batches of 1 to 10, sized from the keys themselves, with
+// key releases and other events mixed in, which key input drops.
+std::deque<std::vector<detail::InputRecord>> batchesOf(const Keys& keys) {
+  std::vector<detail::InputRecord> records;
+  for (const KeyPress& k : keys) {
+    addRecords(records, k);
+    if (k.keycode % 7 == 3) records.push_back(test::up(static_cast<std::uint16_t>(k.unicode), k.keycode));
+    if (k.keycode % 11 == 5) records.push_back({2, true, 'x', 'X'});
+  }
+  std::deque<std::vector<detail::InputRecord>> batches;
+  std::size_t i = 0;
+  for (std::size_t n = 0; i < records.size(); ++n) {
+    std::size_t len = std::min<std::size_t>(1 + (records[i].unicodeChar + n) % detail::InputBatch, records.size() - i);
+    batches.emplace_back(records.begin() + static_cast<std::ptrdiff_t>(i),
+                         records.begin() + static_cast<std::ptrdiff_t>(i + len));
+    i += len;
+  }
+  return batches;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reader in(data, size);
+  Keys keys = keysOf(in);
+
+  // Every key straight into the editor, Enter or not.
+  Checked raw;
+  for (const KeyPress& k : keys) raw.press(k);
+  raw.checkText();
+
+  // The keys key input hands out for those records, up to the end of input.
+  auto batches = batchesOf(keys);
+  FakeConsole source;
+  source.batches = batches;
+  detail::Output sourceOut(source);
+  detail::KeyInput input(source);
+  Checked edited;
+  for (;;) {
+    detail::KeyInput::Next next = input.next(sourceOut);
+    if (next.ended) break;
+    edited.press(next.key);
+    if (edited.ended) break;
+  }
+  edited.checkText();
+
+  // ReadLine over the same records returns that line and draws the same.
+  FakeConsole console;
+  console.batches = batches;
+  detail::Session session(console);
+  std::string result = Editor::readLine(session);
+  check(result == edited.line.b.String(), "ReadLine returned another line");
+  check(console.output == edited.drawn + "\n", "ReadLine drew something else");
+  check(console.lines == 0, "ReadLine left the line held");
+  return 0;
+}
