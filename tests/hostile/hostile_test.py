@@ -163,17 +163,18 @@ class Pty:
     """tamro-demo on the slave of a new pseudo-terminal, its controlling
     terminal; everything it writes is collected from the master."""
 
-    def __init__(self):
+    def __init__(self, ignored=()):
         self.master, self.slave = os.openpty()
         self.before = termios.tcgetattr(self.slave)
         self.output = bytearray()
         self.lock = threading.Lock()
+        self.stopping = False
 
         def child_setup():
             os.setsid()
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP):
-                signal.signal(s, signal.SIG_DFL)
+                signal.signal(s, signal.SIG_IGN if s in ignored else signal.SIG_DFL)
 
         self.proc = subprocess.Popen([DEMO], stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      preexec_fn=child_setup)
@@ -181,7 +182,12 @@ class Pty:
         self.reader.start()
 
     def collect(self):
-        while True:
+        # Polls, so that stop() can end it: a thread blocked in read would
+        # keep the master open after close().
+        while not self.stopping:
+            ready, _, _ = select.select([self.master], [], [], 0.02)
+            if not ready:
+                continue
             try:
                 chunk = os.read(self.master, 65536)
             except OSError:
@@ -190,6 +196,10 @@ class Pty:
                 return
             with self.lock:
                 self.output += chunk
+
+    def stop(self):
+        self.stopping = True
+        self.reader.join(TIMEOUT)
 
     def text(self):
         with self.lock:
@@ -219,20 +229,44 @@ class Pty:
             view = view[n:]
 
     def wait(self):
+        """Waits for the demo to end and collects the rest of its output."""
         status = self.proc.wait(timeout=TIMEOUT)
+        self.stop()
+        if self.master is not None:
+            while select.select([self.master], [], [], 0.1)[0]:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                self.output += chunk
         return status
 
     def queued(self):
         """Bytes typed on the terminal that nobody has read yet."""
         return int.from_bytes(fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"), sys.byteorder)
 
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+
+    def hang_up(self):
+        """The terminal goes away, as when its window is closed."""
+        self.stop()
+        os.close(self.slave)
+        os.close(self.master)
+        self.slave = self.master = None
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        os.close(self.slave)
-        os.close(self.master)
-        self.reader.join(5)
+        self.stop()
+        if self.master is not None:
+            os.close(self.slave)
+            os.close(self.master)
 
 
 class PtyCase(unittest.TestCase):
@@ -283,6 +317,26 @@ class PtySignals(PtyCase):
         self.run_signal(signal.SIGHUP, -signal.SIGHUP)
 
 
+class PtyHangUp(unittest.TestCase):
+    """The terminal goes away while a line is edited: the demo does not
+    hang or spin, whether SIGHUP ends it or is ignored (then input ends)."""
+
+    def run_hang_up(self, ignored, want):
+        t = Pty(ignored)
+        self.addCleanup(t.close)
+        t.start_editing()
+        t.type(b"ab")
+        t.wait_until("the typed keys drawn", lambda: t.text().endswith(b"ab"))
+        t.hang_up()
+        self.assertEqual(t.wait(), want)
+
+    def test_sighup_ends_it(self):
+        self.run_hang_up((), -signal.SIGHUP)
+
+    def test_sighup_ignored(self):
+        self.run_hang_up((signal.SIGHUP,), 0)
+
+
 class PtyKeyMode(PtyCase):
     """While a line is edited the terminal is in key mode."""
 
@@ -297,6 +351,19 @@ class PtyKeyMode(PtyCase):
         self.assertEqual(result_of(t.text()), b"abc")
         self.assertNotIn(b"^C", t.text())  # the driver echoed nothing
         self.assertEqual(t.settings(), t.before)
+
+    def test_no_spinning_while_waiting(self):
+        # Idle, and with a lone ESC waiting for the rest of a sequence.
+        t = self.pty
+        t.start_editing()
+        t.type(b"ab\x1b")
+        t.wait_until("the typed keys drawn", lambda: t.text().endswith(b"ab"))
+        used = t.cpu_seconds()
+        time.sleep(1)
+        self.assertLess(t.cpu_seconds() - used, 0.2)
+        t.type(b"c\r")
+        self.assertEqual(t.wait(), 0)
+        self.assertEqual(result_of(t.text()), b"abc")
 
     def test_ctrl_backslash_exits_with_2(self):
         t = self.pty
