@@ -87,6 +87,16 @@ bool measurable(const ReadLineBuffer& b) {
   return true;
 }
 
+// Whether the line has no zero-width character. Scrolling right drops one
+// or two characters at the view's left edge to make room; when those take
+// no column, the text goes on past the right edge (known, left as it is:
+// the fix would change what keys draw), so only such lines are held to it.
+bool keepsToTheView(const ReadLineBuffer& b) {
+  for (std::ptrdiff_t i = 0; i < Editor::state(b).length; ++i)
+    if (detail::getCharWidth(Editor::cell(b, i)) == 0) return false;
+  return true;
+}
+
 // Edits a line key by key, checking it after each one. Stops at the first
 // key that ends the line when `untilEnter`, as ReadLine does.
 struct Checked {
@@ -96,11 +106,15 @@ struct Checked {
   bool ended = false;  // the last key ended the line
 
   void press(const KeyPress& k) {
+    bool plainBefore = measurable(line.b) && keepsToTheView(line.b);
     KeyFuncResult r = Editor::press(line.b, k);
     std::string bytes = line.drawn();
+    bool plain = plainBefore && measurable(line.b) && keepsToTheView(line.b);
     for (Char c : detail::decodeUtf8(bytes)) {
       col += c == '\b' ? -1 : c == '\a' ? 0 : detail::getCharWidth(c);
       check(col >= 0, "the console cursor went left of where the line began");
+      // Text ends before the view's right edge (an erasing space may reach it).
+      if (plain && c != ' ' && c != '\b' && c != '\a') check(col < 60, "a character drawn past the view");
     }
     drawn += bytes;
     Editor::State s = line.state();
