@@ -106,6 +106,7 @@ TEST(Buffer, RepaintDrawsUpToTheRightEdge) {
       {"mark at column 59", rep("x", 59) + Acute + "yz", 0, 0, rep("x", 59) + Acute + bs(59)},
       {"erase after", "abc", 1, 2, "bc" + sp(2) + bs(4)},
       {"after an insertion", "abc", 2, -1, "c"},
+      {"erase at most 512 columns", "abc", 1, PTRDIFF_MAX, "bc" + sp(512) + bs(514)},
   };
   for (const auto& c : cases) {
     Line line;

@@ -22,6 +22,8 @@ constexpr Char BS = 0x08;
 constexpr Char BEL = 0x07;
 constexpr Char Space = 0x20;
 constexpr std::ptrdiff_t ViewWidth = 60;
+// No line is wider than two columns a cell: Repaint erases at most this far.
+constexpr std::ptrdiff_t WidestLine = 2 * ReadLineBuffer::Cells;
 
 detail::Output& drawTo(detail::Output* out) { return out ? *out : detail::processSession().out; }
 }  // namespace
@@ -66,6 +68,7 @@ std::ptrdiff_t ReadLineBuffer::getWidthBetween(std::ptrdiff_t from, std::ptrdiff
 
 void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   if (pos < 0 || pos > length) return;
+  del = std::min(del, WidestLine);  // a huge count would not fit in memory
   detail::Output& o = drawTo(out);
   std::ptrdiff_t vp = getWidthBetween(viewstart, pos);
   std::ptrdiff_t bs = 0;

@@ -48,8 +48,9 @@ class ReadLineBuffer {
   std::ptrdiff_t Delete(std::ptrdiff_t pos, std::ptrdiff_t n);
 
   // Redraws the line from `pos` to the view's right edge, erases `del`
-  // columns after it and brings the console cursor back to `pos`'s column
-  // (or -del columns right of it when `del` is negative).
+  // columns after it (at most 512, more than any line is wide) and brings
+  // the console cursor back to `pos`'s column (or -del columns right of it
+  // when `del` is negative).
   void Repaint(std::ptrdiff_t pos, std::ptrdiff_t del);
 
   // The line as UTF-8.
