@@ -105,9 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 3: {
         std::ptrdiff_t pos = numberOf(in, length);
-        // Erasing is bounded here: the caller asks for every column it gets.
-        std::ptrdiff_t del = static_cast<std::ptrdiff_t>(in.u32(2) % 4096) - 2048;
-        if (in.byte() % 8 == 0) del = Min;
+        std::ptrdiff_t del = numberOf(in, length);
         b.Repaint(pos, del);
         out.flush();
         std::string drawn = console.take();
