@@ -76,42 +76,63 @@ Keys keysOf(fuzz::Reader& in) {
   return keys;
 }
 
-// Whether every cell draws as what it is measured as. A value that is no
-// code point is measured as one column but drawn as U+FFFD, which takes
-// two: no console delivers such a key, so only a caller's own Insert (or
-// this target) can put one in the line, and the cursor check waits until
-// it is gone.
-bool measurable(const ReadLineBuffer& b) {
-  for (std::ptrdiff_t i = 0; i < Editor::state(b).length; ++i)
-    if (!detail::isScalarValue(Editor::cell(b, i))) return false;
-  return true;
+// What the line holds that the display checks have to allow for.
+struct Oddities {
+  // A value that is no code point is measured as one column but drawn as
+  // U+FFFD, which takes two. No console delivers such a key, so only a
+  // caller's own Insert (or this target) puts one in the line; the cursor
+  // check waits until it is gone.
+  bool noCodePoint = false;
+  // Scrolling right drops one or two characters at the view's left edge to
+  // make room; when those take no column, the text goes on past the right
+  // edge (known, left as it is: the fix would change what keys draw).
+  bool zeroWidth = false;
+};
+
+// getCharWidth through a small cache: the line is scanned after every key,
+// and a line holds few distinct characters.
+int widthOf(Char c) {
+  struct Entry {
+    Char c;
+    int width;  // -1: empty
+  };
+  static Entry cache[1024] = {};
+  static bool ready = false;
+  if (!ready) {
+    for (Entry& e : cache) e.width = -1;
+    ready = true;
+  }
+  Entry& e = cache[static_cast<std::uint32_t>(c) % std::size(cache)];
+  if (e.width < 0 || e.c != c) e = {c, detail::getCharWidth(c)};
+  return e.width;
 }
 
-// Whether the line has no zero-width character. Scrolling right drops one
-// or two characters at the view's left edge to make room; when those take
-// no column, the text goes on past the right edge (known, left as it is:
-// the fix would change what keys draw), so only such lines are held to it.
-bool keepsToTheView(const ReadLineBuffer& b) {
-  for (std::ptrdiff_t i = 0; i < Editor::state(b).length; ++i)
-    if (detail::getCharWidth(Editor::cell(b, i)) == 0) return false;
-  return true;
+Oddities oddities(const ReadLineBuffer& b) {
+  Oddities o;
+  for (std::ptrdiff_t i = 0; i < Editor::state(b).length; ++i) {
+    Char c = Editor::cell(b, i);
+    if (!detail::isScalarValue(c)) o.noCodePoint = true;
+    if (widthOf(c) == 0) o.zeroWidth = true;
+  }
+  return o;
 }
 
-// Edits a line key by key, checking it after each one. Stops at the first
-// key that ends the line when `untilEnter`, as ReadLine does.
+// Edits a line key by key and checks it after each one.
 struct Checked {
   Line line;
   long col = 0;  // the console cursor, from the bytes written so far
   std::string drawn;
   bool ended = false;  // the last key ended the line
+  Oddities odd;        // of the line as it stands
 
   void press(const KeyPress& k) {
-    bool plainBefore = measurable(line.b) && keepsToTheView(line.b);
+    Oddities before = odd;
     KeyFuncResult r = Editor::press(line.b, k);
     std::string bytes = line.drawn();
-    bool plain = plainBefore && measurable(line.b) && keepsToTheView(line.b);
+    odd = oddities(line.b);
+    bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
     for (Char c : detail::decodeUtf8(bytes)) {
-      col += c == '\b' ? -1 : c == '\a' ? 0 : detail::getCharWidth(c);
+      col += c == '\b' ? -1 : c == '\a' ? 0 : widthOf(c);
       check(col >= 0, "the console cursor went left of where the line began");
       // Text ends before the view's right edge (an erasing space may reach it).
       if (plain && c != ' ' && c != '\b' && c != '\a') check(col < 60, "a character drawn past the view");
@@ -121,7 +142,7 @@ struct Checked {
     check(0 <= s.cursor && s.cursor <= s.length && s.length <= 255, "cursor or length out of range");
     check(0 <= s.viewstart && s.viewstart <= s.cursor, "view starts after the cursor");
     std::ptrdiff_t expected = Editor::widthBetween(line.b, s.viewstart, s.cursor);
-    if (measurable(line.b)) {
+    if (!odd.noCodePoint) {
       check(col == expected, "console cursor is not at the cursor's column");
     } else {
       col = expected;  // what a terminal shows is off by the odd cells' extra columns
