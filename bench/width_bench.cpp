@@ -23,11 +23,12 @@ bool inRangesLinear(std::span<const CharRange> ranges, Char n) {
   return false;
 }
 
-// getCharWidth's rules with the linear scan in place of the bisection.
+// getCharWidth's rules with the linear scan in place of the bisection (and
+// the same shortcut for what lies below both tables).
 int widthLinear(Char n) {
   if (n < 0) return 1;
   if (n == 0) return 0;
-  if (n < 0x20 || (n >= 0x7F && n <= 0x9F)) return 1;
+  if (n < 0xA1) return 1;
   if (inRangesLinear(detail::zeroWidthRanges(), n)) return 0;
   if (inRangesLinear(detail::ambiguousRanges(), n)) return 2;
   if (n < 0x1100) return 1;
