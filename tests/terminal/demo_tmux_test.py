@@ -168,6 +168,12 @@ class DemoInTerminal(unittest.TestCase):
         self.pane.keys("Enter")
         self.assert_ended([self.line(""), "Result="], 0)
 
+    def test_ctrl_j_ends_the_line(self):
+        # A terminal sends Ctrl+J as a line feed, which is read as Enter.
+        self.pane.type("ab")
+        self.pane.keys("C-j")
+        self.assert_ended([self.line("ab"), "Result=ab"], 0)
+
     def test_long_line_scrolls_sideways(self):
         p = self.pane
         # The view ends before its 60th column: 59 characters fit.
@@ -245,11 +251,11 @@ class DemoInTerminal(unittest.TestCase):
         p.keys("Enter")
         self.assert_ended([self.line(CJK[1:]), "Result=" + CJK], 0)
 
-    def test_ctrl_c_and_ctrl_z_are_ignored(self):
+    def test_keys_that_do_nothing(self):
         p = self.pane
         p.type("abc")
-        p.keys("C-c", "C-z")
-        p.type("d")  # shows up only after both were handled
+        p.keys("C-c", "C-z", "Up", "Down", "Tab", "F1", "PPage", "C-u", "C-w", "Escape")
+        p.type("d")  # shows up only after all of them were handled
         p.wait_for([self.line("abcd")], P + 4)
         self.assertTrue(p.key_mode())
         p.keys("Enter")
