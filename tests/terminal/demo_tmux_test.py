@@ -61,7 +61,11 @@ class Pane:
             f.write(RUNNER)
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
         self.env["LC_ALL"] = "C.UTF-8"  # tmux measures CJK as two columns only in a UTF-8 locale
-        self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "sh", runner, self.dir, DEMO)
+        try:
+            self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "sh", runner, self.dir, DEMO)
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
         subprocess.run(self.command("kill-server"), env=self.env, capture_output=True)
