@@ -13,7 +13,7 @@ void bindAsTheReadmeShows(){
 #include "readme_example.inc"
 }
 
-TEST(ReadmeExample, CtrlJEndsTheLineEnterDoesNothingUpGoesToTheStart) {
+TEST(ReadmeExample, CtrlOEndsTheLineEnterDoesNothingUpGoesToTheStart) {
   bindAsTheReadmeShows();
   Line line(text("abc"));
   line.drawn();
@@ -25,7 +25,7 @@ TEST(ReadmeExample, CtrlJEndsTheLineEnterDoesNothingUpGoesToTheStart) {
   EXPECT_EQ(line.drawn(), bs(3) + "abc " + bs(4));
   EXPECT_EQ(line.state().cursor, 0);
 
-  EXPECT_EQ(detail::Editor::press(line.b, {0x0A, 0x4A}), Enter);
+  EXPECT_EQ(detail::Editor::press(line.b, {0x0F, 0x4F}), Enter);
   EXPECT_EQ(line.b.String(), "abc");
 }
 
