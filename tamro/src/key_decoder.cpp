@@ -25,7 +25,7 @@ KeyCode printableVk(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c - 'a' + 'A');
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') return c;
   // The shifted digits, in the order of the digit keys 0-9.
-  constexpr char shiftedDigits[] = ")!@#$%^&*(";
+  constexpr unsigned char shiftedDigits[] = ")!@#$%^&*(";
   for (int i = 0; i < 10; ++i) {
     if (c == shiftedDigits[i]) return static_cast<KeyCode>('0' + i);
   }
