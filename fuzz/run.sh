@@ -34,6 +34,7 @@ for t in "${targets[@]}"; do
 done
 
 failed=0
+passed=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
   status=0
@@ -43,9 +44,11 @@ for i in "${!targets[@]}"; do
   if [[ $status -ne 0 || -n "$(ls -A "$work/$t/findings")" || -z "$runs" ]]; then
     echo "fuzz $t: FAILED (exit $status); log $work/$t/log, inputs in $work/$t/findings/"
     tail -n 40 "$work/$t/log"
-    failed=1
+    failed=$((failed + 1))
   else
     echo "fuzz $t: $runs inputs in ${seconds}s, corpus grew to $corpus files, no findings"
+    passed=$((passed + 1))
   fi
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
