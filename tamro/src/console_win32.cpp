@@ -37,8 +37,75 @@ bool isConsole(HANDLE h) {
 // Largest piece handed to one write call.
 constexpr DWORD WriteChunk = 16384;
 
-// How often a pipe is looked at while waiting for the rest of an escape sequence.
-constexpr DWORD PollStepMs = 5;
+// Standard input read on a thread of its own, one ReadFile at a time, so that
+// waiting for the rest of an escape sequence can time out on any handle: a
+// pipe, a character device, or a Unix pipe under Wine, where PeekNamedPipe
+// is not supported. The state is made once and never freed, since the thread
+// may still be blocked in its read when the process exits.
+class TimedReader {
+ public:
+  explicit TimedReader(HANDLE h) : h_(h) {}
+
+  // Creates the thread; false when that is not possible.
+  bool start() {
+    want_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return want_ && done_ && CreateThread(nullptr, 0, run, this, 0, nullptr) != nullptr;
+  }
+
+  // True while a read is under way or its bytes are not all taken.
+  bool busy() const { return state_ != State::Idle; }
+
+  // Starts a read unless one is under way; true once it has finished
+  // within `timeoutMs` (forever when negative).
+  bool wait(long long timeoutMs) {
+    if (state_ == State::Idle) {
+      state_ = State::Reading;
+      SetEvent(want_);
+    }
+    if (state_ == State::Reading) {
+      DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+      if (WaitForSingleObject(done_, ms) != WAIT_OBJECT_0) return false;
+      state_ = State::Done;
+    }
+    return true;
+  }
+
+  // Bytes of the finished read; false at the end of input or on an error.
+  bool take(std::span<unsigned char> bytes, std::size_t& count) {
+    if (!ok_ || got_ == 0) return false;
+    count = std::min<std::size_t>(got_ - taken_, bytes.size());
+    std::copy_n(buffer_ + taken_, count, bytes.begin());
+    taken_ += static_cast<DWORD>(count);
+    if (taken_ == got_) {
+      taken_ = 0;
+      state_ = State::Idle;
+    }
+    return true;
+  }
+
+ private:
+  enum class State { Idle, Reading, Done };
+  HANDLE h_;
+  HANDLE want_ = nullptr;
+  HANDLE done_ = nullptr;
+  State state_ = State::Idle;
+  BOOL ok_ = FALSE;
+  DWORD got_ = 0;
+  DWORD taken_ = 0;
+  unsigned char buffer_[4096];
+
+  static DWORD WINAPI run(void* self) {
+    auto* r = static_cast<TimedReader*>(self);
+    for (;;) {
+      WaitForSingleObject(r->want_, INFINITE);
+      r->ok_ = ReadFile(r->h_, r->buffer_, sizeof r->buffer_, &r->got_, nullptr);
+      bool more = r->ok_ && r->got_ > 0;
+      SetEvent(r->done_);
+      if (!more) return 0;
+    }
+  }
+};
 
 class Win32Console final : public Console, private ByteSource {
  public:
@@ -47,7 +114,7 @@ class Win32Console final : public Console, private ByteSource {
         hConout(GetStdHandle(STD_OUTPUT_HANDLE)),
         inIsConsole_(isConsole(hConin)),
         outIsConsole_(isConsole(hConout)),
-        inIsPipe_(!inIsConsole_ && GetFileType(hConin) == FILE_TYPE_PIPE) {}
+        inIsFile_(!inIsConsole_ && GetFileType(hConin) == FILE_TYPE_DISK) {}
 
   ConsoleMode getMode() override {
     DWORD orgConMode = 0;
@@ -81,8 +148,10 @@ class Win32Console final : public Console, private ByteSource {
   HANDLE hConout;
   bool inIsConsole_;
   bool outIsConsole_;
-  bool inIsPipe_;
+  bool inIsFile_;
   ByteInput bytes_;
+  TimedReader* reader_ = nullptr;  // made on first need, never freed
+  bool noReader_ = false;          // no thread could be made: reads wait without a limit
 
   void writeConsole(const std::u16string& text) {
     const char16_t* p = text.data();
@@ -111,21 +180,22 @@ class Win32Console final : public Console, private ByteSource {
     }
   }
 
-  // True once a pipe holds data or can tell its end (or it failed): a read
-  // will not block then. False when `timeoutMs` ran out first.
-  bool pipeReady(long long timeoutMs) {
-    for (long long waited = 0;; waited += PollStepMs) {
-      DWORD available = 0;
-      if (!PeekNamedPipe(hConin, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
-      if (waited >= timeoutMs) return false;
-      Sleep(PollStepMs);
-    }
-  }
-
-  // Standard input as bytes. A file is always ready; a pipe is polled while
-  // an escape sequence waits for its rest.
+  // Standard input as bytes. A file is always ready. Anything else is read
+  // straight away while no time limit applies; a read with a time limit (the
+  // rest of an escape sequence) goes to the reader thread, and one that did
+  // not finish in time stays under way for the next call.
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
-    if (inIsPipe_ && timeout.count() >= 0 && !pipeReady(timeout.count())) return {Status::Quiet, 0};
+    bool timed = !inIsFile_ && timeout.count() >= 0;
+    if (timed && !reader_ && !noReader_) {
+      reader_ = new TimedReader(hConin);
+      noReader_ = !reader_->start();
+    }
+    if (!noReader_ && reader_ && (timed || reader_->busy())) {
+      if (!reader_->wait(timed ? timeout.count() : -1)) return {Status::Quiet, 0};
+      std::size_t n = 0;
+      if (!reader_->take(bytes, n)) return {Status::Ended, 0};
+      return {Status::Data, n};
+    }
     DWORD n = 0;
     DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), WriteChunk));
     // End of file, a broken pipe, a closed or invalid handle: input has ended.
