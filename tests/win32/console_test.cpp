@@ -332,17 +332,20 @@ TEST(RedirectedInput, FilesAndNothing) {
   CloseHandle(nul);
 }
 
-// A pipe fed in pieces: an escape sequence split across writes, then the
-// writer going away without Enter.
+// A pipe fed in pieces: an escape sequence split across writes, one that
+// stops for longer than the escape timeout (a lone Escape, which the editor
+// ignores, then text), and the writer going away without Enter.
 TEST(RedirectedInput, Pipe) {
   struct {
     const char* name;
     std::vector<std::string> pieces;
+    DWORD pauseMs;
     std::string expected;
   } cases[] = {
-      {"keys in one write", {Keys}, demoOutput(KeysEcho, "acb")},
-      {"one byte at a time", {"a", "b", "\x1b", "[", "D", "c", "\r"}, demoOutput(KeysEcho, "acb")},
-      {"the writer leaves", {"ab"}, demoOutput("ab", "ab")},
+      {"keys in one write", {Keys}, 0, demoOutput(KeysEcho, "acb")},
+      {"one byte at a time", {"a", "b", "\x1b", "[", "D", "c", "\r"}, 5, demoOutput(KeysEcho, "acb")},
+      {"a pause after ESC", {"ab\x1b", "[Dc\r"}, 300, demoOutput("ab[Dc", "ab[Dc")},
+      {"the writer leaves", {"ab"}, 0, demoOutput("ab", "ab")},
   };
   for (auto& c : cases) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
@@ -354,7 +357,7 @@ TEST(RedirectedInput, Pipe) {
       for (const std::string& p : c.pieces) {
         DWORD n = 0;
         WriteFile(w, p.data(), static_cast<DWORD>(p.size()), &n, nullptr);
-        Sleep(5);
+        Sleep(c.pauseMs);
       }
       CloseHandle(w);
     });
