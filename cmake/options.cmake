@@ -1,4 +1,5 @@
-# Build switches. Tests are on by default only when tamro is the top-level project.
+# Build switches. Tests and the demo are on by default only when tamro is the
+# top-level project; benchmarks are always asked for explicitly.
 if(PROJECT_IS_TOP_LEVEL)
   set(_tamro_top ON)
 else()
@@ -6,6 +7,9 @@ else()
 endif()
 
 option(TAMRO_BUILD_TESTS "Build tamro's tests" ${_tamro_top})
+option(TAMRO_BUILD_DEMO "Build the demonstration program tamro-demo" ${_tamro_top})
+option(TAMRO_BUILD_BENCHMARKS "Build tamro's benchmarks (Google Benchmark)" OFF)
+option(TAMRO_INSTALL "Generate tamro's install rules and CMake package" ON)
 
 # CI sets CI=true; warnings are errors there.
 if(DEFINED ENV{CI})

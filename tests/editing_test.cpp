@@ -7,21 +7,11 @@
 namespace tamro::test {
 namespace {
 
-using State = detail::Editor::State;
-
 // 100 distinct-looking ASCII characters, so an off-by-one shows in the bytes.
 const std::string Long = rep("0123456789", 10);
 const std::string Digits61 = rep("0123456789", 6) + "X";
 
-struct Case {
-  const char* name;
-  Keys before;
-  Keys key;
-  std::string drawn;
-  State after;  // length, cursor, viewstart, viewwidth
-};
-
-const Case cases[] = {
+const KeyCase cases[] = {
     // At the ends of the line nothing changes and nothing is written.
     {"Left at the start", text("abc") + HomeKey, {LeftKey}, "", {3, 0, 0, 60}},
     {"Left on an empty line", {}, {LeftKey}, "", {0, 0, 0, 60}},
@@ -112,19 +102,13 @@ const Case cases[] = {
 };
 
 TEST(Editing, EachKeyWritesExactlyItsBytes) {
-  for (const Case& c : cases) {
-    Line line(c.before);
-    line.drawn();
-    line.press(c.key);
-    EXPECT_EQ(line.drawn(), c.drawn) << c.name;
-    EXPECT_EQ(line.state(), c.after) << c.name;
-  }
+  for (const KeyCase& c : cases) expectKeyCase(c);
 }
 
 // Whatever a key draws, the terminal's cursor ends at the view column of
 // `cursor`, as a terminal that moves by character widths sees it.
 TEST(Editing, TheConsoleCursorFollowsTheBuffer) {
-  for (const Case& c : cases) {
+  for (const KeyCase& c : cases) {
     Line line;
     std::string all;
     for (const KeyPress& k : c.before + c.key) {

@@ -88,6 +88,7 @@ struct Case {
   std::string bytes;  // in the notation above
   std::vector<DecodedKey> keys;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.bytes; }
 
 const std::string Digits40(40, '1');
 
@@ -136,6 +137,7 @@ const Case cases[] = {
     {"{ESC}[1;5D{ESC}[1;2A{ESC}[1;3H{ESC}[1;7F", {Left, Up, Home, End}},
     {"{ESC}[3;2~{ESC}[15;5~{ESC}[24;8~", {Del, F(5), F(12)}},
     {"{ESC}[1;2P{ESC}[1;6S", {F(1), F(4)}},
+    {"{ESC}[[A{ESC}[[E{ESC}[[Zx{ESC}[[{CR}", {F(1), F(5), ch('x', 0x58), Ret}},  // the Linux console's F1-F5
 
     // Other complete sequences are dropped whole.
     {"{ESC}[200~hi{ESC}[201~", {ch('h', 0x48), ch('i', 0x49)}},
@@ -221,7 +223,9 @@ TEST_P(KeyDecoderTable, SplitAnywhereDecodesTheSame) {
   EXPECT_EQ(out, GetParam().keys) << "byte by byte";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyDecoderTable, testing::ValuesIn(cases));
+// Names the rows by their place in the table, so ctest lists them readably.
+INSTANTIATE_TEST_SUITE_P(Cases, KeyDecoderTable, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& row) { return "row" + std::to_string(row.index); });
 
 TEST(KeyDecoderTiming, LoneEscWaitsForTimeout) {
   KeyDecoder d;

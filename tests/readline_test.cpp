@@ -77,13 +77,7 @@ TEST(ReadLine, TheCharacterDecidesTheTable) {
 }
 
 TEST(Insert, DrawsAndScrollsRight) {
-  struct {
-    const char* name;
-    Keys before;
-    Keys key;
-    std::string drawn;
-    State after;  // length, cursor, viewstart, viewwidth
-  } cases[] = {
+  const KeyCase cases[] = {
       {"at the end", text("ab"), text("c"), "c", {3, 3, 0, 60}},
       {"in the middle", text("abc") + LeftKey + LeftKey, text("X"), "Xbc" + bs(2), {4, 2, 0, 60}},
       {"59th at column 58", text(rep("x", 58)), text("y"), "y", {59, 59, 0, 60}},
@@ -115,13 +109,7 @@ TEST(Insert, DrawsAndScrollsRight) {
        {34, 34, 3, 60}},
       {"control character", text("ab"), Keys{{0x1F, 0xBD}}, "", {2, 2, 0, 60}},
   };
-  for (const auto& c : cases) {
-    Line line(c.before);
-    line.drawn();
-    line.press(c.key);
-    EXPECT_EQ(line.drawn(), c.drawn) << c.name;
-    EXPECT_EQ(line.state(), c.after) << c.name;
-  }
+  for (const KeyCase& c : cases) expectKeyCase(c);
 }
 
 TEST(Insert, ZeroWidthAtTheLeftEdgePushesTheCursorPastTheView) {

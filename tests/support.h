@@ -2,6 +2,8 @@
 // bytes the editor writes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <string>
 #include <string_view>
@@ -142,6 +144,24 @@ struct Line {
   }
   detail::Editor::State state() const { return detail::Editor::state(b); }
 };
+
+// One key pressed on a line set up by `before`: what it must draw and where
+// it must leave the line.
+struct KeyCase {
+  const char* name;
+  Keys before;
+  Keys key;
+  std::string drawn;
+  detail::Editor::State after;  // length, cursor, viewstart, viewwidth
+};
+
+inline void expectKeyCase(const KeyCase& c) {
+  Line line(c.before);
+  line.drawn();
+  line.press(c.key);
+  EXPECT_EQ(line.drawn(), c.drawn) << c.name;
+  EXPECT_EQ(line.state(), c.after) << c.name;
+}
 
 }  // namespace tamro::test
 

@@ -25,7 +25,7 @@ KeyCode printableVk(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c - 'a' + 'A');
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') return c;
   // The shifted digits, in the order of the digit keys 0-9.
-  constexpr char shiftedDigits[] = ")!@#$%^&*(";
+  constexpr unsigned char shiftedDigits[] = ")!@#$%^&*(";
   for (int i = 0; i < 10; ++i) {
     if (c == shiftedDigits[i]) return static_cast<KeyCode>('0' + i);
   }
@@ -259,6 +259,14 @@ void KeyDecoder::byte(unsigned char b, std::vector<DecodedKey>& out) {
       state_ = State::Ground;
       if (!isCsiFinal(b)) ground(b, out);  // aborting byte: decode afresh
       return;
+    case State::CsiBracket:  // the Linux console's F1-F5: "ESC [ [" plus A-E
+      state_ = State::Ground;
+      if (b >= 'A' && b <= 'E') {
+        out.push_back({0, static_cast<KeyCode>(vk::F1 + (b - 'A'))});
+      } else if (b < 0x20 || b > 0x7E) {
+        ground(b, out);
+      }
+      return;
     case State::Ss3:
       state_ = State::Ground;
       if (b >= 0x20 && b <= 0x7E) {
@@ -301,6 +309,10 @@ void KeyDecoder::ground(unsigned char b, std::vector<DecodedKey>& out) {
 }
 
 void KeyDecoder::csi(unsigned char b, std::vector<DecodedKey>& out) {
+  if (b == '[' && paramLen_ == 0) {
+    state_ = State::CsiBracket;
+    return;
+  }
   if (isCsiFinal(b)) {
     state_ = State::Ground;
     if (KeyCode k = csiKey(params_, paramLen_, b); k != NoKey) out.push_back({0, k});

@@ -45,7 +45,7 @@ class KeyDecoder {
   // Ground: plain bytes and UTF-8. Esc: a lone ESC waits. Csi: inside
   // "ESC [". Ss3: after "ESC O". CsiSkip: an over-long CSI sequence,
   // discarded up to its final byte.
-  enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, CsiSkip };
+  enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, CsiSkip, CsiBracket };
   State state_ = State::Ground;
   // Parameter and intermediate bytes of the CSI sequence being read. The
   // sequence (ESC and '[' included) is dropped once it reaches MaxSequence

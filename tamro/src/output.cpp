@@ -6,9 +6,14 @@ namespace tamro::detail {
 
 void Output::putRep(Char ch, std::ptrdiff_t n) {
   if (n <= 0) return;
+  auto count = static_cast<std::size_t>(n);
+  if (ch >= 0 && ch < 0x80) {  // one byte, as most of what is drawn
+    pending_.append(count, static_cast<char>(ch));
+    return;
+  }
   std::string one;
   appendUtf8(one, ch);
-  for (std::ptrdiff_t i = 0; i < n; ++i) pending_.append(one);
+  for (std::size_t i = 0; i < count; ++i) pending_.append(one);
 }
 
 void Output::flush() {

@@ -72,6 +72,9 @@ constexpr std::array<CharRange, 156> kAmbiguous{{
     {0x273D, 0x273D}, {0x2776, 0x277F}, {0xE000, 0xF8FF}, {0xFFFD, 0xFFFD}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD},
 }};
 
+// Every character below this one is in neither table.
+constexpr Char BelowTables = std::min(kZeroWidth.front().first, kAmbiguous.front().first);
+
 // True if `n` lies in one of the sorted, disjoint `ranges`.
 bool inRanges(std::span<const CharRange> ranges, Char n) {
   // First range starting after n; the one before it is the only candidate.
@@ -96,6 +99,7 @@ int getCharWidth(Char n) {
   if (n < 0) return 1;  // not a code point; draw it as one column
   if (n == 0) return 0;
   if (n < 0x20 || (n >= 0x7F && n <= 0x9F)) return 1;
+  if (n < BelowTables) return 1;  // ASCII and the start of Latin-1: no table search
   if (inRanges(kZeroWidth, n)) return 0;
   if (inRanges(kAmbiguous, n)) return 2;
   if (n < 0x1100) return 1;

@@ -6,18 +6,23 @@
 
 namespace tamro {
 
+// One key press. Keys with a character carry it whatever their key code;
+// ReadLine dispatches them by character, the others by key code.
 struct KeyPress {
   Char unicode;     // the character; 0 for keys without one (arrows, F1, Shift)
   KeyCode keycode;  // the Windows virtual key code
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
-// Blocks until a key is pressed and returns it. Keys read ahead in one batch
-// are handed out by later calls, ReadLine's included, in order. Once input
-// has ended, returns Enter (0x0D, 0x0D) at once on every call.
+// Blocks until a key is pressed and returns it, without echoing it. What the
+// editor has drawn is written out first. Keys read ahead in one batch are
+// handed out by later calls, ReadLine's included, in order. Key releases are
+// never returned. Once input has ended, returns Enter (0x0D, 0x0D) at once on
+// every call.
 KeyPress GetKey();
 
-// True once standard input has ended (end of file, closed or unreadable).
+// True once standard input has ended (end of file, closed or unreadable);
+// it never becomes false again. Never reads input itself.
 bool InputEnded();
 
 // The virtual key codes the default bindings and the terminal decoder use.

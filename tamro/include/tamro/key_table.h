@@ -11,6 +11,7 @@ namespace tamro {
 template <typename Key, typename Func>
 class KeyTable {
  public:
+  // One binding; a null `func` means unbound.
   struct Row {
     Key key;
     Func func;
@@ -28,6 +29,7 @@ class KeyTable {
     return it != r.end() && it->key == key ? it->func : nullptr;
   }
 
+  // True when `key` has a row, even one bound to nullptr.
   bool contains(Key key) const {
     const auto& r = rows();
     auto it = find(r, key);
@@ -52,6 +54,7 @@ class KeyTable {
     return true;
   }
 
+  // The number of rows, unbound ones included.
   std::size_t size() const { return rows().size(); }
 
   // The bindings in ascending key order.

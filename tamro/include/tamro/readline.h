@@ -30,6 +30,7 @@ class ReadLineBuffer {
  public:
   static constexpr std::ptrdiff_t Cells = 256;  // so at most 255 characters
 
+  // An empty line (ReadLine makes and sets up a buffer of its own).
   ReadLineBuffer() noexcept;
 
   // Inserts `c` at `pos` (0 <= pos <= length). False, and nothing changes,
@@ -49,10 +50,12 @@ class ReadLineBuffer {
 
   // Redraws the line from `pos` to the view's right edge, erases `del`
   // columns after it and brings the console cursor back to `pos`'s column
-  // (or -del columns right of it when `del` is negative).
+  // (or -del columns right of it when `del` is negative). Assumes the console
+  // cursor stands at `pos`'s column; does nothing when `pos` is out of range.
+  // Moves neither the cursor nor the view.
   void Repaint(std::ptrdiff_t pos, std::ptrdiff_t del);
 
-  // The line as UTF-8.
+  // The line as UTF-8, without a terminator.
   std::string String() const;
 
  private:
@@ -81,19 +84,25 @@ extern constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
 // Reads one line and returns it as UTF-8, without a terminator. Writes no
 // prompt: editing starts where the console cursor stands; a line feed is
 // written when the line ends. When input has ended (see InputEnded) the
-// line typed so far is returned.
+// line typed so far is returned. The console's own echo and line editing
+// are off while the line is read and come back as they were when it ends.
+// Never writes an escape sequence.
 std::string ReadLine();
 
 // Writes UTF-8 text to standard output at once, after whatever the editor
 // has drawn: the way to show a prompt or a result beside the editor.
 void Print(std::string_view text);
 
+// The key functions the default bindings use; each returns Continue except
+// KeyFuncEnter. Those that move the cursor scroll the view to keep it shown.
+// Moving past either end of the line, deleting there, or inserting into a
+// full line leaves the line and the cursor as they are.
 KeyFuncResult KeyFuncPass(ReadLineBuffer& b);        // does nothing
-KeyFuncResult KeyFuncEnter(ReadLineBuffer& b);       // ends the line
-KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& b);  // inserts the key's character
+KeyFuncResult KeyFuncEnter(ReadLineBuffer& b);       // ends the line: returns Enter, draws nothing
+KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& b);  // inserts the key's character; ignores controls (< 0x20)
 KeyFuncResult KeyFuncHead(ReadLineBuffer& b);        // cursor to the start of the line
 KeyFuncResult KeyFuncBackword(ReadLineBuffer& b);    // cursor one character left
-KeyFuncResult KeyFuncTail(ReadLineBuffer& b);        // cursor to the end of the line
+KeyFuncResult KeyFuncTail(ReadLineBuffer& b);        // cursor to the end of the line (BEL when the view scrolls)
 KeyFuncResult KeyFuncForward(ReadLineBuffer& b);     // cursor one character right
 KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& b);   // deletes the character before the cursor
 KeyFuncResult KeyFuncDelete(ReadLineBuffer& b);      // deletes the character under the cursor

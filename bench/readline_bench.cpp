@@ -1,0 +1,102 @@
+// CPU time per key of ReadLine on an in-memory console, each key arriving in
+// a batch of its own as when typed: typing ASCII, typing width-2 characters
+// and a long editing session, at several line lengths.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace tamro::bench {
+namespace {
+
+using namespace tamro::test;
+
+// Hands out the same scripted batches on every pass, and counts what is
+// written without keeping it, so only the editor's own work is measured.
+class ReplayConsole final : public detail::Console {
+ public:
+  explicit ReplayConsole(const Keys& keys) {
+    for (const KeyPress& k : keys) batches_.push_back({down(static_cast<std::uint16_t>(k.unicode), k.keycode)});
+  }
+  void rewind() { next_ = 0; }
+
+  detail::ConsoleMode getMode() override { return 0; }
+  void setMode(detail::ConsoleMode) override {}
+  int readInput(std::span<InputRecord, detail::InputBatch> records) override {
+    if (next_ >= batches_.size()) return -1;
+    const std::vector<InputRecord>& batch = batches_[next_++];
+    std::copy(batch.begin(), batch.end(), records.begin());
+    return static_cast<int>(batch.size());
+  }
+  void write(std::string_view utf8) override {
+    ++writes;
+    bytes += utf8.size();
+  }
+
+  std::size_t writes = 0;
+  std::size_t bytes = 0;
+
+ private:
+  std::vector<std::vector<InputRecord>> batches_;
+  std::size_t next_ = 0;
+};
+
+// Runs ReadLine over `keys` (which end with Enter) and reports per key: CPU
+// time, console writes and bytes written.
+void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLength) {
+  ReplayConsole console(keys);
+  detail::Session session(console);  // kept across lines, as the process's own is
+  std::size_t length = 0;
+  for (auto _ : state) {
+    console.rewind();
+    std::string line = detail::Editor::readLine(session);
+    length = detail::decodeUtf8(line).size();
+    benchmark::DoNotOptimize(line);
+  }
+  if (length != expectedLength) state.SkipWithError("the script did not leave the expected line");
+  auto perKey = [&](double total) {
+    return benchmark::Counter(total / static_cast<double>(keys.size()) / static_cast<double>(state.iterations()));
+  };
+  state.counters["keys"] = static_cast<double>(keys.size());
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(keys.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["writes/key"] = perKey(static_cast<double>(console.writes));
+  state.counters["bytes/key"] = perKey(static_cast<double>(console.bytes));
+}
+
+Keys asciiText(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
+  return text(s);
+}
+
+// Typing n ASCII characters at the end of the line, then Enter.
+void BM_TypeAscii(benchmark::State& state) {
+  auto n = static_cast<int>(state.range(0));
+  runLine(state, asciiText(n) + EnterKey, static_cast<std::size_t>(n));
+}
+BENCHMARK(BM_TypeAscii)->Arg(10)->Arg(100)->Arg(255);
+
+// Typing n width-2 characters (half as many as ASCII for the same columns).
+void BM_TypeWide(benchmark::State& state) {
+  auto n = static_cast<int>(state.range(0));
+  runLine(state, text(rep(W, n)) + EnterKey, static_cast<std::size_t>(n));
+}
+BENCHMARK(BM_TypeWide)->Arg(5)->Arg(50)->Arg(127);
+
+// Types n characters, then Home, Right across the line, Home, Right to the
+// middle, five inserts, five Backspaces and five Deletes there, End and
+// Backspace until the line is empty.
+void BM_EditSession(benchmark::State& state) {
+  auto n = static_cast<int>(state.range(0));
+  Keys keys = asciiText(n) + HomeKey + times(n, RightKey) + HomeKey + times(n / 2, RightKey) + text("12345") +
+              times(5, BackspaceKey) + times(5, DeleteKey) + EndKey + times(n - 5, BackspaceKey) + EnterKey;
+  runLine(state, keys, 0);
+}
+BENCHMARK(BM_EditSession)->Arg(10)->Arg(100)->Arg(255);
+
+}  // namespace
+}  // namespace tamro::bench

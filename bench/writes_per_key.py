@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Console writes per key of tamro-demo on a pseudo-terminal.
+
+Runs the demo under `strace -e trace=write` with its standard input and
+output on a pty, sends keys to the pty and prints, per scenario, the write
+calls per key and the bytes written per key:
+  typing   keys sent one at a time with pauses: one write per key, and at the
+           end of the line exactly the new character's bytes
+  pasting  many keys in one write to the pty: one write per batch of up to
+           10 keys
+  editing  Left/Right/Home/End/Backspace/Delete sent one at a time
+
+usage: writes_per_key.py path/to/tamro-demo
+"""
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PAUSE = 0.03  # between keys typed one at a time
+SETTLE = 0.3  # for the demo to catch up before a phase is counted
+LEFT, RIGHT, HOME, END = b"\x1b[D", b"\x1b[C", b"\x1b[H", b"\x1b[F"
+BACKSPACE, DELETE, ENTER = b"\x7f", b"\x1b[3~", b"\r"
+WIDE = "\u4e00".encode()  # a width-2 character, three bytes of UTF-8
+
+WRITE = re.compile(rb'^\d+\s+write\(1, "((?:\\x[0-9a-f]{2})*)"(?:\.\.\.)?, \d+\)\s+=\s+(-?\d+)')
+
+
+def writes_in(trace):
+    """The payloads of the demo's writes to standard output so far."""
+    with open(trace, "rb") as f:
+        found = []
+        for line in f:
+            m = WRITE.match(line)
+            if m:
+                found.append(bytes.fromhex(m.group(1).decode().replace("\\x", "")))
+        return found
+
+
+def session(demo, phases):
+    """Runs the demo once. `phases` is a list of (keys, pause between keys);
+    each key is the bytes sent in one write to the pty. Returns the demo's
+    writes made during each phase."""
+    master, slave = pty.openpty()
+    with tempfile.TemporaryDirectory() as tmp:
+        trace = os.path.join(tmp, "trace")
+        proc = subprocess.Popen(
+            ["strace", "-f", "-qq", "-e", "trace=write", "-e", "signal=none", "-s", "65536", "-xx", "-o", trace, demo],
+            stdin=slave, stdout=slave, stderr=slave, start_new_session=True)
+        os.close(slave)
+
+        def drain():
+            try:
+                while os.read(master, 4096):
+                    pass
+            except OSError:
+                pass
+
+        reader = threading.Thread(target=drain, daemon=True)
+        reader.start()
+        time.sleep(SETTLE)  # the prompt
+        seen = len(writes_in(trace))
+        per_phase = []
+        for keys, pause in phases:
+            for k in keys:
+                os.write(master, k)
+                if pause:
+                    time.sleep(pause)
+            time.sleep(SETTLE)
+            now = writes_in(trace)
+            per_phase.append(now[seen:])
+            seen = len(now)
+        os.write(master, ENTER)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            sys.exit("tamro-demo did not end its line")
+        os.close(master)
+        if proc.returncode != 0:
+            sys.exit(f"tamro-demo (under strace) exited with {proc.returncode}")
+        return per_phase
+
+
+def report(name, keys, writes, goal):
+    bytes_total = sum(len(w) for w in writes)
+    print(f"{name:<40} {len(keys):>5} {len(writes):>7} {len(writes) / len(keys):>10.2f} "
+          f"{bytes_total / len(keys):>10.1f}   {goal}")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    demo = sys.argv[1]
+    for tool in ("strace",):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is not installed (Debian: apt-get install {tool})")
+
+    print(f"{'scenario':<40} {'keys':>5} {'writes':>7} {'writes/key':>10} {'bytes/key':>10}   goal")
+
+    ascii40 = [bytes([ord("a") + i % 26]) for i in range(40)]
+    ascii100 = [bytes([ord("a") + i % 26]) for i in range(100)]
+    wide25 = [WIDE] * 25
+
+    # Typing, one key at a time.
+    (w,) = session(demo, [(ascii40, PAUSE)])
+    exact = sum(1 for k, out in zip(ascii40, w) if out == k)
+    report("type 40 ASCII (within the view)", ascii40, w,
+           f"1 write/key, each the character alone: {exact}/{len(ascii40)} {'met' if exact == 40 == len(w) else 'NOT MET'}")
+    (w,) = session(demo, [(wide25, PAUSE)])
+    exact = sum(1 for k, out in zip(wide25, w) if out == k)
+    report("type 25 width-2 (within the view)", wide25, w,
+           f"1 write/key, each the character alone: {exact}/{len(wide25)} {'met' if exact == 25 == len(w) else 'NOT MET'}")
+    (w,) = session(demo, [(ascii100, PAUSE)])
+    report("type 100 ASCII (view scrolls after 59)", ascii100, w,
+           f"1 write/key: {'met' if len(w) == 100 else 'NOT MET'}")
+
+    # Pasting: all keys in one write to the pty.
+    for n in (50, 200):
+        keys = [bytes([ord("a") + i % 26]) for i in range(n)]
+        (w,) = session(demo, [([b"".join(keys)], 0)])
+        batches = -(-n // 10)
+        report(f"paste {n} ASCII in one write", keys, w,
+               f"1 write per batch of 10 = {batches}: {'met' if len(w) == batches else 'NOT MET'}")
+
+    # Editing a 30-character line, then one 100 long, key by key.
+    for n in (30, 100):
+        line = b"".join(bytes([ord("a") + i % 26]) for i in range(n))
+        edits = [LEFT] * 10 + [RIGHT] * 5 + [HOME] + [RIGHT] * 5 + [DELETE] * 3 + [END] + [BACKSPACE] * 5 + [HOME, END]
+        _, w = session(demo, [([line], 0), (edits, 2 * PAUSE)])
+        report(f"edit a {n}-character line", edits, w,
+               f"1 write/key: {'met' if len(w) == len(edits) else 'NOT MET'}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,37 @@
+# Install rules: the public headers, the library, a CMake package
+# (find_package(tamro) -> tamro::tamro) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+set(TAMRO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tamro)
+
+install(TARGETS tamro EXPORT tamroTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/tamro/include/tamro ${PROJECT_BINARY_DIR}/tamro/include/tamro
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h"
+)
+
+install(EXPORT tamroTargets NAMESPACE tamro:: DESTINATION ${TAMRO_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tamroConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/tamroConfig.cmake
+  INSTALL_DESTINATION ${TAMRO_CMAKE_DIR}
+)
+# 0.x releases may change the interface between minor versions.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tamroConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion
+)
+install(FILES ${PROJECT_BINARY_DIR}/tamroConfig.cmake ${PROJECT_BINARY_DIR}/tamroConfigVersion.cmake
+  DESTINATION ${TAMRO_CMAKE_DIR}
+)
+
+# The .pc file finds its prefix from its own location, so the installed tree
+# can be moved or installed with `cmake --install --prefix` elsewhere.
+set(_tamro_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH _tamro_pc_to_prefix /${_tamro_pc_dir} /)
+string(REGEX REPLACE "/$" "" _tamro_pc_to_prefix "${_tamro_pc_to_prefix}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tamro.pc.in ${PROJECT_BINARY_DIR}/tamro.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tamro.pc DESTINATION ${_tamro_pc_dir})

@@ -1,0 +1,78 @@
+// ByteInput: key records from a byte stream, with the Escape timeout and the
+// end of input.
+#include "byte_input.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace tamro::detail {
+namespace {
+
+// A byte source that replays scripted reads and records the waits asked for.
+struct Script : ByteSource {
+  std::deque<std::string> reads;  // "" stands for a wait that ran out (Quiet)
+  std::vector<long> waits;
+
+  Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
+    waits.push_back(static_cast<long>(timeout.count()));
+    if (reads.empty()) return {Status::Ended, 0};
+    std::string r = reads.front();
+    reads.pop_front();
+    if (r.empty()) return {Status::Quiet, 0};
+    std::copy(r.begin(), r.end(), bytes.begin());
+    return {Status::Data, r.size()};
+  }
+};
+
+struct Records {
+  ByteInput input;
+  Script source;
+  InputRecord records[InputBatch];
+
+  // The units of the next readInput, or {-1} at the end.
+  std::vector<int> next() {
+    int n = input.readInput(source, records);
+    if (n < 0) return {-1};
+    std::vector<int> units;
+    for (int i = 0; i < n; ++i) units.push_back(records[i].unicodeChar);
+    return units;
+  }
+};
+
+TEST(ByteInput, HandsOutAtMostTenKeysARead) {
+  Records r;
+  r.source.reads = {"abcdefghijkl"};
+  EXPECT_EQ(r.next().size(), 10u);
+  EXPECT_EQ(r.next(), (std::vector<int>{'k', 'l'}));
+  EXPECT_EQ(r.source.waits.size(), 1u);
+  EXPECT_TRUE(r.records[0].keyDown);
+  EXPECT_EQ(r.records[0].eventType, KeyEventType);
+}
+
+TEST(ByteInput, ALoneEscWaitsWithATimeout) {
+  Records r;
+  r.source.reads = {"\x1b", ""};
+  EXPECT_EQ(r.next(), (std::vector<int>{0x1B}));
+  EXPECT_EQ(r.source.waits, (std::vector<long>{-1, 50}));
+}
+
+TEST(ByteInput, CharactersBeyondTheBmpComeAsTwoUnits) {
+  Records r;
+  r.source.reads = {"\xF0\x9F\x98\x80"};
+  EXPECT_EQ(r.next(), (std::vector<int>{0xD83D, 0xDE00}));
+}
+
+TEST(ByteInput, EndOfInputFlushesPendingKeysThenEnds) {
+  Records r;
+  r.source.reads = {"a\x1b"};
+  EXPECT_EQ(r.next(), (std::vector<int>{'a'}));
+  EXPECT_EQ(r.next(), (std::vector<int>{0x1B}));  // the ESC, at the end of input
+  EXPECT_EQ(r.next(), (std::vector<int>{-1}));
+  EXPECT_EQ(r.next(), (std::vector<int>{-1}));
+  EXPECT_EQ(r.source.waits.size(), 2u);  // never read again once ended
+}
+
+}  // namespace
+}  // namespace tamro::detail

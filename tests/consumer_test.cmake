@@ -1,0 +1,75 @@
+# Builds tamro's example the way a user would and runs it on piped input.
+# Run with cmake -P; MODE is one of
+#   package           cmake --install into a fresh prefix, then find_package
+#   add_subdirectory  a project that adds tamro's source tree
+#   FetchContent      a project that fetches tamro from its local path
+#   pkg-config        cmake --install, then one compiler call with pkg-config's flags
+# Other inputs: SOURCE_DIR, BUILD_DIR (tamro's build), WORK_DIR (wiped first),
+# GENERATOR, CXX, CONFIG, LIBDIR, PKG_CONFIG, SHARED.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    list(JOIN ARGN " " cmd)
+    message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+set(example_build ${WORK_DIR}/build)
+set(configure_args -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG}
+                   -DBUILD_SHARED_LIBS=${SHARED})
+
+if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config")
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+endif()
+
+if(MODE STREQUAL "package")
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${example_build} ${configure_args}
+      -DCMAKE_PREFIX_PATH=${prefix})
+  run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4)
+  set(exe ${example_build}/tamro-example)
+elseif(MODE STREQUAL "add_subdirectory" OR MODE STREQUAL "FetchContent")
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${example_build} ${configure_args}
+      -DTAMRO_TREE=${SOURCE_DIR} -DTAMRO_VIA=${MODE})
+  run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4)
+  set(exe ${example_build}/example/tamro-example)
+elseif(MODE STREQUAL "pkg-config")
+  if(NOT PKG_CONFIG)
+    message(FATAL_ERROR "pkg-config is not installed (Debian: apt-get install pkgconf)")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+                          ${PKG_CONFIG} --cflags --libs tamro
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config does not find tamro: ${flags}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(exe ${WORK_DIR}/tamro-example)
+  run(${CXX} -std=c++20 ${SOURCE_DIR}/examples/main.cpp ${flags} -o ${exe})
+else()
+  message(FATAL_ERROR "unknown MODE '${MODE}'")
+endif()
+
+# A shared library is found through the example's run path, except when
+# pkg-config's plain -L flag linked it.
+set(run_env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR})
+
+execute_process(COMMAND ${run_env} ${exe} --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")
+  message(FATAL_ERROR "tamro-example --version: exit ${rc}, printed '${version}', expected '${VERSION}'")
+endif()
+
+# Tab ends the first name (it is rebound), line feed the second, the Up
+# arrow in between does nothing; then input ends.
+string(ASCII 27 esc)
+file(WRITE ${WORK_DIR}/input "ab${esc}[Ac\tdef\n")
+execute_process(COMMAND ${run_env} ${exe} INPUT_FILE ${WORK_DIR}/input OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+set(expected "name> abc\nhello, abc\nname> def\nhello, def\nname> \n")
+if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
+  message(FATAL_ERROR "tamro-example: exit ${rc}\nprinted:\n${out}\nexpected:\n${expected}")
+endif()
+message(STATUS "${MODE}: tamro-example built and ran as expected")
