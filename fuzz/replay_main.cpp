@@ -46,6 +46,6 @@ int main(int argc, char** argv) {
   for (const auto& f : files) {
     if (!runFile(f)) return 1;
   }
-  std::printf("%zu inputs ran\n", files.size());
+  std::printf("%lu inputs ran\n", static_cast<unsigned long>(files.size()));
   return 0;
 }

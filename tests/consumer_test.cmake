@@ -5,7 +5,8 @@
 #   FetchContent      a project that fetches tamro from its local path
 #   pkg-config        cmake --install, then one compiler call with pkg-config's flags
 # Other inputs: SOURCE_DIR, BUILD_DIR (tamro's build), WORK_DIR (wiped first),
-# GENERATOR, CXX, CONFIG, LIBDIR, PKG_CONFIG, SHARED.
+# GENERATOR, CXX, CONFIG, LIBDIR, PKG_CONFIG, SHARED; for a cross build also
+# TOOLCHAIN, EMULATOR (items separated by |), EXE_SUFFIX and LINK_FLAGS.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -22,6 +23,11 @@ set(prefix ${WORK_DIR}/prefix)
 set(example_build ${WORK_DIR}/build)
 set(configure_args -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG}
                    -DBUILD_SHARED_LIBS=${SHARED})
+if(TOOLCHAIN)
+  list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
 
 if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
@@ -31,12 +37,12 @@ if(MODE STREQUAL "package")
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${example_build} ${configure_args}
       -DCMAKE_PREFIX_PATH=${prefix})
   run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4)
-  set(exe ${example_build}/tamro-example)
+  set(exe ${example_build}/tamro-example${EXE_SUFFIX})
 elseif(MODE STREQUAL "add_subdirectory" OR MODE STREQUAL "FetchContent")
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${example_build} ${configure_args}
       -DTAMRO_TREE=${SOURCE_DIR} -DTAMRO_VIA=${MODE})
   run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4)
-  set(exe ${example_build}/example/tamro-example)
+  set(exe ${example_build}/example/tamro-example${EXE_SUFFIX})
 elseif(MODE STREQUAL "pkg-config")
   if(NOT PKG_CONFIG)
     message(FATAL_ERROR "pkg-config is not installed (Debian: apt-get install pkgconf)")
@@ -48,15 +54,15 @@ elseif(MODE STREQUAL "pkg-config")
     message(FATAL_ERROR "pkg-config does not find tamro: ${flags}")
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
-  set(exe ${WORK_DIR}/tamro-example)
-  run(${CXX} -std=c++20 ${SOURCE_DIR}/examples/main.cpp ${flags} -o ${exe})
+  set(exe ${WORK_DIR}/tamro-example${EXE_SUFFIX})
+  run(${CXX} -std=c++20 ${SOURCE_DIR}/examples/main.cpp ${flags} ${link_flags} -o ${exe})
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
 endif()
 
 # A shared library is found through the example's run path, except when
 # pkg-config's plain -L flag linked it.
-set(run_env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR})
+set(run_env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${emulator})
 
 execute_process(COMMAND ${run_env} ${exe} --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")

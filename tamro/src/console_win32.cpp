@@ -1,0 +1,214 @@
+// The platform layer on Windows: the console, or a file or pipe in its place.
+//
+// On a console, key mode (mode 0: no line input, no echo, no processed input,
+// so Ctrl+C arrives as a key) is set around each read and the user's mode put
+// back straight after it; between reads the console is the user's. Keys are
+// read as console input records. Standard input that is not a console is read
+// as bytes and decoded like a terminal's. Output to a console is written as
+// UTF-16 with WriteConsoleW; anything else gets the UTF-8 bytes unchanged.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "byte_input.h"
+#include "console.h"
+#include "utf.h"
+
+namespace tamro::detail {
+
+namespace {
+
+// The three parts of a console input record that key input needs.
+const KEY_EVENT_RECORD* getKeyEvent(const INPUT_RECORD* r) { return &r->Event.KeyEvent; }
+std::uint16_t getUnicodeChar(const INPUT_RECORD* r) { return getKeyEvent(r)->uChar.UnicodeChar; }
+std::uint16_t getVirtualKeyCode(const INPUT_RECORD* r) { return getKeyEvent(r)->wVirtualKeyCode; }
+
+InputRecord convert(const INPUT_RECORD* r) {
+  if (r->EventType != KEY_EVENT) return {r->EventType, false, 0, 0};  // dropped by key input
+  return {KeyEventType, getKeyEvent(r)->bKeyDown != FALSE, getUnicodeChar(r), getVirtualKeyCode(r)};
+}
+
+bool isConsole(HANDLE h) {
+  DWORD mode = 0;
+  return GetConsoleMode(h, &mode) != FALSE;
+}
+
+// Largest piece handed to one write call.
+constexpr DWORD WriteChunk = 16384;
+
+// Standard input read on a thread of its own, one ReadFile at a time, so that
+// waiting for the rest of an escape sequence can time out on any handle: a
+// pipe, a character device, or a Unix pipe under Wine, where PeekNamedPipe
+// is not supported. The state is made once and never freed, since the thread
+// may still be blocked in its read when the process exits.
+class TimedReader {
+ public:
+  explicit TimedReader(HANDLE h) : h_(h) {}
+
+  // Creates the thread; false when that is not possible.
+  bool start() {
+    want_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return want_ && done_ && CreateThread(nullptr, 0, run, this, 0, nullptr) != nullptr;
+  }
+
+  // True while a read is under way or its bytes are not all taken.
+  bool busy() const { return state_ != State::Idle; }
+
+  // Starts a read unless one is under way; true once it has finished
+  // within `timeoutMs` (forever when negative).
+  bool wait(long long timeoutMs) {
+    if (state_ == State::Idle) {
+      state_ = State::Reading;
+      SetEvent(want_);
+    }
+    if (state_ == State::Reading) {
+      DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+      if (WaitForSingleObject(done_, ms) != WAIT_OBJECT_0) return false;
+      state_ = State::Done;
+    }
+    return true;
+  }
+
+  // Bytes of the finished read; false at the end of input or on an error.
+  bool take(std::span<unsigned char> bytes, std::size_t& count) {
+    if (!ok_ || got_ == 0) return false;
+    count = std::min<std::size_t>(got_ - taken_, bytes.size());
+    std::copy_n(buffer_ + taken_, count, bytes.begin());
+    taken_ += static_cast<DWORD>(count);
+    if (taken_ == got_) {
+      taken_ = 0;
+      state_ = State::Idle;
+    }
+    return true;
+  }
+
+ private:
+  enum class State { Idle, Reading, Done };
+  HANDLE h_;
+  HANDLE want_ = nullptr;
+  HANDLE done_ = nullptr;
+  State state_ = State::Idle;
+  BOOL ok_ = FALSE;
+  DWORD got_ = 0;
+  DWORD taken_ = 0;
+  unsigned char buffer_[4096];
+
+  static DWORD WINAPI run(void* self) {
+    auto* r = static_cast<TimedReader*>(self);
+    for (;;) {
+      WaitForSingleObject(r->want_, INFINITE);
+      r->ok_ = ReadFile(r->h_, r->buffer_, sizeof r->buffer_, &r->got_, nullptr);
+      bool more = r->ok_ && r->got_ > 0;
+      SetEvent(r->done_);
+      if (!more) return 0;
+    }
+  }
+};
+
+class Win32Console final : public Console, private ByteSource {
+ public:
+  Win32Console()
+      : hConin(GetStdHandle(STD_INPUT_HANDLE)),
+        hConout(GetStdHandle(STD_OUTPUT_HANDLE)),
+        inIsConsole_(isConsole(hConin)),
+        outIsConsole_(isConsole(hConout)),
+        inIsFile_(!inIsConsole_ && GetFileType(hConin) == FILE_TYPE_DISK) {}
+
+  ConsoleMode getMode() override {
+    DWORD orgConMode = 0;
+    if (!GetConsoleMode(hConin, &orgConMode)) return 0;
+    return orgConMode;
+  }
+
+  void setMode(ConsoleMode mode) override { SetConsoleMode(hConin, mode); }
+
+  int readInput(std::span<InputRecord, InputBatch> records) override {
+    if (!inIsConsole_) return bytes_.readInput(*this, records);
+    INPUT_RECORD events[InputBatch];
+    DWORD numberOfEventsRead = 0;
+    // A console that fails or hands back nothing will not give keys again.
+    if (!ReadConsoleInputW(hConin, events, InputBatch, &numberOfEventsRead) || numberOfEventsRead == 0) return -1;
+    DWORD n = std::min<DWORD>(numberOfEventsRead, InputBatch);
+    for (DWORD i = 0; i < n; ++i) records[i] = convert(&events[i]);
+    return static_cast<int>(n);
+  }
+
+  void write(std::string_view utf8) override {
+    if (outIsConsole_) {
+      writeConsole(utf8ToUtf16(utf8));
+    } else {
+      writeFile(utf8);
+    }
+  }
+
+ private:
+  HANDLE hConin;
+  HANDLE hConout;
+  bool inIsConsole_;
+  bool outIsConsole_;
+  bool inIsFile_;
+  ByteInput bytes_;
+  TimedReader* reader_ = nullptr;  // made on first need, never freed
+  bool noReader_ = false;          // no thread could be made: reads wait without a limit
+
+  void writeConsole(const std::u16string& text) {
+    const char16_t* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+      DWORD n = static_cast<DWORD>(std::min<std::size_t>(left, WriteChunk));
+      if (n < left && n > 1 && isHighSurrogate(p[n - 1])) --n;  // keep a pair in one piece
+      DWORD written = 0;
+      if (!WriteConsoleW(hConout, p, n, &written, nullptr) || written == 0) return;  // errors are ignored
+      written = std::min(written, n);
+      p += written;
+      left -= written;
+    }
+  }
+
+  void writeFile(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      DWORD n = static_cast<DWORD>(std::min<std::size_t>(left, WriteChunk));
+      DWORD written = 0;
+      if (!WriteFile(hConout, p, n, &written, nullptr) || written == 0) return;  // errors are ignored
+      written = std::min(written, n);
+      p += written;
+      left -= written;
+    }
+  }
+
+  // Standard input as bytes. A file is always ready. Anything else is read
+  // straight away while no time limit applies; a read with a time limit (the
+  // rest of an escape sequence) goes to the reader thread, and one that did
+  // not finish in time stays under way for the next call.
+  Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
+    bool timed = !inIsFile_ && timeout.count() >= 0;
+    if (timed && !reader_ && !noReader_) {
+      reader_ = new TimedReader(hConin);
+      noReader_ = !reader_->start();
+    }
+    if (!noReader_ && reader_ && (timed || reader_->busy())) {
+      if (!reader_->wait(timed ? timeout.count() : -1)) return {Status::Quiet, 0};
+      std::size_t n = 0;
+      if (!reader_->take(bytes, n)) return {Status::Ended, 0};
+      return {Status::Data, n};
+    }
+    DWORD n = 0;
+    DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), WriteChunk));
+    // End of file, a broken pipe, a closed or invalid handle: input has ended.
+    if (!ReadFile(hConin, bytes.data(), size, &n, nullptr) || n == 0) return {Status::Ended, 0};
+    return {Status::Data, n};
+  }
+};
+
+}  // namespace
+
+Console& systemConsole() {
+  static Win32Console console;
+  return console;
+}
+
+}  // namespace tamro::detail

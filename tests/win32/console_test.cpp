@@ -1,0 +1,414 @@
+// The Windows platform layer through the real console API: input records
+// written into the console input are read back by GetKey and ReadLine, text
+// printed to the console is read back from the screen buffer, and the demo
+// runs as a child process with its standard input a file, a pipe, the
+// console or nothing, and its output in a file.
+//
+// Needs a real console (under Wine: run inside a pseudo-terminal). Takes the
+// demo's path as its first argument.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tamro/getch.h"
+#include "tamro/readline.h"
+
+namespace {
+
+std::wstring g_demo;
+
+HANDLE conin() { return GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE conout() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+// The mode a user's console would be in: line input with echo.
+constexpr DWORD UserMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+
+DWORD consoleMode() {
+  DWORD mode = 0xDEAD;
+  GetConsoleMode(conin(), &mode);
+  return mode;
+}
+
+DWORD pendingEvents() {
+  DWORD n = 0;
+  GetNumberOfConsoleInputEvents(conin(), &n);
+  return n;
+}
+
+INPUT_RECORD key(wchar_t ch, WORD vk, bool down = true) {
+  INPUT_RECORD r = {};
+  r.EventType = KEY_EVENT;
+  r.Event.KeyEvent.bKeyDown = down;
+  r.Event.KeyEvent.wRepeatCount = 1;
+  r.Event.KeyEvent.wVirtualKeyCode = vk;
+  r.Event.KeyEvent.uChar.UnicodeChar = ch;
+  return r;
+}
+
+WORD codeOf(wchar_t c) {
+  if (c >= L'a' && c <= L'z') return static_cast<WORD>(c - L'a' + L'A');
+  if (c == L'\r') return VK_RETURN;
+  return static_cast<WORD>(c < 0x80 ? c : 0);
+}
+
+// Key down and key up for each character.
+std::vector<INPUT_RECORD> typed(std::wstring_view s) {
+  std::vector<INPUT_RECORD> r;
+  for (wchar_t c : s) {
+    r.push_back(key(c, codeOf(c)));
+    r.push_back(key(c, codeOf(c), false));
+  }
+  return r;
+}
+
+template <typename T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<INPUT_RECORD> Left = {key(0, VK_LEFT), key(0, VK_LEFT, false)};
+
+INPUT_RECORD otherEvent(WORD type) {
+  INPUT_RECORD r = {};
+  r.EventType = type;
+  switch (type) {
+    case MOUSE_EVENT:
+      r.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
+      break;
+    case WINDOW_BUFFER_SIZE_EVENT:
+      r.Event.WindowBufferSizeEvent.dwSize = {80, 25};
+      break;
+    case FOCUS_EVENT:
+      r.Event.FocusEvent.bSetFocus = TRUE;
+      break;
+    case MENU_EVENT:
+      r.Event.MenuEvent.dwCommandId = 1;
+      break;
+  }
+  return r;
+}
+
+void put(const std::vector<INPUT_RECORD>& records) {
+  DWORD written = 0;
+  ASSERT_TRUE(WriteConsoleInputW(conin(), records.data(), static_cast<DWORD>(records.size()), &written));
+  ASSERT_EQ(written, records.size());
+}
+
+// Every test starts from an empty console input in the user's mode, and
+// leaves no key behind for the next one.
+class Console : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DWORD mode = 0;
+    ASSERT_TRUE(GetConsoleMode(conin(), &mode)) << "standard input is not a console";
+    FlushConsoleInputBuffer(conin());
+    ASSERT_TRUE(SetConsoleMode(conin(), UserMode));
+  }
+  void TearDown() override { EXPECT_EQ(pendingEvents(), 0u); }
+};
+
+TEST_F(Console, KeepsKeyDownsAndDropsEverythingElse) {
+  put({otherEvent(MOUSE_EVENT), key(L'a', 'A'), key(L'a', 'A', false), otherEvent(FOCUS_EVENT),
+       otherEvent(WINDOW_BUFFER_SIZE_EVENT), otherEvent(MENU_EVENT), key(0, VK_SHIFT), key(0, VK_SHIFT, false),
+       key(L'b', 'B')});
+  EXPECT_EQ(tamro::GetKey(), (tamro::KeyPress{'a', 'A'}));
+  EXPECT_EQ(tamro::GetKey(), (tamro::KeyPress{0, VK_SHIFT}));
+  EXPECT_EQ(tamro::GetKey(), (tamro::KeyPress{'b', 'B'}));
+}
+
+TEST_F(Console, ReadsTenRecordsAtATime) {
+  std::vector<INPUT_RECORD> twelve;
+  for (wchar_t c = L'a'; c < L'a' + 12; ++c) twelve.push_back(key(c, codeOf(c)));
+  put(twelve);
+  EXPECT_EQ(tamro::GetKey().unicode, 'a');
+  EXPECT_EQ(pendingEvents(), 2u);  // the other nine wait in the library
+  for (wchar_t c = L'b'; c < L'a' + 12; ++c) EXPECT_EQ(tamro::GetKey().unicode, c);
+}
+
+TEST_F(Console, SurrogatePairs) {
+  std::vector<INPUT_RECORD> nine(9, key(L'x', 'X'));
+  struct {
+    const char* name;
+    std::vector<INPUT_RECORD> records;
+    std::vector<tamro::KeyPress> keys;
+  } cases[] = {
+      {"a pair", {key(0xD83D, 0), key(0xD83D, 0, false), key(0xDE00, 0)}, {{0x1F600, 0}}},
+      {"a pair across two reads", nine + std::vector{key(0xD83D, 0), key(0xDE00, 0)},
+       std::vector<tamro::KeyPress>(9, {'x', 'X'}) + std::vector<tamro::KeyPress>{{0x1F600, 0}}},
+      {"a lone high unit", {key(0xD83D, 'A'), key(L'b', 'B')}, {{0xFFFD, 'A'}, {'b', 'B'}}},
+      {"a lone low unit", {key(0xDE00, 'A'), key(L'b', 'B')}, {{0xFFFD, 'A'}, {'b', 'B'}}},
+  };
+  for (auto& c : cases) {
+    put(c.records);
+    for (const tamro::KeyPress& k : c.keys) EXPECT_EQ(tamro::GetKey(), k) << c.name;
+  }
+}
+
+TEST_F(Console, ReadLineEditsAndKeepsWhatItReadAhead) {
+  std::vector<INPUT_RECORD> ten;  // two lines in one read, key downs only
+  for (wchar_t c : std::wstring_view(L"ab\0c\rnext\r", 10)) ten.push_back(c ? key(c, codeOf(c)) : key(0, VK_LEFT));
+  put(ten);
+  EXPECT_EQ(tamro::ReadLine(), "acb");
+  EXPECT_EQ(pendingEvents(), 0u);  // the second line came with the first
+  EXPECT_EQ(tamro::ReadLine(), "next");
+  put(typed(L"xy\r"));
+  EXPECT_EQ(tamro::GetKey().unicode, 'x');
+  EXPECT_EQ(tamro::ReadLine(), "y");
+}
+
+// Puts a key into the console input once the console is in key mode, which
+// it must be while GetKey waits.
+DWORD WINAPI typeInKeyMode(void* seen) {
+  DWORD mode = 0xDEAD;
+  for (int i = 0; i < 500 && mode != 0; ++i) {
+    Sleep(10);
+    GetConsoleMode(conin(), &mode);
+  }
+  *static_cast<DWORD*>(seen) = mode;
+  INPUT_RECORD k = key(L'k', 'K');
+  DWORD written = 0;
+  WriteConsoleInputW(conin(), &k, 1, &written);
+  return 0;
+}
+
+TEST_F(Console, KeyModeOnlyWhileReading) {
+  for (DWORD user : {UserMode, DWORD{ENABLE_PROCESSED_INPUT}}) {
+    ASSERT_TRUE(SetConsoleMode(conin(), user));
+    DWORD seen = 0xDEAD;
+    HANDLE t = CreateThread(nullptr, 0, typeInKeyMode, &seen, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(tamro::GetKey().unicode, 'k');
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    EXPECT_EQ(seen, 0u) << "mode while reading";
+    EXPECT_EQ(consoleMode(), user) << "mode after the read";
+  }
+}
+
+// The characters on the screen from `at` to the end of its row.
+std::wstring screenFrom(COORD at) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(conout(), &info)) return L"?";
+  std::wstring row(static_cast<std::size_t>(info.dwSize.X - at.X), L' ');
+  DWORD got = 0;
+  ReadConsoleOutputCharacterW(conout(), row.data(), static_cast<DWORD>(row.size()), at, &got);
+  row.resize(got);
+  return row.substr(0, row.find_last_not_of(L' ') + 1);
+}
+
+COORD cursor() {
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  GetConsoleScreenBufferInfo(conout(), &info);
+  return info.dwCursorPosition;
+}
+
+TEST_F(Console, WritesUtf16ToTheScreen) {
+  COORD at = cursor();
+  tamro::Print("Result=\xC3\xA9\xE2\x82\xAC!\n");  // é €
+  EXPECT_EQ(screenFrom(at), L"Result=\u00E9\u20AC!");
+}
+
+TEST_F(Console, TheEditedLineAsTheScreenShowsIt) {
+  put(typed(L"ab") + Left + typed(L"c\r"));
+  COORD at = cursor();
+  EXPECT_EQ(tamro::ReadLine(), "acb");
+  EXPECT_EQ(screenFrom(at), L"acb");
+}
+
+// ---- The demo as a child process ----
+
+struct Child {
+  DWORD exitCode = 0;
+  std::string output;
+  bool finished = false;
+};
+
+std::wstring tempFile() {
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, L"tam", 0, path);
+  return path;
+}
+
+HANDLE inheritable(HANDLE h) {
+  HANDLE copy = nullptr;
+  DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS);
+  return copy;
+}
+
+HANDLE fileHolding(const std::string& bytes) {
+  std::wstring path = tempFile();
+  HANDLE w = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n = 0;
+  WriteFile(w, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  CloseHandle(w);
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
+                     nullptr);
+}
+
+// Runs `program` with `input` as standard input (a handle the child may
+// inherit) and its output in a file; `feed` runs while it does. Gives up
+// after ten seconds: the child must neither hang nor spin at end of input.
+template <typename Feed>
+Child run(const std::wstring& program, const std::wstring& args, HANDLE input, Feed feed) {
+  Child c;
+  std::wstring outPath = tempFile();
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = input;
+  si.hStdOutput = out;
+  si.hStdError = out;
+  PROCESS_INFORMATION pi = {};
+  std::wstring command = L"\"" + program + L"\" " + args;
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(out);
+    return c;
+  }
+  CloseHandle(out);
+  feed(pi);
+  c.finished = WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
+  if (!c.finished) TerminateProcess(pi.hProcess, 99);
+  GetExitCodeProcess(pi.hProcess, &c.exitCode);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  HANDLE r = CreateFileW(outPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(r, buf, sizeof buf, &n, nullptr) && n > 0) c.output.append(buf, n);
+  CloseHandle(r);
+  return c;
+}
+
+Child run(const std::wstring& program, const std::wstring& args, HANDLE input) {
+  return run(program, args, input, [](const PROCESS_INFORMATION&) {});
+}
+
+// What the demo prints, prompt to result, for the echoed line and its result.
+std::string demoOutput(const std::string& echo, const std::string& result) {
+  return "tamro.ReadLine>" + echo + "\nResult=" + result + "\n";
+}
+
+const std::string Keys = "ab\x1b[Dc\r";  // a, b, Left, c, Enter as a terminal sends them
+const std::string KeysEcho = "ab\bcb\b";
+
+TEST(RedirectedInput, FilesAndNothing) {
+  const std::string utf8 = "\xC3\xA9\xE4\xB8\x80\xF0\x9F\x98\x80";  // é 一 😀
+  struct {
+    const char* name;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"keys", Keys, demoOutput(KeysEcho, "acb")},
+      {"UTF-8 text, written unchanged", utf8 + "\r", demoOutput(utf8, utf8)},
+      {"no Enter before the end", "ab", demoOutput("ab", "ab")},
+      {"an empty file", "", demoOutput("", "")},
+  };
+  for (auto& c : cases) {
+    HANDLE in = fileHolding(c.input);
+    Child r = run(g_demo, L"", in);
+    CloseHandle(in);
+    EXPECT_TRUE(r.finished) << c.name;
+    EXPECT_EQ(r.exitCode, 0u) << c.name;
+    EXPECT_EQ(r.output, c.expected) << c.name;
+  }
+
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
+  for (HANDLE in : {nul, INVALID_HANDLE_VALUE}) {
+    Child r = run(g_demo, L"", in);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.output, demoOutput("", ""));
+  }
+  CloseHandle(nul);
+}
+
+// A pipe fed in pieces: an escape sequence split across writes, one that
+// stops for longer than the escape timeout (a lone Escape, which the editor
+// ignores, then text), and the writer going away without Enter.
+TEST(RedirectedInput, Pipe) {
+  struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    DWORD pauseMs;
+    std::string expected;
+  } cases[] = {
+      {"keys in one write", {Keys}, 0, demoOutput(KeysEcho, "acb")},
+      {"one byte at a time", {"a", "b", "\x1b", "[", "D", "c", "\r"}, 5, demoOutput(KeysEcho, "acb")},
+      {"a pause after ESC", {"ab\x1b", "[Dc\r"}, 300, demoOutput("ab[Dc", "ab[Dc")},
+      {"the writer leaves", {"ab"}, 0, demoOutput("ab", "ab")},
+  };
+  for (auto& c : cases) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE r = nullptr, w = nullptr;
+    ASSERT_TRUE(CreatePipe(&r, &w, &sa, 0));
+    SetHandleInformation(w, HANDLE_FLAG_INHERIT, 0);
+    Child child = run(g_demo, L"", r, [&](const PROCESS_INFORMATION&) {
+      CloseHandle(r);
+      for (const std::string& p : c.pieces) {
+        DWORD n = 0;
+        WriteFile(w, p.data(), static_cast<DWORD>(p.size()), &n, nullptr);
+        Sleep(c.pauseMs);
+      }
+      CloseHandle(w);
+    });
+    EXPECT_TRUE(child.finished) << c.name;
+    EXPECT_EQ(child.output, c.expected) << c.name;
+  }
+}
+
+// Keys from the console, output to a file: the bytes go out with WriteFile.
+TEST_F(Console, DemoWithOutputInAFile) {
+  put(typed(L"ab") + Left + typed(L"c\r"));
+  HANDLE in = inheritable(conin());
+  Child r = run(g_demo, L"", in);
+  CloseHandle(in);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0u);
+  EXPECT_EQ(r.output, demoOutput(KeysEcho, "acb"));
+  EXPECT_EQ(consoleMode(), UserMode);
+}
+
+// A console input handle that goes away is the end of input, not a spin.
+int closedConsoleChild() {
+  tamro::Print("");  // the console object takes the handle now
+  CloseHandle(conin());
+  std::string line = tamro::ReadLine();
+  tamro::Print(line + (tamro::InputEnded() ? "ended" : "") + (tamro::GetKey().unicode == '\r' ? "\n" : "?\n"));
+  return 0;
+}
+
+TEST_F(Console, ClosedConsoleHandleEndsInput) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  HANDLE in = inheritable(conin());
+  Child r = run(self, L"--closed-console", in);
+  CloseHandle(in);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.output, "\nended\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--closed-console") return closedConsoleChild();
+  testing::InitGoogleTest(&argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DEMO.exe [gtest options]\n", argv[0]);
+    return 2;
+  }
+  std::string demo = argv[1];
+  for (char& ch : demo)
+    if (ch == '/') ch = '\\';
+  g_demo.assign(demo.begin(), demo.end());
+  return RUN_ALL_TESTS();
+}
