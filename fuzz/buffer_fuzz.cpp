@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "check.h"
-#include "support.h"
+#include "fake_console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check.h"
-#include "support.h"
+#include "fake_console.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fake_console.h"
 #include "key_decoder.h"
-#include "support.h"
 
 int main() {
   using namespace tamro;
