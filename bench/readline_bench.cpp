@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "fake_console.h"
 
 namespace tamro::bench {
 namespace {
