@@ -1,41 +1,55 @@
 // tamro_fake_line: what a line typed as the bytes on standard input gives
-// through the in-memory console. The bytes are decoded as one piece into
-// console records, ReadLine runs over them, and "Result=" plus the line is
-// printed, as tamro-demo prints it. The hostile-input tests compare the demo
-// on a real pipe or terminal with this.
+// through the in-memory console. The bytes are decoded into console records
+// as the library decodes any byte stream, ReadLine runs over them, and
+// "Result=" plus the line is printed, as tamro-demo prints it. The
+// hostile-input tests compare the demo on a real pipe or terminal with this.
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <string>
-#include <vector>
 
+#include "byte_input.h"
 #include "fake_console.h"
-#include "key_decoder.h"
+
+namespace {
+
+using namespace tamro;
+
+// The whole input, handed out with no pause in it, then its end.
+class Bytes final : public detail::ByteSource {
+ public:
+  explicit Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  Result read(std::span<unsigned char> out, std::chrono::milliseconds) override {
+    if (at_ == bytes_.size()) return {Status::Ended, 0};
+    std::size_t n = std::min(out.size(), bytes_.size() - at_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), n, out.begin());
+    at_ += n;
+    return {Status::Data, n};
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+// The in-memory console, reading its records from the bytes.
+class ByteConsole final : public test::FakeConsole {
+ public:
+  explicit ByteConsole(std::string bytes) : source_(std::move(bytes)) {}
+  int readInput(std::span<detail::InputRecord, detail::InputBatch> records) override {
+    return input_.readInput(source_, records);
+  }
+
+ private:
+  Bytes source_;
+  detail::ByteInput input_;
+};
+
+}  // namespace
 
 int main() {
-  using namespace tamro;
-  std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-  detail::KeyDecoder decoder;
-  std::vector<detail::DecodedKey> keys;
-  decoder.feed(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), keys);
-  decoder.finish(keys);
-
-  // One record per UTF-16 unit, as a console delivers the keys.
-  std::vector<detail::InputRecord> records;
-  for (const detail::DecodedKey& k : keys) {
-    auto cp = static_cast<std::uint32_t>(k.unicode);
-    if (cp < 0x10000) {
-      records.push_back(test::down(static_cast<std::uint16_t>(cp), k.keycode));
-    } else {
-      cp -= 0x10000;
-      records.push_back(test::down(static_cast<std::uint16_t>(0xD800 | (cp >> 10)), k.keycode));
-      records.push_back(test::down(static_cast<std::uint16_t>(0xDC00 | (cp & 0x3FF)), k.keycode));
-    }
-  }
-  test::FakeConsole console;
-  for (std::size_t i = 0; i < records.size(); i += detail::InputBatch) {
-    auto end = records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), i + detail::InputBatch));
-    console.batches.emplace_back(records.begin() + static_cast<std::ptrdiff_t>(i), end);
-  }
+  ByteConsole console(std::string((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>()));
   detail::Session session(console);
   std::string line = detail::Editor::readLine(session);
   std::cout << "Result=" << line << "\n";
