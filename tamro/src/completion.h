@@ -1,0 +1,37 @@
+// The pure parts of completion: which word the candidates replace, what
+// several candidates have in common, and how a list of them is laid out in
+// columns below the line.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tamro/types.h"
+
+namespace tamro::detail {
+
+using Text = std::vector<Char>;
+
+// Start of the word that completion replaces: the run of non-whitespace
+// characters that ends at `cursor` (clamped to 0..line.size()). Equal to
+// `cursor` when the character before it is whitespace or there is none.
+std::ptrdiff_t completionStart(std::span<const Char> line, std::ptrdiff_t cursor);
+
+// The candidates as characters (malformed UTF-8 as U+FFFD), in code point
+// order, without duplicates and without empty ones.
+std::vector<Text> sortedCandidates(const std::vector<std::string>& candidates);
+
+// The longest run of characters that every candidate starts with; empty
+// when there are none.
+Text commonPrefix(std::span<const Text> candidates);
+
+// A list laid out in columns, read top to bottom and then left to right.
+// Every row is narrower than `width` columns, so the console never wraps
+// it, unless a single candidate is that wide (then one a row). Columns are
+// two columns wider than the widest candidate; the last one on a row is not
+// padded. Widths come from getCharWidth, so the items should already be
+// what will be drawn.
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width);
+
+}  // namespace tamro::detail
