@@ -63,6 +63,34 @@ TEST(Completion, CommonPrefix) {
   for (const auto& c : cases) EXPECT_EQ(str(commonPrefix(c.candidates)), c.prefix);
 }
 
+TEST(Completion, WhatTabDoes) {
+  using K = TabAction::Kind;
+  struct {
+    const char* word;
+    std::vector<Text> candidates;
+    bool again;
+    K kind;
+    const char* text;
+  } cases[] = {
+      {"hel", {}, false, K::Bell, ""},
+      {"hel", {}, true, K::Bell, ""},
+      {"his", texts({"history"}), false, K::Replace, "history"},
+      {"", texts({"quit"}), false, K::Replace, "quit"},
+      {"HIS", texts({"history"}), false, K::Replace, "history"},  // the caller's candidates decide
+      {"quit", texts({"quit"}), false, K::Nothing, ""},
+      {"h", texts({"hello", "help"}), false, K::Replace, "hel"},
+      {"hel", texts({"hello", "help"}), false, K::Bell, ""},  // the prefix adds nothing
+      {"hel", texts({"hello", "help"}), true, K::List, ""},
+      {"x", texts({"hello", "quit"}), false, K::Bell, ""},  // nothing in common
+      {"", texts({"hello", "quit"}), true, K::List, ""},
+  };
+  for (const auto& c : cases) {
+    TabAction a = planTab(decodeUtf8(c.word), c.candidates, c.again);
+    EXPECT_EQ(a.kind, c.kind) << c.word << " again=" << c.again;
+    EXPECT_EQ(str(a.text), c.text) << c.word << " again=" << c.again;
+  }
+}
+
 TEST(Completion, ColumnsFitTheWidth) {
   // 5 items, widest 5, pitch 7: three columns need 7+7+5 = 19 < 20.
   EXPECT_EQ(rows({"a", "bb", "ccc", "dddd", "eeeee"}, 20),

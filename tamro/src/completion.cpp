@@ -1,6 +1,7 @@
 #include "completion.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "utf.h"
 #include "width.h"
@@ -33,6 +34,19 @@ Text commonPrefix(std::span<const Text> candidates) {
     prefix.erase(end, prefix.end());
   }
   return prefix;
+}
+
+TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again) {
+  if (candidates.empty()) return {TabAction::Bell, {}};
+  if (candidates.size() == 1) {
+    const Text& only = candidates.front();
+    if (std::equal(only.begin(), only.end(), word.begin(), word.end())) return {TabAction::Nothing, {}};
+    return {TabAction::Replace, only};
+  }
+  if (again) return {TabAction::List, {}};
+  Text prefix = commonPrefix(candidates);
+  if (prefix.size() > word.size()) return {TabAction::Replace, std::move(prefix)};
+  return {TabAction::Bell, {}};
 }
 
 namespace {

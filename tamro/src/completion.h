@@ -26,6 +26,22 @@ std::vector<Text> sortedCandidates(const std::vector<std::string>& candidates);
 // when there are none.
 Text commonPrefix(std::span<const Text> candidates);
 
+// What Tab does with the candidates for `word`, the text it would replace.
+struct TabAction {
+  enum Kind {
+    Nothing,  // the one candidate is the word already
+    Replace,  // `text` replaces the word
+    Bell,     // no candidate, or several whose common prefix adds nothing
+    List,     // several, and Tab came again right after a Bell for them
+  } kind;
+  Text text;
+};
+
+// One candidate replaces the word; several put their common prefix in its
+// place when that is longer than the word, else ring, and list themselves
+// when `again` (the previous key was a Tab that rang over several).
+TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again);
+
 // A list laid out in columns, read top to bottom and then left to right.
 // Every row is narrower than `width` columns, so the console never wraps
 // it, unless a single candidate is that wide (then one a row). Columns are

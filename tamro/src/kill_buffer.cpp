@@ -3,7 +3,7 @@
 namespace tamro::detail {
 
 void KillBuffer::kill(std::span<const Char> text, Side side) {
-  if (!chained_) text_.clear();
+  if (!chain_.follows()) text_.clear();
   if (side == Side::After) {
     text_.insert(text_.end(), text.begin(), text.end());
     if (static_cast<std::ptrdiff_t>(text_.size()) > Limit) text_.resize(Limit);
@@ -12,12 +12,7 @@ void KillBuffer::kill(std::span<const Char> text, Side side) {
     auto excess = static_cast<std::ptrdiff_t>(text_.size()) - Limit;
     if (excess > 0) text_.erase(text_.end() - excess, text_.end());
   }
-  killedThisKey_ = true;
-}
-
-void KillBuffer::keyDone() {
-  chained_ = killedThisKey_;
-  killedThisKey_ = false;
+  chain_.mark();
 }
 
 }  // namespace tamro::detail

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "key_chain.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
@@ -25,15 +26,14 @@ class KillBuffer {
 
   // Called once after every key: the next key's kill joins this piece only
   // when this key killed.
-  void keyDone();
+  void keyDone() { chain_.keyDone(); }
 
   // The piece the last kills made; empty before any kill.
   std::span<const Char> text() const { return text_; }
 
  private:
   std::vector<Char> text_;
-  bool killedThisKey_ = false;
-  bool chained_ = false;
+  KeyChain chain_;
 };
 
 }  // namespace tamro::detail
