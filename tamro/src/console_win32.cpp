@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "byte_input.h"
-#include "console.h"
+#include "system_console.h"
 #include "utf.h"
 
 namespace tamro::detail {
