@@ -14,6 +14,8 @@ class KeyChain {
     lastKey_ = thisKey_;
     thisKey_ = false;
   }
+  // A new line: no key came before.
+  void reset() { thisKey_ = lastKey_ = false; }
   // The previous key did the thing.
   bool follows() const { return lastKey_; }
 

@@ -27,6 +27,8 @@ class KillBuffer {
   // Called once after every key: the next key's kill joins this piece only
   // when this key killed.
   void keyDone() { chain_.keyDone(); }
+  // A new line: its first kill starts a piece of its own.
+  void newLine() { chain_.reset(); }
 
   // The piece the last kills made; empty before any kill.
   std::span<const Char> text() const { return text_; }

@@ -26,7 +26,18 @@ void startLine(ReadLineBuffer& b, Session& session) {
   BufferAccess a(b);
   a.viewwidth = DefaultViewWidth;
   a.session = &session;
+  session.kills.newLine();
+  session.tabRang.reset();
 }
+
+namespace {
+// What keys in a row share: a kill joins the previous key's, a Tab after a
+// Tab that rang lists.
+void endOfKey(Session& session) {
+  session.kills.keyDone();
+  session.tabRang.keyDone();
+}
+}  // namespace
 
 KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   BufferAccess a(b);
@@ -35,7 +46,9 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   // Only the character decides the table; keys without one go by key code.
   KeyFunc f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
   if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
-  return f(b);
+  KeyFuncResult r = f(b);
+  endOfKey(*a.session);
+  return r;
 }
 
 std::string readLine(Session& session) {

@@ -30,8 +30,11 @@
 #pragma once
 
 #include "console.h"
+#include "key_chain.h"
 #include "key_input.h"
+#include "kill_buffer.h"
 #include "output.h"
+#include "tamro/editing.h"
 
 namespace tamro::detail {
 
@@ -45,6 +48,10 @@ struct Session {
   Console& console;
   Output out;     // everything drawn on this console
   KeyInput keys;  // what was read from it and not yet handed out
+
+  KillBuffer kills;     // what the kill keys removed, for Yank
+  Completer completer;  // SetCompletion's function; empty: none
+  KeyChain tabRang;     // the last key was a Tab that rang over several candidates
 };
 
 // The session of the process's own console, made on first use.
