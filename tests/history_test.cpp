@@ -11,6 +11,7 @@
 
 #include "files.h"
 #include "history.h"
+#include "history_search.h"
 #include "utf.h"
 
 namespace tamro::test {
@@ -136,6 +137,57 @@ TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
   // Characters, not bytes: the position counts code points.
   History wide = with({"\u4E00\u4E8Cab\u4E8C"});
   EXPECT_EQ(wide.findBefore(detail::decodeUtf8("\u4E8C"), 1), (M{0, 4}));
+}
+
+// One step of a search and what it must leave: the text, the match (entry
+// and position, or none) and whether it is failing.
+struct SearchStep {
+  char op;  // a character to narrow by, '<' to widen, '^' for again
+  bool ok;
+  std::string needle;
+  std::optional<History::Match> match;
+  bool failing;
+};
+
+void runSearch(const History& h, std::initializer_list<SearchStep> steps) {
+  detail::HistorySearch s(h);
+  int n = 0;
+  for (const SearchStep& st : steps) {
+    bool ok = st.op == '<' ? s.widen() : st.op == '^' ? s.again() : s.narrow(st.op);
+    SCOPED_TRACE(testing::Message() << "step " << n++ << " '" << st.op << "'");
+    EXPECT_EQ(ok, st.ok);
+    EXPECT_EQ(utf8(s.needle()), st.needle);
+    EXPECT_EQ(s.match(), st.match);
+    EXPECT_EQ(s.failing(), st.failing);
+  }
+}
+
+TEST(HistorySearch, NarrowAgainAndWiden) {
+  using M = History::Match;
+  History h = with({"make test", "git commit", "make all", "ls", "make all", "vim"});
+  runSearch(h, {
+                   {'^', false, "", std::nullopt, false},  // nothing to repeat yet
+                   {'<', false, "", std::nullopt, false},  // nothing to undo
+                   {'m', true, "m", M{5, 2}, false},       // "vim", the newest with an m
+                   {'a', true, "ma", M{4, 0}, false},      // narrowing moves on to older entries
+                   {'^', true, "ma", M{0, 0}, false},      // entry 2 is skipped: the text shown already
+                   {'^', false, "ma", M{0, 0}, false},     // no older match: nothing changes
+                   {'x', false, "max", M{0, 0}, true},     // no match: the text grows, the match stays
+                   {'y', false, "maxy", M{0, 0}, true},
+                   {'^', false, "maxy", M{0, 0}, true},
+                   {'<', true, "max", M{0, 0}, true},
+                   {'<', true, "ma", M{0, 0}, false},
+                   {'<', true, "ma", M{4, 0}, false},  // widening undoes an again too
+                   {'k', true, "mak", M{4, 0}, false},
+                   {'<', true, "ma", M{4, 0}, false},
+                   {'<', true, "m", M{5, 2}, false},
+                   {'<', true, "", std::nullopt, false},
+                   {'<', false, "", std::nullopt, false},
+               });
+  // Narrowing keeps to the current match and older ones, never newer.
+  runSearch(with({"abc", "ab"}),
+            {{'a', true, "a", M{1, 0}, false}, {'b', true, "ab", M{1, 0}, false}, {'c', true, "abc", M{0, 0}, false}});
+  runSearch(History{}, {{'a', false, "a", std::nullopt, true}, {'^', false, "a", std::nullopt, true}});
 }
 
 // ---- The file format ----

@@ -6,7 +6,8 @@ namespace tamro::detail {
 
 void ByteInput::queue(const DecodedKey& key) {
   auto push = [this, &key](std::uint32_t unit) {
-    pending_.push_back({KeyEventType, true, static_cast<std::uint16_t>(unit), key.keycode});
+    pending_.push_back(
+        {KeyEventType, true, static_cast<std::uint16_t>(unit), key.keycode, key.modifiers, key.afterEscape});
   };
   auto cp = static_cast<std::uint32_t>(key.unicode);
   if (cp < 0x10000) {

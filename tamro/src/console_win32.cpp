@@ -25,9 +25,18 @@ const KEY_EVENT_RECORD* getKeyEvent(const INPUT_RECORD* r) { return &r->Event.Ke
 std::uint16_t getUnicodeChar(const INPUT_RECORD* r) { return getKeyEvent(r)->uChar.UnicodeChar; }
 std::uint16_t getVirtualKeyCode(const INPUT_RECORD* r) { return getKeyEvent(r)->wVirtualKeyCode; }
 
+Modifiers getModifiers(const INPUT_RECORD* r) {
+  DWORD state = getKeyEvent(r)->dwControlKeyState;
+  Modifiers m = Modifiers::None;
+  if (state & SHIFT_PRESSED) m |= Modifiers::Shift;
+  if (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) m |= Modifiers::Alt;
+  if (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) m |= Modifiers::Ctrl;
+  return m;
+}
+
 InputRecord convert(const INPUT_RECORD* r) {
   if (r->EventType != KEY_EVENT) return {r->EventType, false, 0, 0};  // dropped by key input
-  return {KeyEventType, getKeyEvent(r)->bKeyDown != FALSE, getUnicodeChar(r), getVirtualKeyCode(r)};
+  return {KeyEventType, getKeyEvent(r)->bKeyDown != FALSE, getUnicodeChar(r), getVirtualKeyCode(r), getModifiers(r)};
 }
 
 bool isConsole(HANDLE h) {

@@ -27,9 +27,7 @@ bool KeyInput::refill(Output& out) {
     for (int i = 0; i < count && i < InputBatch; ++i) {
       const InputRecord& e = events[i];
       if (e.eventType != KeyEventType || !e.keyDown) continue;
-      buffer_[stacked_][0] = e.unicodeChar;
-      buffer_[stacked_][1] = e.virtualKeyCode;
-      ++stacked_;
+      buffer_[stacked_++] = e;
     }
   }
   return true;
@@ -37,20 +35,19 @@ bool KeyInput::refill(Output& out) {
 
 KeyInput::Next KeyInput::next(Output& out) {
   if (ended_ || (empty() && !refill(out))) return {EnterKey, true};
-  const std::uint16_t* rc = buffer_[readptr_++];
-  std::uint16_t unit = rc[0];
-  KeyCode code = rc[1];
-  if (unit == 0) return {{0, code}, false};
-  if (isLowSurrogate(unit)) return {{ReplacementChar, code}, false};
-  if (!isHighSurrogate(unit)) return {{unit, code}, false};
+  const InputRecord rc = buffer_[readptr_++];
+  std::uint16_t unit = rc.unicodeChar;
+  auto key = [&rc](Char c) { return Next{{c, rc.virtualKeyCode, rc.modifiers}, false, rc.afterEscape}; };
+  if (unit == 0) return key(0);
+  if (isLowSurrogate(unit)) return key(ReplacementChar);
+  if (!isHighSurrogate(unit)) return key(unit);
   // A high surrogate pairs with a low one in the very next key event; the
   // pair may straddle two batches. Anything else leaves it alone.
-  if (empty() && !refill(out)) return {{ReplacementChar, code}, false};
-  std::uint16_t low = buffer_[readptr_][0];
-  if (!isLowSurrogate(low)) return {{ReplacementChar, code}, false};
+  if (empty() && !refill(out)) return key(ReplacementChar);
+  std::uint16_t low = buffer_[readptr_].unicodeChar;
+  if (!isLowSurrogate(low)) return key(ReplacementChar);
   ++readptr_;
-  Char cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-  return {{cp, code}, false};
+  return key(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
 }
 
 Session& processSession() {

@@ -15,6 +15,8 @@ namespace tamro::detail {
 struct DecodedKey {
   Char unicode;  // a code point (not split into UTF-16), 0 for keys without one
   KeyCode keycode;
+  Modifiers modifiers = Modifiers::None;
+  bool afterEscape = false;  // sent after an ESC, which made it Alt
   friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
 };
 
@@ -55,8 +57,12 @@ class KeyDecoder {
   unsigned char utf8_[4] = {};  // pending UTF-8 sequence, lead byte first
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while a lone ESC waits
+  bool alt_ = false;                    // an ESC makes the next key Alt
 
   void byte(unsigned char b, std::vector<DecodedKey>& out);
+  void step(unsigned char b, std::vector<DecodedKey>& out);
+  // Makes out[first], when there is one, the key an ESC made Alt.
+  void markAlt(std::vector<DecodedKey>& out, std::size_t first);
   void ground(unsigned char b, std::vector<DecodedKey>& out);
   void csi(unsigned char b, std::vector<DecodedKey>& out);
   void flushUtf8(std::vector<DecodedKey>& out);

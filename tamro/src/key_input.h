@@ -17,7 +17,8 @@ class KeyInput {
 
   struct Next {
     KeyPress key;
-    bool ended;  // no key: input has ended, `key` is Enter
+    bool ended;                // no key: input has ended, `key` is Enter
+    bool afterEscape = false;  // a terminal's key sent after ESC: its Alt is that ESC
   };
 
   // The next key press; `out` is flushed before the console is read.
@@ -27,7 +28,7 @@ class KeyInput {
 
  private:
   Console& console_;
-  std::uint16_t buffer_[InputBatch][2] = {};  // [0] UTF-16 unit, [1] virtual key code
+  InputRecord buffer_[InputBatch] = {};  // the key presses of the last batch
   int readptr_ = 0;
   int stacked_ = 0;
   bool ended_ = false;

@@ -8,9 +8,14 @@ namespace tamro {
 
 // One key press. Keys with a character carry it whatever their key code;
 // ReadLine dispatches them by character, the others by key code.
+// `modifiers` says which of Shift, Alt and Ctrl were held: on Windows from
+// the key event; on a terminal Alt for a key sent after ESC, and whatever
+// an escape sequence's modifier parameter says (Ctrl+Left as "ESC [1;5D").
+// A terminal's control character (Ctrl+A as 0x01) carries no modifier.
 struct KeyPress {
   Char unicode;     // the character; 0 for keys without one (arrows, F1, Shift)
   KeyCode keycode;  // the Windows virtual key code
+  Modifiers modifiers = Modifiers::None;
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
