@@ -14,7 +14,7 @@
 namespace {
 
 using namespace tamro;
-using detail::Editor;
+using detail::BufferAccess;
 using fuzz::check;
 using test::column;
 using test::FakeConsole;
@@ -107,10 +107,11 @@ int widthOf(Char c) {
   return e.width;
 }
 
-Oddities oddities(const ReadLineBuffer& b) {
+Oddities oddities(ReadLineBuffer& line) {
+  BufferAccess b(line);
   Oddities o;
-  for (std::ptrdiff_t i = 0; i < Editor::state(b).length; ++i) {
-    Char c = Editor::cell(b, i);
+  for (std::ptrdiff_t i = 0; i < b.length; ++i) {
+    Char c = b.cells[i];
     if (!detail::isScalarValue(c)) o.noCodePoint = true;
     if (widthOf(c) == 0) o.zeroWidth = true;
   }
@@ -127,7 +128,7 @@ struct Checked {
 
   void press(const KeyPress& k) {
     Oddities before = odd;
-    KeyFuncResult r = Editor::press(line.b, k);
+    KeyFuncResult r = line.press(k);
     std::string bytes = line.drawn();
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
@@ -138,10 +139,10 @@ struct Checked {
       if (plain && c != ' ' && c != '\b' && c != '\a') check(col < 60, "a character drawn past the view");
     }
     drawn += bytes;
-    Editor::State s = line.state();
+    test::State s = line.state();
     check(0 <= s.cursor && s.cursor <= s.length && s.length <= 255, "cursor or length out of range");
     check(0 <= s.viewstart && s.viewstart <= s.cursor, "view starts after the cursor");
-    std::ptrdiff_t expected = Editor::widthBetween(line.b, s.viewstart, s.cursor);
+    std::ptrdiff_t expected = line.access().widthBetween(s.viewstart, s.cursor);
     if (!odd.noCodePoint) {
       check(col == expected, "console cursor is not at the cursor's column");
     } else {
@@ -157,40 +158,26 @@ struct Checked {
     std::string again;
     for (Char c : decoded) detail::appendUtf8(again, c);
     check(again == s, "String() is not valid UTF-8");
-    Editor::State st = line.state();
-    check(static_cast<std::ptrdiff_t>(decoded.size()) == st.length, "String() has a different number of characters");
-    for (std::ptrdiff_t i = 0; i < st.length; ++i) {
-      Char c = Editor::cell(line.b, i);
+    BufferAccess b = line.access();
+    check(static_cast<std::ptrdiff_t>(decoded.size()) == b.length, "String() has a different number of characters");
+    for (std::ptrdiff_t i = 0; i < b.length; ++i) {
+      Char c = b.cells[i];
       check(decoded[static_cast<std::size_t>(i)] == (detail::isScalarValue(c) ? c : detail::ReplacementChar),
             "String() does not hold the buffer's characters");
     }
   }
 };
 
-// The console records a key arrives as: one UTF-16 unit, or a surrogate pair.
-// A value that is no code point keeps only its low 16 bits, as a record would.
-void addRecords(std::vector<detail::InputRecord>& records, const KeyPress& k) {
-  auto rec = [&](std::uint32_t unit) { records.push_back(test::down(static_cast<std::uint16_t>(unit), k.keycode)); };
-  auto c = static_cast<std::uint32_t>(k.unicode);
-  if (c > 0xFFFF && detail::isScalarValue(k.unicode)) {
-    c -= 0x10000;
-    rec(0xD800 | (c >> 10));
-    rec(0xDC00 | (c & 0x3FF));
-  } else {
-    rec(c & 0xFFFF);
-  }
-}
-
 // The records in batches of 1 to 10, sized from the keys themselves, with
 // key releases and other events mixed in, which key input drops.
-std::deque<std::vector<detail::InputRecord>> batchesOf(const Keys& keys) {
+test::Batches batchesOf(const Keys& keys) {
   std::vector<detail::InputRecord> records;
   for (const KeyPress& k : keys) {
-    addRecords(records, k);
+    for (const detail::InputRecord& r : test::recordsOf({k})) records.push_back(r);
     if (k.keycode % 7 == 3) records.push_back(test::up(static_cast<std::uint16_t>(k.unicode), k.keycode));
     if (k.keycode % 11 == 5) records.push_back({2, true, 'x', 'X'});
   }
-  std::deque<std::vector<detail::InputRecord>> batches;
+  test::Batches batches;
   std::size_t i = 0;
   for (std::size_t n = 0; i < records.size(); ++n) {
     std::size_t len = std::min<std::size_t>(1 + (records[i].unicodeChar + n) % detail::InputBatch, records.size() - i);
@@ -231,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeConsole console;
   console.batches = batches;
   detail::Session session(console);
-  std::string result = Editor::readLine(session);
+  std::string result = detail::readLine(session);
   check(result == edited.line.b.String(), "ReadLine returned another line");
   check(console.output == edited.drawn + "\n", "ReadLine drew something else");
   check(console.lines == 0, "ReadLine left the line held");

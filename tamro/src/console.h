@@ -23,7 +23,9 @@ struct InputRecord {
   std::uint16_t unicodeChar = 0;  // one UTF-16 unit, 0 for keys without a character
   std::uint16_t virtualKeyCode = 0;
   Modifiers modifiers = Modifiers::None;  // from the event's control-key state
-  bool afterEscape = false;               // a terminal's key sent after ESC (so Alt)
+  // A terminal's key sent after ESC, which made it Alt: ReadLine may let
+  // that ESC act as the Escape key first.
+  bool afterEscape = false;
 };
 
 // At most this many records are read at once.

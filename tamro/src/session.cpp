@@ -1,0 +1,10 @@
+#include "session.h"
+
+namespace tamro::detail {
+
+Session& processSession() {
+  static Session session(systemConsole());
+  return session;
+}
+
+}  // namespace tamro::detail
