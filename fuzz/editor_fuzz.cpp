@@ -4,11 +4,16 @@
 // sound and the console cursor, worked out from the bytes written so far,
 // must stand where the editor believes it is. The same keys, as console
 // records, then go through ReadLine on an in-memory console, which must
-// return what the key-by-key editing gave.
+// return what the key-by-key editing gave. A third pass mixes moves of the
+// cursor and replacements of the line through the cursor primitives into
+// the keys, with the same checks and a terminal row that must show the view
+// whenever it is drawn whole.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "cursor.h"
 #include "fake_console.h"
 
 namespace {
@@ -126,9 +131,46 @@ struct Checked {
   bool ended = false;  // the last key ended the line
   Oddities odd;        // of the line as it stands
 
+  test::Screen* screen = nullptr;  // a terminal row fed everything drawn, when set
+
   void press(const KeyPress& k) {
     Oddities before = odd;
     KeyFuncResult r = line.press(k);
+    drew(before);
+    ended = r == Enter;
+  }
+
+  // Moves the cursor through the primitive; a move that scrolls redraws the
+  // whole view.
+  void moveTo(std::ptrdiff_t to) {
+    Oddities before = odd;
+    std::ptrdiff_t view = line.state().viewstart;
+    detail::moveCursor(line.access(), to);
+    drew(before);
+    std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(to, 0, line.state().length);
+    check(line.state().cursor == i, "moveCursor did not reach its target");
+    if (line.state().viewstart != view) checkScreen(before);
+  }
+
+  // Replaces the line through the primitive, which redraws the whole view.
+  void replace(const std::vector<Char>& chars, std::ptrdiff_t to) {
+    Oddities before = odd;
+    std::string old = line.b.String();
+    bool fits = chars.size() <= 255;
+    check(detail::replaceLine(line.access(), chars, to) == fits, "replaceLine accepted or refused wrongly");
+    drew(before);
+    if (!fits) {
+      check(line.b.String() == old, "a refused replaceLine changed the line");
+      return;
+    }
+    BufferAccess b = line.access();
+    check(std::equal(chars.begin(), chars.end(), b.cells, b.cells + b.length), "replaceLine did not store the line");
+    check(b.cursor == std::clamp<std::ptrdiff_t>(to, 0, b.length), "replaceLine put the cursor elsewhere");
+    checkScreen(before);
+  }
+
+  // Checks what the last operation drew and where it left the line.
+  void drew(const Oddities& before) {
     std::string bytes = line.drawn();
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
@@ -136,8 +178,10 @@ struct Checked {
       col += c == '\b' ? -1 : c == '\a' ? 0 : widthOf(c);
       check(col >= 0, "the console cursor went left of where the line began");
       // Text ends before the view's right edge (an erasing space may reach it).
-      if (plain && c != ' ' && c != '\b' && c != '\a') check(col < 60, "a character drawn past the view");
+      if (plain && c != ' ' && c != '\b' && c != '\a')
+        check(col < detail::DefaultViewWidth, "a character drawn past the view");
     }
+    if (screen) screen->feed(bytes);
     drawn += bytes;
     test::State s = line.state();
     check(0 <= s.cursor && s.cursor <= s.length && s.length <= 255, "cursor or length out of range");
@@ -147,8 +191,15 @@ struct Checked {
       check(col == expected, "console cursor is not at the cursor's column");
     } else {
       col = expected;  // what a terminal shows is off by the odd cells' extra columns
+      if (screen) screen->col = col;
     }
-    ended = r == Enter;
+  }
+
+  // After a whole view was drawn, the row shows it, as far as it reaches.
+  void checkScreen(const Oddities& before) {
+    if (!screen || before.noCodePoint || before.zeroWidth || odd.noCodePoint || odd.zeroWidth) return;
+    test::View v = test::viewOf(line.b);
+    check(screen->text(0, v.width) == v.text, "the screen does not show the view");
   }
 
   // The returned text is valid UTF-8 and holds the buffer's characters.
@@ -198,6 +249,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Checked raw;
   for (const KeyPress& k : keys) raw.press(k);
   raw.checkText();
+
+  // The same keys again, with some of them standing for a move of the cursor
+  // or a replacement of the line through the cursor primitives instead.
+  Checked primitives;
+  test::Screen screen;
+  primitives.screen = &screen;
+  for (std::size_t j = 0; j < keys.size(); ++j) {
+    const KeyPress& k = keys[j];
+    auto unit = static_cast<std::uint32_t>(k.unicode);
+    switch ((unit * 31 + k.keycode + j) % 11) {
+      case 0:  // anywhere in the line, and just beyond either end
+        primitives.moveTo(static_cast<std::ptrdiff_t>(unit % 0xFFFF) % (primitives.line.state().length + 3) - 1);
+        break;
+      case 1: {  // the characters of the keys that follow, sometimes too many
+        std::size_t n = k.keycode % 97 == 0 ? 256 : k.keycode % 70;
+        std::vector<Char> chars;
+        for (std::size_t i = 1; i <= n; ++i) {
+          Char c = keys[(j + i) % keys.size()].unicode;
+          // A control would move the terminal's cursor itself.
+          chars.push_back((c >= 0 && c < 0x20) || c == 0x7F ? 'c' : c);
+        }
+        primitives.replace(chars, static_cast<std::ptrdiff_t>(unit % (n + 2)));
+        break;
+      }
+      default:
+        primitives.press(k);
+        break;
+    }
+  }
+  primitives.checkText();
 
   // The keys key input hands out for those records, up to the end of input.
   auto batches = batchesOf(keys);

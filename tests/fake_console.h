@@ -235,4 +235,82 @@ inline long column(std::string_view bytes) {
   return col;
 }
 
+// One terminal row as a person sees it: a character is written at the
+// cursor's column and moves it right by its width (a wide one covers two
+// columns, a zero-width one is not shown), a backspace moves it back one
+// column, BEL does nothing.
+class Screen {
+ public:
+  long col = 0;
+
+  void feed(std::string_view bytes) {
+    for (Char c : detail::decodeUtf8(bytes)) {
+      if (c == '\b') {
+        col = std::max(0L, col - 1);
+      } else if (c != '\a') {
+        put(c, detail::getCharWidth(c));
+      }
+    }
+  }
+
+  // Columns [from, to) as UTF-8, a blank column as a space.
+  std::string text(long from, long to) const {
+    std::string s;
+    for (long i = from; i < to; ++i) {
+      Char c = i < static_cast<long>(cells_.size()) ? cells_[static_cast<std::size_t>(i)] : Blank;
+      if (c == WideTail) continue;
+      detail::appendUtf8(s, c == Blank ? ' ' : c);
+    }
+    return s;
+  }
+  // The whole row, without trailing blanks.
+  std::string row() const {
+    std::string s = text(0, static_cast<long>(cells_.size()));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
+ private:
+  static constexpr Char Blank = 0;
+  static constexpr Char WideTail = -1;  // the right column of a wide character
+  std::vector<Char> cells_;
+
+  Char& at(long i) {
+    if (static_cast<long>(cells_.size()) <= i) cells_.resize(static_cast<std::size_t>(i) + 1, Blank);
+    return cells_[static_cast<std::size_t>(i)];
+  }
+  // Writing over half of a wide character blanks its other half.
+  void clear(long i) {
+    if (at(i) == WideTail && i > 0) at(i - 1) = Blank;
+    if (at(i) != WideTail && at(i) != Blank && i + 1 < static_cast<long>(cells_.size()) && at(i + 1) == WideTail)
+      at(i + 1) = Blank;
+    at(i) = Blank;
+  }
+  void put(Char c, int width) {
+    if (width == 0) return;
+    for (int k = 0; k < width; ++k) clear(col + k);
+    at(col) = c == ' ' ? Blank : c;
+    if (width == 2) at(col + 1) = WideTail;
+    col += width;
+  }
+};
+
+// What the view should show: the characters from `viewstart` that end
+// before the right edge, as UTF-8 without the zero-width ones, and the
+// columns they take.
+struct View {
+  std::string text;
+  long width;
+};
+inline View viewOf(ReadLineBuffer& line) {
+  detail::BufferAccess b(line);
+  View v{"", 0};
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w = detail::getCharWidth(b.cells[i]);
+    if (v.width + w >= b.viewwidth) break;
+    if (w > 0) detail::appendUtf8(v.text, b.cells[i]);
+    v.width += w;
+  }
+  return v;
+}
+
 }  // namespace tamro::test

@@ -19,8 +19,8 @@
 #include <system_error>
 
 #include "byte_input.h"
-#include "console.h"
 #include "files.h"
+#include "system_console.h"
 
 namespace tamro::detail {
 

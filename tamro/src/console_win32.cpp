@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "byte_input.h"
-#include "console.h"
 #include "files.h"
+#include "system_console.h"
 #include "utf.h"
 
 namespace tamro::detail {

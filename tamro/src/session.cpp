@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "system_console.h"
+
 namespace tamro::detail {
 
 Session& processSession() {

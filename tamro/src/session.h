@@ -16,7 +16,8 @@
 //   key_decoder.h/.cpp   KeyDecoder: terminal bytes to key presses (pure)
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
 //   utf.h/.cpp, width.h/.cpp   the UTF-8/UTF-16 rules and display widths
-//   console.h            the platform layer; console_posix.cpp, console_win32.cpp
+//   console.h            the platform layer (Console); system_console.h declares
+//                        the process's own, console_posix.cpp or console_win32.cpp
 // Where new things go:
 //   a key function       key_functions.cpp (or a file of its own beside it for
 //                        a feature), declared in tamro/readline.h, written

@@ -42,14 +42,14 @@ void Print(std::string_view text);
 // KeyFuncEnter. Those that move the cursor scroll the view to keep it shown.
 // Moving past either end of the line, deleting there, or inserting into a
 // full line leaves the line and the cursor as they are.
-KeyFuncResult KeyFuncPass(ReadLineBuffer& b);        // does nothing
-KeyFuncResult KeyFuncEnter(ReadLineBuffer& b);       // ends the line: returns Enter, draws nothing
-KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& b);  // inserts the key's character; ignores controls (< 0x20)
-KeyFuncResult KeyFuncHead(ReadLineBuffer& b);        // cursor to the start of the line
-KeyFuncResult KeyFuncBackword(ReadLineBuffer& b);    // cursor one character left
-KeyFuncResult KeyFuncTail(ReadLineBuffer& b);        // cursor to the end of the line (BEL when the view scrolls)
-KeyFuncResult KeyFuncForward(ReadLineBuffer& b);     // cursor one character right
-KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& b);   // deletes the character before the cursor
-KeyFuncResult KeyFuncDelete(ReadLineBuffer& b);      // deletes the character under the cursor
+KeyFuncResult KeyFuncPass(ReadLineBuffer& line);        // does nothing
+KeyFuncResult KeyFuncEnter(ReadLineBuffer& line);       // ends the line: returns Enter, draws nothing
+KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);  // inserts the key's character; ignores controls (< 0x20)
+KeyFuncResult KeyFuncHead(ReadLineBuffer& line);        // cursor to the start of the line
+KeyFuncResult KeyFuncBackword(ReadLineBuffer& line);    // cursor one character left
+KeyFuncResult KeyFuncTail(ReadLineBuffer& line);        // cursor to the end of the line (BEL when the view scrolls)
+KeyFuncResult KeyFuncForward(ReadLineBuffer& line);     // cursor one character right
+KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line);   // deletes the character before the cursor
+KeyFuncResult KeyFuncDelete(ReadLineBuffer& line);      // deletes the character under the cursor
 
 }  // namespace tamro
