@@ -10,7 +10,8 @@ bool History::add(std::span<const Char> line) {
   line = line.first(std::min(line.size(), MaxEntry));
   endBrowsing();
   if (line.empty() || capacity_ == 0) return false;
-  if (!entries_.empty() && std::ranges::equal(entries_.back(), line)) return false;
+  if (!entries_.empty() && std::equal(entries_.back().begin(), entries_.back().end(), line.begin(), line.end()))
+    return false;
   entries_.emplace_back(line.begin(), line.end());
   dropOldest();
   position_ = entries_.size();
@@ -65,8 +66,8 @@ std::optional<History::Match> History::findBefore(std::span<const Char> needle, 
   for (std::size_t i = std::min(end, entries_.size()); i-- > 0;) {
     const Text& e = entries_[i];
     if (needle.empty()) return Match{i, 0};
-    auto found = std::ranges::find_end(e, needle);
-    if (!found.empty()) return Match{i, static_cast<std::size_t>(found.begin() - e.begin())};
+    auto found = std::find_end(e.begin(), e.end(), needle.begin(), needle.end());
+    if (found != e.end()) return Match{i, static_cast<std::size_t>(found - e.begin())};
   }
   return std::nullopt;
 }

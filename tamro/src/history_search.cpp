@@ -24,8 +24,7 @@ bool HistorySearch::again() {
   std::size_t end = match_->entry;
   std::optional<History::Match> found;
   // An older entry with the same text as the one shown would look like no step at all.
-  while ((found = history_.findBefore(needle_, end)) && std::ranges::equal(history_.at(found->entry), current))
-    end = found->entry;
+  while ((found = history_.findBefore(needle_, end)) && history_.at(found->entry) == current) end = found->entry;
   if (!found) return false;
   save();
   match_ = found;

@@ -33,6 +33,10 @@ bool KeyInput::refill(Output& out) {
 }
 
 KeyInput::Next KeyInput::next(Output& out) {
+  if (holding_) {
+    holding_ = false;
+    return {held_, false};
+  }
   if (ended_ || (empty() && !refill(out))) return {EnterKey, true};
   const Queued rc = buffer_[readptr_++];  // a copy: a refill below reuses the buffer
   std::uint16_t unit = rc.unit;

@@ -24,6 +24,12 @@ class KeyInput {
   // The next key press; `out` is flushed before the console is read.
   Next next(Output& out);
 
+  // Hands `key` out again, before anything else, on the next call.
+  void putBack(KeyPress key) {
+    held_ = key;
+    holding_ = true;
+  }
+
   bool ended() const { return ended_; }
 
  private:
@@ -40,6 +46,8 @@ class KeyInput {
   int readptr_ = 0;
   int stacked_ = 0;
   bool ended_ = false;
+  KeyPress held_{0, 0};
+  bool holding_ = false;
 
   bool empty() const { return readptr_ >= stacked_; }
   // Reads batches until one holds a key press; false once input has ended.
