@@ -5,6 +5,8 @@
 // one column. Text is drawn only while it ends before column `viewwidth`.
 #include <algorithm>
 
+#include "buffer_access.h"
+#include "cursor.h"
 #include "session.h"
 #include "tamro/readline_buffer.h"
 #include "utf.h"
@@ -78,6 +80,10 @@ void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   o.putRep(Space, del);
   o.putRep(BS, bs + del);
 }
+
+KeyPress ReadLineBuffer::Key() const { return {unicode, keycode, session->keyModifiers}; }
+
+void ReadLineBuffer::MoveCursor(std::ptrdiff_t i) { detail::moveCursor(detail::BufferAccess(*this), i); }
 
 std::string ReadLineBuffer::String() const {
   std::string s;

@@ -2,6 +2,7 @@
 #include "read_loop.h"
 
 #include "buffer_access.h"
+#include "prompt.h"
 #include "tamro/readline.h"
 
 namespace tamro {
@@ -39,35 +40,66 @@ void endOfKey(Session& session) {
 }
 }  // namespace
 
+KeyFunc modifiedBinding(KeyPress key) {
+  ModifiedKey k = ModifiedKey::Of(key);
+  bool modified = HasModifiers(k.modifiers, Modifiers::Alt) || HasModifiers(k.modifiers, Modifiers::Ctrl);
+  return modified ? ModifiedMap.lookup(k) : nullptr;
+}
+
 KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   BufferAccess a(b);
   a.unicode = key.unicode;
   a.keycode = key.keycode;
+  a.session->keyModifiers = key.modifiers;
+  KeyFunc f = modifiedBinding(key);
   // Only the character decides the table; keys without one go by key code.
-  KeyFunc f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
+  if (!f) f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
   if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
   KeyFuncResult r = f(b);
   endOfKey(*a.session);
   return r;
 }
 
-std::string readLine(Session& session) {
+KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
+  if (modifiedBinding(key)) return press(b, key);
+  // The ESC before the key acts as the Escape key; when that ends the line,
+  // the key waits for the next read.
+  if (press(b, EscapeKey) == Enter) {
+    BufferAccess(b).session->keys.putBack(key);
+    return Enter;
+  }
+  return press(b, key);
+}
+
+LineResult readLine(Session& session, std::string_view prompt) {
+  session.lineEnd = LineEnd::Entered;
+  startPrompt(session, prompt);
   ReadLineBuffer b;
   startLine(b, session);
+  session.out.flush();
   LineScope scope(session.console);
   for (;;) {
     KeyInput::Next next = session.keys.next(session.out);
-    if (next.ended) break;  // return what was typed, whatever Enter is bound to
-    if (press(b, next.key) == Enter) break;
+    if (next.ended) {  // what was typed is the line, whatever Enter is bound to
+      if (b.Length() == 0) session.lineEnd = LineEnd::InputEnded;
+      break;
+    }
+    if ((next.afterEscape ? pressAfterEscape(b, next.key) : press(b, next.key)) == Enter) break;
   }
   session.out.putRep('\n', 1);
   session.out.flush();
-  return b.String();
+  return {session.lineEnd == LineEnd::Entered ? b.String() : std::string(), session.lineEnd};
 }
+
+std::string readLine(Session& session) { return readLine(session, {}).text; }
 
 }  // namespace detail
 
 std::string ReadLine() { return detail::readLine(detail::processSession()); }
+
+std::string ReadLine(std::string_view prompt) { return detail::readLine(detail::processSession(), prompt).text; }
+
+LineResult GetLine(std::string_view prompt) { return detail::readLine(detail::processSession(), prompt); }
 
 void Print(std::string_view text) {
   detail::Output& out = detail::processSession().out;

@@ -17,10 +17,22 @@ inline constexpr std::ptrdiff_t DefaultViewWidth = 60;
 // Sets up `b` as ReadLine starts a line on `session`.
 void startLine(ReadLineBuffer& b, Session& session);
 
-// Stores `key` in the buffer and runs the function the tables bind it to.
+// The key a terminal's lone ESC stands for.
+inline constexpr KeyPress EscapeKey{0x1B, vk::Escape};
+
+// Stores `key` in the buffer and runs the function the tables bind it to:
+// ModifiedMap's for a key with Alt or Ctrl that it binds, else KeyMap's or
+// ZeroMap's.
 KeyFuncResult press(ReadLineBuffer& b, KeyPress key);
+
+// press() for a terminal's key that came after ESC (so with Alt): unless
+// ModifiedMap binds it, Escape's binding runs first, then the key's.
+KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key);
 
 // ReadLine over `session`.
 std::string readLine(Session& session);
+
+// GetLine over `session`: the prompt written, the line read, how it ended.
+LineResult readLine(Session& session, std::string_view prompt);
 
 }  // namespace tamro::detail

@@ -29,12 +29,17 @@
 //                        tests' FakeConsole
 #pragma once
 
+#include <cstddef>
+
 #include "console.h"
+#include "history.h"
 #include "key_chain.h"
 #include "key_input.h"
 #include "kill_buffer.h"
 #include "output.h"
 #include "tamro/editing.h"
+#include "tamro/line_result.h"
+#include "tamro/types.h"
 
 namespace tamro::detail {
 
@@ -48,6 +53,19 @@ struct Session {
   Console& console;
   Output out;     // everything drawn on this console
   KeyInput keys;  // what was read from it and not yet handed out
+
+  // The line being read: its prompt (the last line of it, which is drawn
+  // again wherever the line is redrawn) and that prompt's width in columns.
+  Text prompt;
+  std::ptrdiff_t promptWidth = 0;
+  // What is drawn before the line right now: the prompt, or a feature's own
+  // text in its place (the reverse search's state).
+  Text shownPrompt;
+  // How the line being read ends, once a key function has ended it.
+  LineEnd lineEnd = LineEnd::Entered;
+  // The modifiers of the key being handled (the buffer has its character
+  // and key code).
+  Modifiers keyModifiers = Modifiers::None;
 
   KillBuffer kills;     // what the kill keys removed, for Yank
   Completer completer;  // SetCompletion's function; empty: none

@@ -154,6 +154,29 @@ TEST_F(Console, ReadLineEditsAndKeepsWhatItReadAhead) {
   EXPECT_EQ(tamro::ReadLine(), "y");
 }
 
+TEST_F(Console, ModifiersComeFromTheControlKeyState) {
+  using tamro::Modifiers;
+  auto held = [](INPUT_RECORD r, DWORD state) {
+    r.Event.KeyEvent.dwControlKeyState = state;
+    return r;
+  };
+  put({held(key(L'b', 'B'), LEFT_ALT_PRESSED), held(key(0, VK_LEFT), RIGHT_CTRL_PRESSED | SHIFT_PRESSED),
+       held(key(L'x', 'X'), NUMLOCK_ON | CAPSLOCK_ON | ENHANCED_KEY),
+       held(key(L'@', '2'), RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED)});
+  EXPECT_EQ(tamro::GetKey(), (tamro::KeyPress{'b', 'B', Modifiers::Alt}));
+  EXPECT_EQ(tamro::GetKey(), (tamro::KeyPress{0, VK_LEFT, Modifiers::Ctrl | Modifiers::Shift}));
+  EXPECT_EQ(tamro::GetKey(), (tamro::KeyPress{'x', 'X'}));
+  EXPECT_EQ(tamro::GetKey(), (tamro::KeyPress{'@', '2', Modifiers::Alt | Modifiers::Ctrl}));
+
+  // Alt+b inserts b unless the modified-key table binds it.
+  put({held(key(L'b', 'B'), LEFT_ALT_PRESSED), key(L'\r', VK_RETURN)});
+  EXPECT_EQ(tamro::ReadLine(), "b");
+  tamro::ModifiedMap[tamro::ModifiedKey::Character(Modifiers::Alt, 'b')] = tamro::KeyFuncHead;
+  put(typed(L"ab") + std::vector{held(key(L'b', 'B'), LEFT_ALT_PRESSED), key(L'c', 'C'), key(L'\r', VK_RETURN)});
+  EXPECT_EQ(tamro::ReadLine(), "cab");
+  tamro::ModifiedMap.erase(tamro::ModifiedKey::Character(Modifiers::Alt, 'b'));
+}
+
 // Puts a key into the console input once the console is in key mode, which
 // it must be while GetKey waits.
 DWORD WINAPI typeInKeyMode(void* seen) {

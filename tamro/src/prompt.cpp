@@ -1,0 +1,79 @@
+#include "prompt.h"
+
+#include <algorithm>
+
+#include "utf.h"
+#include "width.h"
+
+namespace tamro::detail {
+
+namespace {
+constexpr Char BS = 0x08;
+constexpr Char Space = 0x20;
+constexpr Char LF = 0x0A;
+
+// Columns of the line's view that hold text: what Repaint from the view's
+// start draws.
+std::ptrdiff_t shownLineWidth(const BufferAccess& b) {
+  std::ptrdiff_t end = 0;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w = getCharWidth(b.cells[i]);
+    if (end + w >= b.viewwidth) break;
+    end += w;
+  }
+  return end;
+}
+}  // namespace
+
+std::ptrdiff_t textWidth(std::span<const Char> text) {
+  std::ptrdiff_t w = 0;
+  for (Char c : text) w += getCharWidth(c);
+  return w;
+}
+
+void drawPromptText(Session& session, std::span<const Char> text) {
+  for (Char c : text) session.out.putRep(c, 1);
+}
+
+void startPrompt(Session& session, std::string_view prompt) {
+  Text chars = decodeUtf8(prompt);
+  auto lastLine = std::find(chars.rbegin(), chars.rend(), LF).base();
+  for (auto it = chars.begin(); it != lastLine; ++it) {
+    if (*it == LF) {
+      session.out.putRep(LF, 1);
+    } else {
+      drawPromptText(session, std::span<const Char>(&*it, 1));
+    }
+  }
+  session.prompt.assign(lastLine, chars.end());
+  session.promptWidth = textWidth(session.prompt);
+  session.shownPrompt = session.prompt;
+  drawPromptText(session, session.shownPrompt);
+}
+
+void wipePromptAndLine(const BufferAccess& b) {
+  std::ptrdiff_t back = textWidth(b.session->shownPrompt) + b.widthBetween(b.viewstart, b.cursor);
+  std::ptrdiff_t all = textWidth(b.session->shownPrompt) + shownLineWidth(b);
+  b.put(BS, back);
+  b.put(Space, all);
+  b.put(BS, all);
+}
+
+void drawPromptAndLine(const BufferAccess& b) {
+  drawPromptText(*b.session, b.session->shownPrompt);
+  std::ptrdiff_t shown = 0;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w = getCharWidth(b.cells[i]);
+    if (shown + w >= b.viewwidth) break;
+    b.put(b.cells[i]);
+    shown += w;
+  }
+  b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));
+}
+
+void redrawPromptAndLine(const BufferAccess& b) {
+  wipePromptAndLine(b);
+  drawPromptAndLine(b);
+}
+
+}  // namespace tamro::detail
