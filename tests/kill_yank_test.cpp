@@ -182,5 +182,50 @@ TEST(KillYank, TheKillBufferOutlivesTheLine) {
   EXPECT_EQ(s.readLine(), "xyz");
 }
 
+// The bind calls' keys, as a console delivers them: Alt with a character,
+// Ctrl with an arrow.
+TEST(KillYank, TheBindCallsBindTheConventionalKeys) {
+  constexpr Modifiers Alt = Modifiers::Alt, Ctrl = Modifiers::Ctrl, Shift = Modifiers::Shift;
+  using MK = ModifiedKey;
+  // Whatever the calls bind goes back when the test ends.
+  ScopedBinding<Char> keep[] = {
+      {KeyMap, 0x0B, nullptr}, {KeyMap, 0x15, nullptr}, {KeyMap, 0x17, nullptr}, {KeyMap, 0x19, nullptr}};
+  ScopedBinding<MK> keepModified[] = {
+      {ModifiedMap, MK::Character(Alt, 'd'), nullptr},   {ModifiedMap, MK::Character(Alt, 'D'), nullptr},
+      {ModifiedMap, MK::Character(Alt, 0x08), nullptr},  {ModifiedMap, MK::Character(Alt, 'b'), nullptr},
+      {ModifiedMap, MK::Character(Alt, 'B'), nullptr},   {ModifiedMap, MK::Character(Alt, 'f'), nullptr},
+      {ModifiedMap, MK::Character(Alt, 'F'), nullptr},   {ModifiedMap, MK::Code(Ctrl, vk::Left), nullptr},
+      {ModifiedMap, MK::Code(Ctrl, vk::Right), nullptr},
+  };
+  BindKillKeys();
+  BindWordKeys();
+
+  const Keys start = text("one two three");  // the cursor at the end
+  struct {
+    const char* name;
+    Keys keys;
+    const char* line;
+    std::ptrdiff_t cursor;
+  } cases[] = {
+      {"Alt+B", {{'b', 'B', Alt}}, "one two three", 8},
+      {"Alt+Shift+B", {{'B', 'B', Alt | Shift}}, "one two three", 8},
+      {"Ctrl+Left twice", {{0, vk::Left, Ctrl}, {0, vk::Left, Ctrl}}, "one two three", 4},
+      {"Alt+F from the start", {HomeKey, {'f', 'F', Alt}}, "one two three", 3},
+      {"Ctrl+Right from the start", {HomeKey, {0, vk::Right, Ctrl}}, "one two three", 3},
+      {"Alt+D from the start", {HomeKey, {'d', 'D', Alt}}, " two three", 0},
+      {"Alt+Backspace", {{0x08, vk::Back, Alt}}, "one two ", 8},
+      {"Ctrl+W, Ctrl+Y", {CtrlW, CtrlW, HomeKey, CtrlY}, "two threeone ", 9},
+      {"Ctrl+U", {LeftKey, CtrlU}, "e", 0},
+      {"Ctrl+K", {HomeKey, RightKey, CtrlK}, "o", 1},
+      {"b without Alt still inserts b", {{'b', 'B', Modifiers::None}}, "one two threeb", 14},
+      {"Left without Ctrl still moves one", {LeftKey}, "one two three", 12},
+  };
+  for (const auto& c : cases) {
+    Line line(start + c.keys);
+    EXPECT_EQ(line.b.String(), c.line) << c.name;
+    EXPECT_EQ(line.state().cursor, c.cursor) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tamro::test

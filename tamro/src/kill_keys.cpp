@@ -73,13 +73,30 @@ KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line) {
   return Continue;
 }
 
+namespace {
+constexpr Modifiers Alt = Modifiers::Alt, Ctrl = Modifiers::Ctrl;
+
+// A letter with Alt, as typed with and without Shift.
+void bindAltLetter(Char lower, KeyFunc f) {
+  ModifiedMap[ModifiedKey::Character(Alt, lower)] = f;
+  ModifiedMap[ModifiedKey::Character(Alt, lower - 'a' + 'A')] = f;
+}
+}  // namespace
+
 void BindKillKeys() {
-  KeyMap[0x0B] = KeyFuncKillToEnd;            // Ctrl+K
-  KeyMap[0x15] = KeyFuncKillToStart;          // Ctrl+U
-  KeyMap[0x17] = KeyFuncKillSpaceWordBefore;  // Ctrl+W
-  KeyMap[0x19] = KeyFuncYank;                 // Ctrl+Y
+  KeyMap[0x0B] = KeyFuncKillToEnd;                                         // Ctrl+K
+  KeyMap[0x15] = KeyFuncKillToStart;                                       // Ctrl+U
+  KeyMap[0x17] = KeyFuncKillSpaceWordBefore;                               // Ctrl+W
+  KeyMap[0x19] = KeyFuncYank;                                              // Ctrl+Y
+  bindAltLetter('d', KeyFuncKillWordAfter);                                // Alt+D
+  ModifiedMap[ModifiedKey::Character(Alt, 0x08)] = KeyFuncKillWordBefore;  // Alt+Backspace
 }
 
-void BindWordKeys() {}
+void BindWordKeys() {
+  bindAltLetter('b', KeyFuncWordBack);                                   // Alt+B
+  bindAltLetter('f', KeyFuncWordForward);                                // Alt+F
+  ModifiedMap[ModifiedKey::Code(Ctrl, vk::Left)] = KeyFuncWordBack;      // Ctrl+Left
+  ModifiedMap[ModifiedKey::Code(Ctrl, vk::Right)] = KeyFuncWordForward;  // Ctrl+Right
+}
 
 }  // namespace tamro

@@ -35,12 +35,13 @@ KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);  // cursor to the start of 
 KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // cursor to the end of this or the next word (Alt+F)
 KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);  // completes the word before the cursor (Tab; see SetCompletion)
 
-// Binds Ctrl+K, Ctrl+U, Ctrl+W, Ctrl+Y, Alt+D and Alt+Backspace to the kill
-// and yank functions above.
+// Binds Ctrl+K, Ctrl+U, Ctrl+W, Ctrl+Y (KeyMap), Alt+D and Alt+Backspace
+// (ModifiedMap) to the kill and yank functions above. Alt+D is bound with
+// and without Shift.
 void BindKillKeys();
 
-// Binds Alt+B, Alt+F, Ctrl+Left and Ctrl+Right to KeyFuncWordBack and
-// KeyFuncWordForward.
+// Binds Alt+B, Alt+F (with and without Shift), Ctrl+Left and Ctrl+Right
+// (ModifiedMap) to KeyFuncWordBack and KeyFuncWordForward.
 void BindWordKeys();
 
 // Returns the candidates for the word before the cursor: `line` is the
