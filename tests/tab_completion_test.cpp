@@ -31,7 +31,7 @@ struct Completing : Line {
   }
 };
 
-const KeyCase cases[] = {
+const KeyCase tabCases[] = {
     {"one candidate replaces the word", text("qu"), {Tab}, bs(2) + "quit", {4, 4, 0, 60}},
     {"several put their common prefix in", text("he"), {Tab}, bs(2) + "hel", {3, 3, 0, 60}},
     {"a common prefix that adds nothing rings", text("hel"), {Tab}, BEL, {3, 3, 0, 60}},
@@ -67,7 +67,7 @@ const KeyCase cases[] = {
 };
 
 TEST(TabCompletion, EachTabWritesExactlyItsBytes) {
-  for (const KeyCase& c : cases) {
+  for (const KeyCase& c : tabCases) {
     Completing line(c.before);
     line.drawn();
     line.press(c.key);
@@ -78,7 +78,7 @@ TEST(TabCompletion, EachTabWritesExactlyItsBytes) {
 
 // Without a list, a terminal shows the view with the cursor at its column.
 TEST(TabCompletion, TheScreenShowsTheView) {
-  for (const KeyCase& c : cases) {
+  for (const KeyCase& c : tabCases) {
     if (c.drawn.find('\n') != std::string::npos) continue;
     Completing line({});
     Screen screen;
@@ -89,6 +89,37 @@ TEST(TabCompletion, TheScreenShowsTheView) {
     State s = line.state();
     EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
     EXPECT_EQ(screen.row(), viewOf(line.b).text) << c.name;
+  }
+}
+
+// After the list the prompt comes again, and the list may be as wide as
+// the prompt and the view together.
+TEST(TabCompletion, TheListAndThePrompt) {
+  ScopedBinding<Char> tab{KeyMap, 0x09, KeyFuncComplete};
+  auto seven = [](std::string_view, std::size_t) {
+    return std::vector<std::string>{"cand000a", "cand000b", "cand000c", "cand000d", "cand000e", "cand000f", "cand000g"};
+  };
+  const std::string oneRow = "cand000a  cand000b  cand000c  cand000d  cand000e  cand000f  cand000g";
+  struct {
+    std::string prompt;
+    Completer complete;
+    const char* typed;
+    std::string drawn;
+  } cases[] = {
+      {"> ", words, "hel", "> hel" + BEL + "\nhello  help\n> hel\n"},
+      {"first line\n> ", words, "hel",
+       "first line\n> hel" + BEL + "\nhello  help\n> hel\n"},  // only the last line again
+      {"", seven, "cand000",
+       "cand000" + BEL + "\ncand000a  cand000c  cand000e  cand000g\ncand000b  cand000d  cand000f\ncand000\n"},
+      {rep("p", 20), seven, "cand000",
+       rep("p", 20) + "cand000" + BEL + "\n" + oneRow + "\n" + rep("p", 20) + "cand000\n"},
+  };
+  for (const auto& c : cases) {
+    FakeSession s;
+    s.session.completer = c.complete;
+    s.batch(text(c.typed) + Tab + Tab + EnterKey);
+    detail::readLine(s.session, c.prompt);
+    EXPECT_EQ(s.drawn(), c.drawn) << c.prompt;
   }
 }
 

@@ -1,17 +1,17 @@
 // Tab completion: asks the session's completer for candidates, then
 // replaces the word before the cursor, rings, or lists the candidates below
-// the line and draws the line again under them.
+// the line and draws the prompt and the line again under them.
 #include <string>
 #include <utility>
 
 #include "buffer_access.h"
 #include "completion.h"
 #include "cursor.h"
+#include "prompt.h"
 #include "session.h"
 #include "tamro/editing.h"
 #include "tamro/readline.h"
 #include "utf.h"
-#include "width.h"
 
 namespace tamro {
 
@@ -19,7 +19,6 @@ namespace {
 using detail::BufferAccess;
 using detail::Text;
 constexpr Char BEL = 0x07;
-constexpr Char BS = 0x08;
 constexpr Char LF = 0x0A;
 
 std::span<const Char> lineOf(const BufferAccess& b) { return {b.cells, static_cast<std::size_t>(b.length)}; }
@@ -34,20 +33,7 @@ std::pair<std::string, std::size_t> utf8Line(const BufferAccess& b) {
 }
 
 // The width a list may take: the prompt's columns and the view's.
-std::ptrdiff_t listWidth(const BufferAccess& b) { return b.viewwidth; }
-
-// Draws the line's view from the start of a console line and puts the
-// console cursor at the cursor's column.
-void drawLine(const BufferAccess& b) {
-  std::ptrdiff_t shown = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = detail::getCharWidth(b.cells[i]);
-    if (shown + w >= b.viewwidth) break;
-    b.put(b.cells[i]);
-    shown += w;
-  }
-  b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));
-}
+std::ptrdiff_t listWidth(const BufferAccess& b) { return b.session->promptWidth + b.viewwidth; }
 
 // The candidates in columns on the lines below this one, then the line again.
 void listCandidates(const BufferAccess& b, std::span<const Text> candidates) {
@@ -56,7 +42,7 @@ void listCandidates(const BufferAccess& b, std::span<const Text> candidates) {
     for (Char c : row) b.put(c);
     b.put(LF);
   }
-  drawLine(b);
+  detail::drawPromptAndLine(b);
 }
 }  // namespace
 
