@@ -236,6 +236,51 @@ TEST_F(Console, TheEditedLineAsTheScreenShowsIt) {
   EXPECT_EQ(screenFrom(at), L"acb");
 }
 
+// The kill, yank and word keys from key events whose control-key state
+// holds Alt or Ctrl, as a Windows console delivers them.
+TEST_F(Console, KillAndWordKeysFromKeyEvents) {
+  using tamro::Modifiers;
+  using MK = tamro::ModifiedKey;
+  auto held = [](INPUT_RECORD r, DWORD state) {
+    r.Event.KeyEvent.dwControlKeyState = state;
+    return std::vector<INPUT_RECORD>{r,
+                                     key(r.Event.KeyEvent.uChar.UnicodeChar, r.Event.KeyEvent.wVirtualKeyCode, false)};
+  };
+  tamro::BindKillKeys();
+  tamro::BindWordKeys();
+  put(typed(L"one two three") + held(key(L'b', 'B'), LEFT_ALT_PRESSED) +  // to "three"
+      held(key(0, VK_LEFT), RIGHT_CTRL_PRESSED) +                         // to "two"
+      held(key(L'd', 'D'), LEFT_ALT_PRESSED) +                            // kills "two"
+      held(key(0, VK_RIGHT), LEFT_CTRL_PRESSED) +                         // past "three"
+      held(key(0x19, 'Y'), LEFT_CTRL_PRESSED) + typed(L".x") +            // yanks "two"
+      held(key(0x08, VK_BACK), LEFT_ALT_PRESSED) + typed(L"\r"));         // kills "x"
+  COORD at = cursor();
+  EXPECT_EQ(tamro::ReadLine(), "one  threetwo.");
+  EXPECT_EQ(screenFrom(at), L"one  threetwo.");
+  for (tamro::Char c : {0x0B, 0x15, 0x17, 0x19}) tamro::KeyMap.erase(c);
+  for (MK k :
+       {MK::Character(Modifiers::Alt, 'd'), MK::Character(Modifiers::Alt, 'D'), MK::Character(Modifiers::Alt, 0x08),
+        MK::Character(Modifiers::Alt, 'b'), MK::Character(Modifiers::Alt, 'B'), MK::Character(Modifiers::Alt, 'f'),
+        MK::Character(Modifiers::Alt, 'F'), MK::Code(Modifiers::Ctrl, VK_LEFT), MK::Code(Modifiers::Ctrl, VK_RIGHT)})
+    tamro::ModifiedMap.erase(k);
+}
+
+// The list a second Tab shows, on the console's screen: the prompt and the
+// line, the candidates on the row below, then the prompt and the line again.
+TEST_F(Console, CompletionListOnTheScreen) {
+  tamro::SetCompletion([](std::string_view, std::size_t) {
+    return std::vector<std::string>{"help", "hello", "history", "quit"};
+  });
+  put(typed(L"h\t\t\r"));
+  EXPECT_EQ(tamro::ReadLine("> "), "h");
+  COORD end = cursor();  // at the start of the row after the line
+  ASSERT_GE(end.Y, 3);
+  EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 3)}), L"> h");
+  EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 2)}), L"hello    help     history  quit");
+  EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 1)}), L"> h");
+  tamro::SetCompletion(nullptr);
+}
+
 // ---- The demo as a child process ----
 
 struct Child {
