@@ -7,7 +7,10 @@
 // return what the key-by-key editing gave. A third pass mixes moves of the
 // cursor and replacements of the line through the cursor primitives into
 // the keys, with the same checks and a terminal row that must show the view
-// whenever it is drawn whole.
+// whenever it is drawn whole. A fourth pass binds the kill, yank, word and
+// completion keys, holds Alt or Ctrl with some keys, and completes from
+// pieces of the line, with the same checks (a completion list's rows may be
+// as wide as their candidates).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -174,8 +177,22 @@ struct Checked {
     std::string bytes = line.drawn();
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
-    for (Char c : detail::decodeUtf8(bytes)) {
+    std::vector<Char> chars = detail::decodeUtf8(bytes);
+    // A completion list: rows of candidates, each ended by a line feed, and
+    // after the last one the line drawn again from the start of a row.
+    auto lastLF = std::find(chars.rbegin(), chars.rend(), '\n').base() - chars.begin();
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(chars.size()); ++i) {
+      Char c = chars[static_cast<std::size_t>(i)];
+      if (c == '\n') {
+        col = 0;
+        continue;
+      }
+      bool listed = i < lastLF;
       col += c == '\b' ? -1 : c == '\a' ? 0 : widthOf(c);
+      if (listed) {
+        check(c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F), "a control character in a completion list");
+        continue;
+      }
       check(col >= 0, "the console cursor went left of where the line began");
       // Text ends before the view's right edge (an erasing space may reach it).
       if (plain && c != ' ' && c != '\b' && c != '\a')
@@ -239,6 +256,42 @@ test::Batches batchesOf(const Keys& keys) {
   return batches;
 }
 
+// The kill, yank, word and completion keys bound as the bind calls bind
+// them, for the life of the object.
+struct EditingBindings {
+  using MK = ModifiedKey;
+  static constexpr Modifiers Alt = Modifiers::Alt, Ctrl = Modifiers::Ctrl;
+  test::ScopedBinding<Char> keys[5] = {
+      {KeyMap, 0x0B, nullptr}, {KeyMap, 0x15, nullptr},         {KeyMap, 0x17, nullptr},
+      {KeyMap, 0x19, nullptr}, {KeyMap, 0x09, KeyFuncComplete},
+  };
+  test::ScopedBinding<MK> modified[9] = {
+      {ModifiedMap, MK::Character(Alt, 'd'), nullptr},   {ModifiedMap, MK::Character(Alt, 'D'), nullptr},
+      {ModifiedMap, MK::Character(Alt, 0x08), nullptr},  {ModifiedMap, MK::Character(Alt, 'b'), nullptr},
+      {ModifiedMap, MK::Character(Alt, 'B'), nullptr},   {ModifiedMap, MK::Character(Alt, 'f'), nullptr},
+      {ModifiedMap, MK::Character(Alt, 'F'), nullptr},   {ModifiedMap, MK::Code(Ctrl, vk::Left), nullptr},
+      {ModifiedMap, MK::Code(Ctrl, vk::Right), nullptr},
+  };
+  EditingBindings() {
+    BindKillKeys();
+    BindWordKeys();
+  }
+};
+
+// Candidates cut from the line at any byte (so often malformed UTF-8), none
+// to three of them, one holding controls and a wide character.
+std::vector<std::string> piecesOf(std::string_view line, std::size_t cursor) {
+  check(cursor <= line.size(), "the completer's cursor lies past the line");
+  std::vector<std::string> out;
+  std::size_t n = (line.size() + cursor) % 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string piece(line.substr(i * 7 % (line.size() + 1), cursor % 13 + i * 40));
+    if (i == 2) piece += "\x1b[2J\x9b\u4E00";
+    out.push_back(piece);
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -279,6 +332,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   primitives.checkText();
+
+  // The keys again with the editing keys bound, and Alt or Ctrl held with
+  // some of them.
+  {
+    EditingBindings bound;
+    Checked editing;
+    editing.line.session.completer = piecesOf;
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      KeyPress k = keys[j];
+      auto pick = (static_cast<std::uint32_t>(k.unicode) + k.keycode + j) % 8;
+      k.modifiers = pick == 0 ? Modifiers::Alt : pick == 1 ? Modifiers::Ctrl : Modifiers::None;
+      editing.press(k);
+    }
+    editing.checkText();
+  }
 
   // The keys key input hands out for those records, up to the end of input.
   auto batches = batchesOf(keys);
