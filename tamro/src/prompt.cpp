@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cursor.h"
 #include "utf.h"
 #include "width.h"
 
@@ -69,6 +70,16 @@ void drawPromptAndLine(const BufferAccess& b) {
     shown += w;
   }
   b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));
+}
+
+bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
+  auto n = static_cast<std::ptrdiff_t>(chars.size());
+  if (n >= ReadLineBuffer::Cells) return false;
+  std::copy(chars.begin(), chars.end(), b.cells);
+  b.length = n;
+  b.cursor = std::clamp<std::ptrdiff_t>(to, 0, n);
+  b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
+  return true;
 }
 
 void redrawPromptAndLine(const BufferAccess& b) {

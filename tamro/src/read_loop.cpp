@@ -3,6 +3,7 @@
 
 #include "buffer_access.h"
 #include "prompt.h"
+#include "search_mode.h"
 #include "tamro/readline.h"
 
 namespace tamro {
@@ -35,16 +36,21 @@ KeyFunc modifiedBinding(KeyPress key) {
   return modified ? ModifiedMap.lookup(k) : nullptr;
 }
 
+KeyFunc bindingOf(KeyPress key) {
+  if (KeyFunc f = modifiedBinding(key)) return f;
+  // Only the character decides the table; keys without one go by key code.
+  KeyFunc f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
+  if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
+  return f;
+}
+
 KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   BufferAccess a(b);
   a.unicode = key.unicode;
   a.keycode = key.keycode;
   a.session->keyModifiers = key.modifiers;
-  if (KeyFunc f = modifiedBinding(key)) return f(b);
-  // Only the character decides the table; keys without one go by key code.
-  KeyFunc f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
-  if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
-  return f(b);
+  if (a.session->search) return searchKey(b, key);
+  return bindingOf(key)(b);
 }
 
 KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
@@ -60,6 +66,8 @@ KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
 
 LineResult readLine(Session& session, std::string_view prompt) {
   session.lineEnd = LineEnd::Entered;
+  session.search.reset();
+  session.history.endBrowsing();
   startPrompt(session, prompt);
   ReadLineBuffer b;
   startLine(b, session);
@@ -68,6 +76,7 @@ LineResult readLine(Session& session, std::string_view prompt) {
   for (;;) {
     KeyInput::Next next = session.keys.next(session.out);
     if (next.ended) {  // what was typed is the line, whatever Enter is bound to
+      if (session.search) acceptSearch(b);
       if (b.Length() == 0) session.lineEnd = LineEnd::InputEnded;
       break;
     }

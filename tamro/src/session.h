@@ -30,11 +30,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "console.h"
 #include "history.h"
 #include "key_input.h"
 #include "output.h"
+#include "search_mode.h"
 #include "tamro/line_result.h"
 #include "tamro/types.h"
 
@@ -63,6 +65,11 @@ struct Session {
   // The modifiers of the key being handled (the buffer has its character
   // and key code).
   Modifiers keyModifiers = Modifiers::None;
+
+  // The lines accepted on this console, for the history keys.
+  History history;
+  // The reverse search, while one is on.
+  std::optional<SearchMode> search;
 };
 
 // The session of the process's own console, made on first use.

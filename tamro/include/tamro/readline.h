@@ -102,8 +102,6 @@ KeyFuncResult KeyFuncForward(ReadLineBuffer& line);     // cursor one character 
 KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line);   // deletes the character before the cursor
 KeyFuncResult KeyFuncDelete(ReadLineBuffer& line);      // deletes the character under the cursor
 
-// Key functions no default binding uses.
-KeyFuncResult KeyFuncCancel(ReadLineBuffer& line);      // ends the line as Cancelled (for Ctrl+C)
-KeyFuncResult KeyFuncEndOfInput(ReadLineBuffer& line);  // ends an empty line as InputEnded, else Delete (for Ctrl+D)
-
 }  // namespace tamro
+
+#include "tamro/interactive.h"
