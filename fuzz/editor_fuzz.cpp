@@ -282,13 +282,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The keys key input hands out for those records, up to the end of input.
   auto batches = batchesOf(keys);
-  FakeConsole source;
-  source.batches = batches;
-  detail::Output sourceOut(source);
-  detail::KeyInput input(source);
+  test::FakeSession source;
+  source.console.batches = batches;
   Checked edited;
   for (;;) {
-    detail::KeyInput::Next next = input.next(sourceOut);
+    detail::KeyInput::Next next = source.session.keys.next(source.session.out);
     if (next.ended) break;
     edited.press(next.key);
     if (edited.ended) break;

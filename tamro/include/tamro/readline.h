@@ -35,7 +35,9 @@ extern constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
 std::string ReadLine();
 
 // Writes UTF-8 text to standard output at once, after whatever the editor
-// has drawn: the way to show a prompt or a result beside the editor.
+// has drawn: the way to show a prompt or a result beside the editor. Safe
+// from any thread, also while ReadLine runs on another: the text comes out
+// whole, between two keys' drawing, where the console cursor then stands.
 void Print(std::string_view text);
 
 // The key functions the default bindings use; each returns Continue except
