@@ -46,7 +46,7 @@ void Print(std::string_view text);
 // full line leaves the line and the cursor as they are.
 KeyFuncResult KeyFuncPass(ReadLineBuffer& line);        // does nothing
 KeyFuncResult KeyFuncEnter(ReadLineBuffer& line);       // ends the line: returns Enter, draws nothing
-KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);  // inserts the key's character; ignores controls (< 0x20)
+KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);  // inserts the key's character; ignores controls (C0, DEL, C1)
 KeyFuncResult KeyFuncHead(ReadLineBuffer& line);        // cursor to the start of the line
 KeyFuncResult KeyFuncBackword(ReadLineBuffer& line);    // cursor one character left
 KeyFuncResult KeyFuncTail(ReadLineBuffer& line);        // cursor to the end of the line (BEL when the view scrolls)
