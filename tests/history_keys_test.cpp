@@ -169,5 +169,17 @@ TEST(HistorySearch, AScrolledMatchIsShownInTheView) {
                  });
 }
 
+TEST(HistoryKeys, ControlCharactersInEntriesAndThePromptAreDrawnAsPlaceholders) {
+  HistoryBindings keys;
+  HistoryLine line({"\x1b[31mred\x07", "tab\there"}, "\x1b]0;x\x07> ");
+  EXPECT_EQ(line.screen.row(), "?]0;x?>");
+  std::string bytes;
+  for (const Keys& k : {Keys{UpKey}, Keys{UpKey}, Keys{CtrlR}, text("red")}) bytes += line.step(k);
+  EXPECT_EQ(bytes.find_first_of("\x1b\x09"), std::string::npos);
+  EXPECT_EQ(line.screen.row(), "(search)'red': ?[31mred?");
+  line.step({EscKey});
+  EXPECT_EQ(line.screen.row(), "?]0;x?> ?[31mred?");
+}
+
 }  // namespace
 }  // namespace tamro::test

@@ -33,7 +33,8 @@ std::ptrdiff_t textWidth(std::span<const Char> text) {
 }
 
 void drawPromptText(Session& session, std::span<const Char> text) {
-  for (Char c : text) session.out.putRep(c, 1);
+  for (Char c : text)
+    if (Char d = drawable(c)) session.out.putRep(d, 1);
 }
 
 void startPrompt(Session& session, std::string_view prompt) {
@@ -66,7 +67,7 @@ void drawPromptAndLine(const BufferAccess& b) {
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
     int w = getCharWidth(b.cells[i]);
     if (shown + w >= b.viewwidth) break;
-    b.put(b.cells[i]);
+    b.putCell(i);
     shown += w;
   }
   b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));

@@ -65,6 +65,10 @@ KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
 }
 
 LineResult readLine(Session& session, std::string_view prompt) {
+  // Held while a key is handled and drawn; let go while the next one is
+  // waited for (a nested line, read from a key function, keeps the outer
+  // hold meanwhile).
+  std::unique_lock hold(session.lock);
   session.lineEnd = LineEnd::Entered;
   session.search.reset();
   session.history.endBrowsing();
@@ -74,7 +78,9 @@ LineResult readLine(Session& session, std::string_view prompt) {
   session.out.flush();
   LineScope scope(session.console);
   for (;;) {
+    hold.unlock();
     KeyInput::Next next = session.keys.next(session.out);
+    hold.lock();
     if (next.ended) {  // what was typed is the line, whatever Enter is bound to
       if (session.search) acceptSearch(b);
       if (b.Length() == 0) session.lineEnd = LineEnd::InputEnded;
@@ -89,6 +95,12 @@ LineResult readLine(Session& session, std::string_view prompt) {
 
 std::string readLine(Session& session) { return readLine(session, {}).text; }
 
+void print(Session& session, std::string_view text) {
+  std::lock_guard hold(session.lock);
+  session.out.putText(text);
+  session.out.flush();
+}
+
 }  // namespace detail
 
 std::string ReadLine() { return detail::readLine(detail::processSession()); }
@@ -97,10 +109,6 @@ std::string ReadLine(std::string_view prompt) { return detail::readLine(detail::
 
 LineResult GetLine(std::string_view prompt) { return detail::readLine(detail::processSession(), prompt); }
 
-void Print(std::string_view text) {
-  detail::Output& out = detail::processSession().out;
-  out.putText(text);
-  out.flush();
-}
+void Print(std::string_view text) { detail::print(detail::processSession(), text); }
 
 }  // namespace tamro

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "session.h"
 #include "tamro/readline.h"
@@ -38,5 +39,8 @@ std::string readLine(Session& session);
 
 // GetLine over `session`: the prompt written, the line read, how it ended.
 LineResult readLine(Session& session, std::string_view prompt);
+
+// Print on `session`.
+void print(Session& session, std::string_view text);
 
 }  // namespace tamro::detail

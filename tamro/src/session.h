@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 
 #include "console.h"
@@ -45,12 +46,17 @@ namespace tamro::detail {
 // A plain struct: features add their fields here, and a test builds a session
 // of its own over an in-memory console.
 struct Session {
-  explicit Session(Console& c) : console(c), out(c), keys(c) {}
+  explicit Session(Console& c) : console(c), out(c), keys(c, lock) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Serialises everything drawn on this console, from any thread. The read
+  // loop holds it while it handles a key and draws, and lets go while it
+  // waits for input; Print takes it to write. Recursive, so a key function
+  // may Print. Editing itself stays on one thread.
+  std::recursive_mutex lock;
   Console& console;
-  Output out;     // everything drawn on this console
+  Output out;     // everything drawn on this console; touched only under `lock`
   KeyInput keys;  // what was read from it and not yet handed out
 
   // The line being read: its prompt (the last line of it, which is drawn
