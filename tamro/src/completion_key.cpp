@@ -1,6 +1,7 @@
 // Tab completion: asks the session's completer for candidates, then
 // replaces the word before the cursor, rings, or lists the candidates below
 // the line and draws the prompt and the line again under them.
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "tamro/editing.h"
 #include "tamro/readline.h"
 #include "utf.h"
+#include "width.h"
 
 namespace tamro {
 
@@ -39,7 +41,9 @@ std::ptrdiff_t listWidth(const BufferAccess& b) { return b.session->promptWidth 
 void listCandidates(const BufferAccess& b, std::span<const Text> candidates) {
   b.put(LF);
   for (const Text& row : detail::columnRows(candidates, listWidth(b))) {
-    for (Char c : row) b.put(c);
+    for (Char c : row) {
+      if (Char shown = detail::drawable(c)) b.put(shown);
+    }
     b.put(LF);
   }
   detail::drawPromptAndLine(b);
@@ -75,7 +79,11 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
 
 void SetCompletion(Completer complete) {
   bool on = static_cast<bool>(complete);
-  detail::processSession().completer = std::move(complete);
+  detail::Session& session = detail::processSession();
+  {
+    std::lock_guard hold(session.lock);
+    session.completer = std::move(complete);
+  }
   if (on) {
     KeyMap[0x09] = KeyFuncComplete;  // Tab
   } else {

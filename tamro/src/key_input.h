@@ -3,7 +3,9 @@
 // every platform alike.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "console.h"
 #include "output.h"
@@ -13,7 +15,9 @@ namespace tamro::detail {
 
 class KeyInput {
  public:
-  explicit KeyInput(Console& console) : console_(console) {}
+  // `drawing` is the session's lock, held while what was drawn is written
+  // out and the console's mode changes, and not while the console is read.
+  KeyInput(Console& console, std::recursive_mutex& drawing) : console_(console), drawing_(drawing) {}
 
   struct Next {
     KeyPress key;
@@ -30,6 +34,7 @@ class KeyInput {
     holding_ = true;
   }
 
+  // May be asked from any thread.
   bool ended() const { return ended_; }
 
  private:
@@ -42,10 +47,11 @@ class KeyInput {
   };
 
   Console& console_;
+  std::recursive_mutex& drawing_;
   Queued buffer_[InputBatch] = {};
   int readptr_ = 0;
   int stacked_ = 0;
-  bool ended_ = false;
+  std::atomic<bool> ended_ = false;
   KeyPress held_{0, 0};
   bool holding_ = false;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cursor.h"
 #include "utf.h"
 #include "width.h"
 
@@ -32,7 +33,8 @@ std::ptrdiff_t textWidth(std::span<const Char> text) {
 }
 
 void drawPromptText(Session& session, std::span<const Char> text) {
-  for (Char c : text) session.out.putRep(c, 1);
+  for (Char c : text)
+    if (Char d = drawable(c)) session.out.putRep(d, 1);
 }
 
 void startPrompt(Session& session, std::string_view prompt) {
@@ -65,10 +67,20 @@ void drawPromptAndLine(const BufferAccess& b) {
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
     int w = getCharWidth(b.cells[i]);
     if (shown + w >= b.viewwidth) break;
-    b.put(b.cells[i]);
+    b.putCell(i);
     shown += w;
   }
   b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));
+}
+
+bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
+  auto n = static_cast<std::ptrdiff_t>(chars.size());
+  if (n >= ReadLineBuffer::Cells) return false;
+  std::copy(chars.begin(), chars.end(), b.cells);
+  b.length = n;
+  b.cursor = std::clamp<std::ptrdiff_t>(to, 0, n);
+  b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
+  return true;
 }
 
 void redrawPromptAndLine(const BufferAccess& b) {

@@ -32,6 +32,11 @@ void drawPromptAndLine(const BufferAccess& b);
 // The prompt and the line drawn again where they stand, the cursor where it was.
 void redrawPromptAndLine(const BufferAccess& b);
 
+// Puts `chars` in the line with the cursor at `to` (clamped), the view
+// starting at the line's start or scrolled as End does, drawing nothing:
+// for use between a wipe and a draw. False when they do not fit.
+bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
+
 // Display columns of `text` drawn as cells.
 std::ptrdiff_t textWidth(std::span<const Char> text);
 

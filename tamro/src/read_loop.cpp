@@ -3,6 +3,7 @@
 
 #include "buffer_access.h"
 #include "prompt.h"
+#include "search_mode.h"
 #include "tamro/readline.h"
 
 namespace tamro {
@@ -46,16 +47,20 @@ KeyFunc modifiedBinding(KeyPress key) {
   return modified ? ModifiedMap.lookup(k) : nullptr;
 }
 
+KeyFunc bindingOf(KeyPress key) {
+  if (KeyFunc f = modifiedBinding(key)) return f;
+  // Only the character decides the table; keys without one go by key code.
+  KeyFunc f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
+  if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
+  return f;
+}
+
 KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   BufferAccess a(b);
   a.unicode = key.unicode;
   a.keycode = key.keycode;
   a.session->keyModifiers = key.modifiers;
-  KeyFunc f = modifiedBinding(key);
-  // Only the character decides the table; keys without one go by key code.
-  if (!f) f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
-  if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
-  KeyFuncResult r = f(b);
+  KeyFuncResult r = a.session->search ? searchKey(b, key) : bindingOf(key)(b);
   endOfKey(*a.session);
   return r;
 }
@@ -72,15 +77,24 @@ KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
 }
 
 LineResult readLine(Session& session, std::string_view prompt) {
+  // Held while a key is handled and drawn; let go while the next one is
+  // waited for (a nested line, read from a key function, keeps the outer
+  // hold meanwhile).
+  std::unique_lock hold(session.lock);
   session.lineEnd = LineEnd::Entered;
+  session.search.reset();
+  session.history.endBrowsing();
   startPrompt(session, prompt);
   ReadLineBuffer b;
   startLine(b, session);
   session.out.flush();
   LineScope scope(session.console);
   for (;;) {
+    hold.unlock();
     KeyInput::Next next = session.keys.next(session.out);
+    hold.lock();
     if (next.ended) {  // what was typed is the line, whatever Enter is bound to
+      if (session.search) acceptSearch(b);
       if (b.Length() == 0) session.lineEnd = LineEnd::InputEnded;
       break;
     }
@@ -93,6 +107,12 @@ LineResult readLine(Session& session, std::string_view prompt) {
 
 std::string readLine(Session& session) { return readLine(session, {}).text; }
 
+void print(Session& session, std::string_view text) {
+  std::lock_guard hold(session.lock);
+  session.out.putText(text);
+  session.out.flush();
+}
+
 }  // namespace detail
 
 std::string ReadLine() { return detail::readLine(detail::processSession()); }
@@ -101,10 +121,6 @@ std::string ReadLine(std::string_view prompt) { return detail::readLine(detail::
 
 LineResult GetLine(std::string_view prompt) { return detail::readLine(detail::processSession(), prompt); }
 
-void Print(std::string_view text) {
-  detail::Output& out = detail::processSession().out;
-  out.putText(text);
-  out.flush();
-}
+void Print(std::string_view text) { detail::print(detail::processSession(), text); }
 
 }  // namespace tamro

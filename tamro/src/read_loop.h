@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "session.h"
+#include "tamro/readline.h"
 #include "tamro/readline_buffer.h"
 #include "tamro/types.h"
 
@@ -19,6 +21,9 @@ void startLine(ReadLineBuffer& b, Session& session);
 
 // The key a terminal's lone ESC stands for.
 inline constexpr KeyPress EscapeKey{0x1B, vk::Escape};
+
+// The function press() runs for `key` when no search is on.
+KeyFunc bindingOf(KeyPress key);
 
 // Stores `key` in the buffer and runs the function the tables bind it to:
 // ModifiedMap's for a key with Alt or Ctrl that it binds, else KeyMap's or
@@ -34,5 +39,8 @@ std::string readLine(Session& session);
 
 // GetLine over `session`: the prompt written, the line read, how it ended.
 LineResult readLine(Session& session, std::string_view prompt);
+
+// Print on `session`.
+void print(Session& session, std::string_view text);
 
 }  // namespace tamro::detail

@@ -30,6 +30,8 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
+#include <optional>
 
 #include "console.h"
 #include "history.h"
@@ -37,6 +39,7 @@
 #include "key_input.h"
 #include "kill_buffer.h"
 #include "output.h"
+#include "search_mode.h"
 #include "tamro/editing.h"
 #include "tamro/line_result.h"
 #include "tamro/types.h"
@@ -46,12 +49,17 @@ namespace tamro::detail {
 // A plain struct: features add their fields here, and a test builds a session
 // of its own over an in-memory console.
 struct Session {
-  explicit Session(Console& c) : console(c), out(c), keys(c) {}
+  explicit Session(Console& c) : console(c), out(c), keys(c, lock) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Serialises everything drawn on this console, from any thread. The read
+  // loop holds it while it handles a key and draws, and lets go while it
+  // waits for input; Print takes it to write. Recursive, so a key function
+  // may Print. Editing itself stays on one thread.
+  std::recursive_mutex lock;
   Console& console;
-  Output out;     // everything drawn on this console
+  Output out;     // everything drawn on this console; touched only under `lock`
   KeyInput keys;  // what was read from it and not yet handed out
 
   // The line being read: its prompt (the last line of it, which is drawn
@@ -66,6 +74,11 @@ struct Session {
   // The modifiers of the key being handled (the buffer has its character
   // and key code).
   Modifiers keyModifiers = Modifiers::None;
+
+  // The lines accepted on this console, for the history keys.
+  History history;
+  // The reverse search, while one is on.
+  std::optional<SearchMode> search;
 
   KillBuffer kills;     // what the kill keys removed, for Yank
   Completer completer;  // SetCompletion's function; empty: none
