@@ -102,7 +102,7 @@ bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to,
   b.length = length;
 
   std::ptrdiff_t end = from + n;
-  if (b.widthBetween(b.viewstart, end) < b.viewwidth) {
+  if (end == from || b.widthBetween(b.viewstart, end) < b.viewwidth) {
     drawCells(b, from, end);
     b.cursor = end;
     b.line.Repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
