@@ -3,16 +3,29 @@
 //
 //   tamro-repl [--history FILE]
 //
-// With --history, FILE is loaded at start and saved after each line. The
+// Tab completes the word before the cursor from help, hello, history and
+// quit. With --history, FILE is loaded at start and saved after each line. The
 // loop ends at "quit", at Ctrl+D on an empty line, or when input ends, with
 // exit status 0. Ctrl+C drops the line being typed.
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tamro/readline.h"
 
 namespace {
+
+// The words that start with the word before the cursor.
+std::vector<std::string> complete(std::string_view line, std::size_t cursor) {
+  std::string_view before = line.substr(0, cursor);
+  std::string_view word = before.substr(before.find_last_of(" \t") + 1);
+  std::vector<std::string> out;
+  for (std::string_view w : {"help", "hello", "history", "quit"}) {
+    if (w.starts_with(word)) out.emplace_back(w);
+  }
+  return out;
+}
 
 void reportHistoryError(const tamro::HistoryFileResult& r) {
   if (!r) std::fprintf(stderr, "tamro-repl: history: %s\n", r.error.c_str());
@@ -33,6 +46,7 @@ int main(int argc, char** argv) {
   }
 
   tamro::BindAll();
+  tamro::SetCompletion(complete);
   if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));
 
   for (;;) {

@@ -29,6 +29,8 @@ void BindAll() {
   BindLineEndKeys();
   BindHistoryKeys();
   BindHistorySearch();
+  BindKillKeys();
+  BindWordKeys();
 }
 
 }  // namespace tamro

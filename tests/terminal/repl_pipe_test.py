@@ -36,6 +36,10 @@ class ReplWithPipedInput(unittest.TestCase):
             ("Ctrl+D on a line deletes", b"ab\x1b[D\x04\r", b"> ab\b \b\n=> a\n> \n"),
             ("Up recalls the line before", b"one\r" + UP + b"\r", b"> one\n=> one\n> one\n=> one\n> \n"),
             ("an empty line is not echoed into the history", b"\r" + UP + b"\r", b"> \n=> \n> \n=> \n> \n"),
+            ("Tab completes the one match", b"hi\t\r", b"> hi\b\bhistory\n=> history\n> \n"),
+            ("a second Tab lists", b"hel\t\t\r", b"> hel\x07\nhello  help\n> hel\n=> hel\n> \n"),
+            ("Ctrl+W kills, Ctrl+Y yanks", b"a b\x17\x19\x19\r", b"> a b\b \bbb\n=> a bb\n> \n"),
+            ("Alt+B and Alt+D", b"one two\x1bb\x1bd\r", b"> one two\b\b\b   \b\b\b\n=> one \n> \n"),
         ]
         for name, stdin, stdout in cases:
             with self.subTest(name):

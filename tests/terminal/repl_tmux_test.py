@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """tamro-repl in a real terminal, as a person sees it: history, reverse
-search, cancel and end of input, with a history file.
+search, cancel and end of input, with a history file; kill and yank, word
+motion and completion.
 
 Uses demo_tmux_test's Pane (a private tmux server, one 120x20 pane running
 the program from a script that prints its exit status and keeps the
@@ -125,6 +126,57 @@ class ReplInTerminal(unittest.TestCase):
         p.keys("Enter")
         p.wait_for(self.lines + ["> quit", "", "exit=0"])
         self.assertEqual(self.history(), b"alpha\nbeta\nalpha\nquit\n")
+
+    def test_kill_yank_and_word_motion(self):
+        self.start()
+        p = self.pane
+        p.type("one two three")
+        p.keys("M-b")  # to the start of "three"
+        self.edit("> one two three", 2 + 8)
+        p.keys("C-Left")  # to the start of "two"
+        self.edit("> one two three", 2 + 4)
+        p.keys("M-d")  # kills "two"
+        self.edit("> one  three", 2 + 4)
+        p.keys("M-f")  # to the end of "three"
+        self.edit("> one  three", 2 + 10)
+        p.keys("C-y")
+        self.edit("> one  threetwo", 2 + 13)
+        p.keys("C-Right")  # at the end: stays
+        self.edit("> one  threetwo", 2 + 13)
+        p.keys("C-w")  # the whitespace word: "threetwo"
+        self.edit("> one", 2 + 5)
+        p.keys("C-u")  # right after a kill: joins it
+        self.edit("> ", 2)
+        p.keys("C-y")
+        self.edit("> one  threetwo", 2 + 13)
+        p.keys("M-BSpace")  # the word of letters before the cursor
+        self.edit("> one", 2 + 5)
+        p.keys("C-a", "C-k")
+        self.edit("> ", 2)
+        p.keys("C-y", "C-y")
+        p.type("!")
+        self.enter("> one  one  !")
+
+    def test_completion(self):
+        self.start()
+        p = self.pane
+        p.type("hi")
+        p.keys("Tab")  # one candidate
+        self.edit("> history", 2 + 7)
+        p.keys("C-u")
+        p.type("say he")
+        p.keys("Tab")  # hello and help: their common prefix
+        self.edit("> say hel", 2 + 7)
+        p.keys("Tab")  # adds nothing: the bell
+        self.edit("> say hel", 2 + 7)
+        p.keys("Tab")  # again: the list below, the line again under it
+        self.lines += ["> say hel", "hello  help"]
+        self.edit("> say hel", 2 + 7)
+        p.type("p")
+        self.enter("> say help")
+        p.type("x")
+        p.keys("Tab")  # nothing matches: the line stays
+        self.edit("> x", 2 + 1)
 
 
 def main():

@@ -25,7 +25,9 @@ KeyFuncResult KeyFuncSearchHistory(ReadLineBuffer& line);  // reverse incrementa
 void BindLineEndKeys();    // Ctrl+C: KeyFuncCancel; Ctrl+D: KeyFuncEndOfInput
 void BindHistoryKeys();    // Up, Ctrl+P: KeyFuncHistoryPrev; Down, Ctrl+N: KeyFuncHistoryNext
 void BindHistorySearch();  // Ctrl+R: KeyFuncSearchHistory
-// All of the above, and every other opt-in's keys.
+// All of the above, and the kill, yank and word keys (BindKillKeys and
+// BindWordKeys, tamro/editing.h). Tab is bound by SetCompletion, which
+// needs the program's completer.
 void BindAll();
 
 // ---- History ----
