@@ -52,7 +52,10 @@ void BindWordKeys();
 using Completer = std::function<std::vector<std::string>(std::string_view line, std::size_t cursor)>;
 
 // Sets the completion function and binds Tab to KeyFuncComplete; an empty
-// function unbinds Tab again. Tab then: with one candidate, it replaces the
+// function unbinds Tab again. Call it as the Bind... calls, before reading
+// a line. The function runs inside the read, while the editor holds the
+// console: it may call Print, and an exception it throws leaves the read
+// (the console's settings are put back first). Tab then: with one candidate, it replaces the
 // word; with several, their longest common prefix replaces it, or, when
 // that adds nothing, the console's bell sounds and a second Tab lists the
 // candidates below the line (sorted, in columns that fit the console) and
