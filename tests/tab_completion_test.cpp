@@ -2,6 +2,9 @@
 // candidates, the list a second Tab shows, and what the completer is given.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <thread>
+
 #include "support.h"
 #include "tamro/editing.h"
 
@@ -136,6 +139,23 @@ TEST(TabCompletion, TheCompleterGetsTheLineAndTheCursorsByteOffset) {
   EXPECT_EQ(seenLine, "\u00E9 hello");
   EXPECT_EQ(seenCursor, 6u);
   EXPECT_EQ(line.b.String(), "\u00E9 helplo");
+}
+
+TEST(TabCompletion, AnExceptionFromTheCompleterLeavesTheReadAndTheConsoleAsItWas) {
+  ScopedBinding<Char> tab{KeyMap, 0x09, KeyFuncComplete};
+  FakeSession s;
+  s.session.completer = [](std::string_view, std::size_t) -> std::vector<std::string> {
+    throw std::runtime_error("no words");
+  };
+  s.batch(text("ab") + Tab + EnterKey);
+  EXPECT_THROW(s.readLine(), std::runtime_error);
+  EXPECT_EQ(s.console.lines, 0);
+  bool free = false;  // another thread can take the console
+  std::thread([&] {
+    free = s.session.lock.try_lock();
+    if (free) s.session.lock.unlock();
+  }).join();
+  EXPECT_TRUE(free);
 }
 
 TEST(TabCompletion, WithoutACompleterTabDoesNothing) {
