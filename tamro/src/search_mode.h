@@ -31,4 +31,7 @@ KeyFuncResult searchKey(ReadLineBuffer& b, KeyPress key);
 // Ends a search, keeping the entry found as the line.
 void acceptSearch(ReadLineBuffer& b);
 
+// Ends a search, putting back the line as it was before it.
+void cancelSearch(ReadLineBuffer& b);
+
 }  // namespace tamro::detail
