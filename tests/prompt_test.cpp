@@ -152,5 +152,15 @@ TEST(Redraw, WipesWithSpacesAndDrawsAgainExactly) {
   EXPECT_EQ(line.screen.col, 8);
 }
 
+TEST(PrintAbove, WipesWritesAndDrawsThePromptAndLineAgain) {
+  PromptedLine line(redraws[0]);  // "> hello world", cursor before "rld"
+  line.session.line = &line.b;
+  detail::printAbove(line.session, "note\x07 two\nlines\n");
+  EXPECT_EQ(line.drawn(), bs(10) + sp(13) + bs(13) + "note? two\nlines\n" + "> hello world" + bs(3));
+  line.session.line = nullptr;  // no line being read: the text and a line feed
+  detail::printAbove(line.session, "plain");
+  EXPECT_EQ(line.drawn(), "plain\n");
+}
+
 }  // namespace
 }  // namespace tamro::test

@@ -1,7 +1,10 @@
 // The history keys and the public history calls, over the session's History.
+#include <mutex>
+
 #include "buffer_access.h"
 #include "cursor.h"
 #include "files.h"
+#include "search_mode.h"
 #include "tamro/readline.h"
 #include "utf.h"
 
@@ -17,7 +20,21 @@ KeyFuncResult show(const BufferAccess& b, const Text* entry) {
   return Continue;
 }
 
-detail::History& history() { return detail::processSession().history; }
+// The process's history, held under the session's lock for as long as the
+// object lives. One that changes it first ends a search that shows an entry.
+class LockedHistory {
+ public:
+  explicit LockedHistory(bool changing = false) : session_(detail::processSession()), hold_(session_.lock) {
+    if (changing && session_.search && session_.line) detail::cancelSearch(*session_.line);
+  }
+  detail::History* operator->() const { return &session_.history; }
+  const detail::History& operator*() const { return session_.history; }
+
+ private:
+  detail::Session& session_;
+  std::lock_guard<std::recursive_mutex> hold_;
+};
+constexpr bool Changing = true;
 }  // namespace
 
 KeyFuncResult KeyFuncHistoryPrev(ReadLineBuffer& line) {
@@ -30,37 +47,47 @@ KeyFuncResult KeyFuncHistoryNext(ReadLineBuffer& line) {
   return show(b, b.session->history.next());
 }
 
-bool AddHistory(std::string_view line) { return history().add(line); }
+bool AddHistory(std::string_view line) { return LockedHistory(Changing)->add(line); }
 
-void SetHistoryCapacity(std::size_t n) { history().setCapacity(n); }
+void SetHistoryCapacity(std::size_t n) { LockedHistory(Changing)->setCapacity(n); }
 
-std::size_t HistoryCapacity() { return history().capacity(); }
+std::size_t HistoryCapacity() { return LockedHistory()->capacity(); }
 
-std::size_t HistorySize() { return history().size(); }
+std::size_t HistorySize() { return LockedHistory()->size(); }
 
 std::string HistoryEntry(std::size_t i) {
-  const detail::History& h = history();
+  LockedHistory h;
   std::string s;
-  if (i < h.size())
-    for (Char c : h.at(i)) detail::appendUtf8(s, c);
+  if (i < h->size())
+    for (Char c : h->at(i)) detail::appendUtf8(s, c);
   return s;
 }
 
-void ClearHistory() { history().clear(); }
+void ClearHistory() { LockedHistory(Changing)->clear(); }
 
+// The file is read and written without the lock held; only the entries are
+// taken or added under it.
 HistoryFileResult LoadHistory(std::string_view path) {
   detail::FileRead r = detail::readWholeFile(path);
   if (r.status == detail::FileRead::Status::Failed) return {false, r.error, 0};
+  std::vector<Text> entries = detail::parseHistoryFile(r.bytes);
+  LockedHistory h(Changing);
   std::size_t added = 0;
-  for (const Text& entry : detail::parseHistoryFile(r.bytes)) added += history().add(entry) ? 1 : 0;
+  for (const Text& entry : entries) added += h->add(entry) ? 1 : 0;
   return {true, {}, added};
 }
 
 HistoryFileResult SaveHistory(std::string_view path) {
-  const detail::History& h = history();
-  std::string error = detail::replaceFileAtomically(path, detail::formatHistoryFile(h));
+  std::string contents;
+  std::size_t n = 0;
+  {
+    LockedHistory h;
+    contents = detail::formatHistoryFile(*h);
+    n = h->size();
+  }
+  std::string error = detail::replaceFileAtomically(path, contents);
   if (!error.empty()) return {false, error, 0};
-  return {true, {}, h.size()};
+  return {true, {}, n};
 }
 
 }  // namespace tamro

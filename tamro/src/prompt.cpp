@@ -54,8 +54,9 @@ void startPrompt(Session& session, std::string_view prompt) {
 }
 
 void wipePromptAndLine(const BufferAccess& b) {
-  std::ptrdiff_t back = textWidth(b.session->shownPrompt) + b.widthBetween(b.viewstart, b.cursor);
-  std::ptrdiff_t all = textWidth(b.session->shownPrompt) + shownLineWidth(b);
+  std::ptrdiff_t cursorColumn = b.widthBetween(b.viewstart, b.cursor);
+  std::ptrdiff_t back = textWidth(b.session->shownPrompt) + cursorColumn;
+  std::ptrdiff_t all = textWidth(b.session->shownPrompt) + std::max(shownLineWidth(b), cursorColumn);
   b.put(BS, back);
   b.put(Space, all);
   b.put(BS, all);
@@ -63,10 +64,13 @@ void wipePromptAndLine(const BufferAccess& b) {
 
 void drawPromptAndLine(const BufferAccess& b) {
   drawPromptText(*b.session, b.session->shownPrompt);
+  // The view's text, and at least what lies before the cursor, so the
+  // console cursor ends at its column even where zero-width characters at
+  // the view's left edge let the line run past the right edge.
   std::ptrdiff_t shown = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
     int w = getCharWidth(b.cells[i]);
-    if (shown + w >= b.viewwidth) break;
+    if (shown + w >= b.viewwidth && i >= b.cursor) break;
     b.putCell(i);
     shown += w;
   }

@@ -4,6 +4,8 @@
 #include "buffer_access.h"
 #include "prompt.h"
 #include "search_mode.h"
+#include "utf.h"
+#include "width.h"
 #include "tamro/readline.h"
 
 namespace tamro {
@@ -22,6 +24,23 @@ class LineScope {
  private:
   Console& console_;
 };
+
+// Makes `line` the session's line being read, for as long as it is read.
+class ReadingScope {
+ public:
+  ReadingScope(Session& session, ReadLineBuffer& line) : session_(session), outer_(session.line) {
+    session_.line = &line;
+  }
+  ReadingScope(const ReadingScope&) = delete;
+  ReadingScope& operator=(const ReadingScope&) = delete;
+  ~ReadingScope() { session_.line = outer_; }
+
+ private:
+  Session& session_;
+  ReadLineBuffer* outer_;
+};
+
+constexpr Char LF = 0x0A;
 }  // namespace
 
 void startLine(ReadLineBuffer& b, Session& session) {
@@ -89,6 +108,7 @@ LineResult readLine(Session& session, std::string_view prompt) {
   startLine(b, session);
   session.out.flush();
   LineScope scope(session.console);
+  ReadingScope reading(session, b);
   for (;;) {
     hold.unlock();
     KeyInput::Next next = session.keys.next(session.out);
@@ -113,6 +133,23 @@ void print(Session& session, std::string_view text) {
   session.out.flush();
 }
 
+void printAbove(Session& session, std::string_view text) {
+  std::lock_guard hold(session.lock);
+  if (text.ends_with('\n')) text.remove_suffix(1);  // one line end, given or not
+  if (session.line) wipePromptAndLine(BufferAccess(*session.line));
+  Text chars = decodeUtf8(text);
+  for (Char c : chars) {
+    if (c == LF) {
+      session.out.putRep(LF, 1);
+    } else if (Char d = drawable(c)) {
+      session.out.putRep(d, 1);
+    }
+  }
+  session.out.putRep(LF, 1);
+  if (session.line) drawPromptAndLine(BufferAccess(*session.line));
+  session.out.flush();
+}
+
 }  // namespace detail
 
 std::string ReadLine() { return detail::readLine(detail::processSession()); }
@@ -122,5 +159,7 @@ std::string ReadLine(std::string_view prompt) { return detail::readLine(detail::
 LineResult GetLine(std::string_view prompt) { return detail::readLine(detail::processSession(), prompt); }
 
 void Print(std::string_view text) { detail::print(detail::processSession(), text); }
+
+void PrintAbove(std::string_view text) { detail::printAbove(detail::processSession(), text); }
 
 }  // namespace tamro

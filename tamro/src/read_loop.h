@@ -43,4 +43,7 @@ LineResult readLine(Session& session, std::string_view prompt);
 // Print on `session`.
 void print(Session& session, std::string_view text);
 
+// PrintAbove on `session`.
+void printAbove(Session& session, std::string_view text);
+
 }  // namespace tamro::detail

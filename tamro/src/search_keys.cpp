@@ -78,6 +78,8 @@ void startSearch(ReadLineBuffer& line) {
   show(b);
 }
 
+void cancelSearch(ReadLineBuffer& line) { restore(BufferAccess(line)); }
+
 void acceptSearch(ReadLineBuffer& line) {
   BufferAccess b(line);
   SearchMode& m = *b.session->search;

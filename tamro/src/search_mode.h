@@ -20,15 +20,18 @@ struct SearchMode {
   std::ptrdiff_t viewstart = 0;
 };
 
-// Starts a search on the line `b`, drawing its state.
-void startSearch(ReadLineBuffer& b);
+// Starts a search on `line`, drawing its state.
+void startSearch(ReadLineBuffer& line);
 
 // Handles one key while a search is on: narrows, searches again, widens,
 // puts the line back, or accepts the match and ends the search (and then
 // dispatches the key as usual when it is not the search's own).
-KeyFuncResult searchKey(ReadLineBuffer& b, KeyPress key);
+KeyFuncResult searchKey(ReadLineBuffer& line, KeyPress key);
 
 // Ends a search, keeping the entry found as the line.
-void acceptSearch(ReadLineBuffer& b);
+void acceptSearch(ReadLineBuffer& line);
+
+// Ends a search, putting back the line as it was before it.
+void cancelSearch(ReadLineBuffer& line);
 
 }  // namespace tamro::detail

@@ -75,6 +75,9 @@ struct Session {
   // and key code).
   Modifiers keyModifiers = Modifiers::None;
 
+  // The line being read, while a read is on: what PrintAbove draws again.
+  ReadLineBuffer* line = nullptr;
+
   // The lines accepted on this console, for the history keys.
   History history;
   // The reverse search, while one is on.

@@ -30,6 +30,16 @@ void BindHistorySearch();  // Ctrl+R: KeyFuncSearchHistory
 // needs the program's completer.
 void BindAll();
 
+// ---- Output while a line is edited ----
+// Writes `text` (UTF-8) and a line feed above the line being edited: the
+// prompt and line are wiped with backspaces and spaces, the text is
+// written in their place, and they are drawn again below it with the
+// cursor where it was. A control character in `text` other than a line
+// feed is drawn as a placeholder, never raw; a line feed at its end is the
+// one line feed written. With no line being read, writes the text and a
+// line feed. Safe to call from any thread.
+void PrintAbove(std::string_view text);
+
 // ---- History ----
 // The history of the process's console: the lines a program adds, newest
 // last, which the history keys and the search go through. Safe to call
