@@ -29,6 +29,9 @@ class ByteSource {
 
 class ByteInput {
  public:
+  // The most bytes asked of the source at once.
+  static constexpr std::size_t ReadChunk = 4096;
+
   // With `exact`, bytes are read one at a time and reading stops at the
   // first whole key, so the bytes after it stay in the source for whoever
   // reads next (typed-ahead input outlives the line).
@@ -45,10 +48,10 @@ class ByteInput {
   bool exact_;
   KeyDecoder decoder_;
   std::deque<InputRecord> pending_;
-  std::vector<DecodedKey> keys_;
+  std::vector<KeyPress> keys_;
   bool ended_ = false;
 
-  void queue(const DecodedKey& key);
+  void queue(const KeyPress& key);
 };
 
 }  // namespace tamro::detail

@@ -53,7 +53,4 @@ class Console {
   virtual unsigned processGeneration() const { return 0; }
 };
 
-// The process's own console, created on first use.
-Console& systemConsole();
-
 }  // namespace tamro::detail

@@ -26,7 +26,7 @@
 #include <cstdlib>
 
 #include "byte_input.h"
-#include "console.h"
+#include "system_console.h"
 
 namespace tamro::detail {
 

@@ -1,5 +1,5 @@
-// KeyDecoder: turns the bytes a terminal sends into the key events a Windows
-// console gives for the same keys. Pure: it does no reads and owns no clock;
+// KeyDecoder: turns the bytes a terminal sends into the key presses a Windows
+// console gives for the same keys (whole code points, not UTF-16 units). Pure: it does no reads and owns no clock;
 // its caller feeds bytes and tells it how long input has been quiet.
 #pragma once
 
@@ -12,12 +12,6 @@
 
 namespace tamro::detail {
 
-struct DecodedKey {
-  Char unicode;  // a code point (not split into UTF-16), 0 for keys without one
-  KeyCode keycode;
-  friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
-};
-
 class KeyDecoder {
  public:
   // How long a lone ESC waits for '[' or 'O' before it is the Escape key.
@@ -27,17 +21,17 @@ class KeyDecoder {
 
   // Decodes `bytes`, appending complete keys to `out`. A sequence split
   // across calls decodes as if it had come in one.
-  void feed(std::span<const unsigned char> bytes, std::vector<DecodedKey>& out);
+  void feed(std::span<const unsigned char> bytes, std::vector<KeyPress>& out);
 
   // Input has been quiet for `quiet` since the last byte fed (calls add up
   // until the next byte). Once EscapeTimeout has passed, a lone ESC becomes
   // Escape, an unfinished escape sequence or string is dropped, and a LF no
   // longer counts as part of the CR before it.
-  void idle(std::chrono::milliseconds quiet, std::vector<DecodedKey>& out);
+  void idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out);
 
   // Input has ended: a lone ESC becomes Escape, an unfinished UTF-8
   // sequence gives U+FFFD per byte, an unfinished escape sequence is dropped.
-  void finish(std::vector<DecodedKey>& out);
+  void finish(std::vector<KeyPress>& out);
 
   // True while a lone ESC waits for its timeout.
   bool awaitingEscape() const;
@@ -49,7 +43,8 @@ class KeyDecoder {
  private:
   // Ground: plain bytes and UTF-8. Esc: a lone ESC waits. Csi: inside
   // "ESC [". Ss3: after "ESC O". CsiSkip: an over-long CSI sequence,
-  // discarded up to its final byte. Str: inside an OSC, DCS, APC, PM or SOS
+  // discarded up to its final byte. CsiBracket: after "ESC [ [", the Linux
+  // console's F1-F5. Str: inside an OSC, DCS, APC, PM or SOS
   // string, discarded up to BEL or ST; StrEsc: an ESC inside one. Mouse: the
   // three bytes of an X10 mouse report after "ESC [ M".
   enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, CsiSkip, CsiBracket, Str, StrEsc, Mouse };
@@ -64,10 +59,10 @@ class KeyDecoder {
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while waiting() holds
 
-  void byte(unsigned char b, std::vector<DecodedKey>& out);
-  void ground(unsigned char b, std::vector<DecodedKey>& out);
-  void csi(unsigned char b, std::vector<DecodedKey>& out);
-  void flushUtf8(std::vector<DecodedKey>& out);
+  void byte(unsigned char b, std::vector<KeyPress>& out);
+  void ground(unsigned char b, std::vector<KeyPress>& out);
+  void csi(unsigned char b, std::vector<KeyPress>& out);
+  void flushUtf8(std::vector<KeyPress>& out);
 };
 
 }  // namespace tamro::detail
