@@ -77,9 +77,11 @@ termios keyModeOf(termios t) {
   return t;
 }
 
+// A terminal that is not the process's controlling terminal has no job
+// control: the process counts as being in its foreground.
 bool inForeground() {
   pid_t group = tcgetpgrp(STDIN_FILENO);
-  return group != -1 && group == getpgrp();
+  return group == -1 || group == getpgrp();
 }
 
 bool terminalHasKeyMode() {
@@ -230,8 +232,6 @@ void removeHandlers() {
   }
 }
 
-void restoreAtExit() { giveBack(); }
-
 void onFork() {
   g_forked = 1;
   g_generation = g_generation + 1;
@@ -253,6 +253,13 @@ class SignalsBlocked {
  private:
   sigset_t saved_;
 };
+
+// In the background a tcsetattr not blocked from SIGTTOU would stop the
+// process on its way out.
+void restoreAtExit() {
+  SignalsBlocked blocked;
+  giveBack();
+}
 
 // Milliseconds on a clock that only goes forward.
 long long nowMs() {

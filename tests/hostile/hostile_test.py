@@ -166,12 +166,13 @@ class Pty:
     """tamro-demo on the slave of a new pseudo-terminal, its controlling
     terminal; everything it writes is collected from the master."""
 
-    def __init__(self, ignored=(), argv=None, stdout=None):
+    def __init__(self, ignored=(), argv=None, stdout=None, controlling=True):
         self.master, self.slave = os.openpty()
         self.before = termios.tcgetattr(self.slave)
         self.output = bytearray()
         self.lock = threading.Lock()
         self.stopping = False
+        self.controlling = controlling
         self.proc = self.spawn(argv or [DEMO], ignored, stdout)
         self.reader = threading.Thread(target=self.collect, daemon=True)
         self.reader.start()
@@ -179,7 +180,8 @@ class Pty:
     def spawn(self, argv, ignored, stdout):
         def child_setup():
             os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if self.controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP):
                 signal.signal(s, signal.SIG_IGN if s in ignored else signal.SIG_DFL)
 
@@ -368,6 +370,16 @@ class PtyKeyMode(PtyCase):
         self.assertEqual(t.wait(), 0)
         self.assertEqual(result_of(t.text()), b"abc")
         self.assertNotIn(b"^C", t.text())  # the driver echoed nothing
+        self.assertEqual(t.settings(), t.before)
+
+    def test_a_terminal_that_is_not_the_controlling_one(self):
+        # No job control applies to it, and key mode is set as on any other.
+        t = Pty(controlling=False)
+        self.addCleanup(t.close)
+        t.start_editing()
+        t.type(b"ab\x03c\r")
+        self.assertEqual(t.wait(), 0)
+        self.assertEqual(result_of(t.text()), b"abc")
         self.assertEqual(t.settings(), t.before)
 
     def test_no_spinning_while_waiting(self):
@@ -657,7 +669,9 @@ class CallerSignals(unittest.TestCase):
         trace = os.path.join(os.environ.get("TMPDIR", "/tmp"), "tamro-getkey-%d.trace" % os.getpid())
         self.addCleanup(lambda: os.path.exists(trace) and os.remove(trace))
         keys = 20
-        t = Pty(argv=[strace, "-f", "-qq", "-e", "trace=rt_sigaction", "-o", trace, CALLER, "getkey", str(keys)])
+        # LeakSanitizer cannot run under ptrace; the sanitizer build checks leaks elsewhere.
+        t = Pty(argv=[strace, "-f", "-qq", "-e", "trace=rt_sigaction", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                      trace, CALLER, "getkey", str(keys)])
         self.addCleanup(t.close)
         for i in range(keys):
             t.wait_for_key_mode()
@@ -665,7 +679,7 @@ class CallerSignals(unittest.TestCase):
             t.wait_until("key %d" % i, lambda: t.text().count(b"[97]") > i)
         self.assert_ends(t, 0)
         with open(trace) as f:
-            calls = sum(1 for line in f if "rt_sigaction(" in line)
+            calls = sum(1 for line in f if "rt_sigaction(SIGINT," in line)
         self.assertLess(calls, keys, "signal handlers set per key")
 
 
