@@ -501,7 +501,7 @@ class JobControl(unittest.TestCase):
         return sh
 
     def finish_line(self, sh, want):
-        sh.type(b"\x03c\r")  # Ctrl+C is a character in key mode, not a signal
+        sh.type(b"\x03\x1ac\r")  # Ctrl+C and Ctrl+Z are characters in key mode, not signals
         self.assertEqual(sh.event(), ["exited", "0"])
         sh.drain()
         self.assertEqual(result_of(sh.text()), want)
@@ -657,7 +657,7 @@ class CallerSignals(unittest.TestCase):
         t.start_editing()
         t.type(b"ab\x1b")
         t.drawn(b"ab")
-        time.sleep(0.3)
+        time.sleep(0.6)  # well past the 50 ms, even on a loaded machine
         t.type(b"[D\r")
         self.assert_ends(t, 0)
         self.assertEqual(result_of(t.text()), b"ab[D")
@@ -745,7 +745,7 @@ class Sequences(unittest.TestCase):
                 t.start_editing()
                 t.type(b"ab" + prefix)
                 t.drawn(b"ab")
-                time.sleep(0.3)
+                time.sleep(0.6)  # well past the 50 ms, even on a loaded machine
                 t.type(b"c\r")
                 self.assertEqual(t.wait(), 0)
                 self.assertEqual(result_of(t.text()), b"abc")
