@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "tamro/export.h"
 #include "tamro/getch.h"
 #include "tamro/key_table.h"
 #include "tamro/types.h"
@@ -26,7 +27,7 @@ class Output;
 // The line being edited, handed to every key function. A key function of the
 // caller's own works through these methods; the cursor and view are the
 // library's.
-class ReadLineBuffer {
+class TAMRO_API ReadLineBuffer {
  public:
   static constexpr std::ptrdiff_t Cells = 256;  // so at most 255 characters
 
@@ -78,9 +79,9 @@ class ReadLineBuffer {
 using KeyFunc = KeyFuncResult (*)(ReadLineBuffer&);
 
 // Bindings by character, for keys that have one. Unbound or null: KeyFuncInsertSelf.
-extern constinit KeyTable<Char, KeyFunc> KeyMap;
+extern TAMRO_API constinit KeyTable<Char, KeyFunc> KeyMap;
 // Bindings by virtual key code, for keys whose character is 0. Unbound or null: KeyFuncPass.
-extern constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
+extern TAMRO_API constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
 
 // Reads one line and returns it as UTF-8, without a terminator. Writes no
 // prompt: editing starts where the console cursor stands; a line feed is
@@ -88,24 +89,24 @@ extern constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
 // line typed so far is returned. The console's own echo and line editing
 // are off while the line is read and come back as they were when it ends.
 // Never writes an escape sequence.
-std::string ReadLine();
+TAMRO_API std::string ReadLine();
 
 // Writes UTF-8 text to standard output at once, after whatever the editor
 // has drawn: the way to show a prompt or a result beside the editor.
-void Print(std::string_view text);
+TAMRO_API void Print(std::string_view text);
 
 // The key functions the default bindings use; each returns Continue except
 // KeyFuncEnter. Those that move the cursor scroll the view to keep it shown.
 // Moving past either end of the line, deleting there, or inserting into a
 // full line leaves the line and the cursor as they are.
-KeyFuncResult KeyFuncPass(ReadLineBuffer& b);        // does nothing
-KeyFuncResult KeyFuncEnter(ReadLineBuffer& b);       // ends the line: returns Enter, draws nothing
-KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& b);  // inserts the key's character; ignores controls (< 0x20)
-KeyFuncResult KeyFuncHead(ReadLineBuffer& b);        // cursor to the start of the line
-KeyFuncResult KeyFuncBackword(ReadLineBuffer& b);    // cursor one character left
-KeyFuncResult KeyFuncTail(ReadLineBuffer& b);        // cursor to the end of the line (BEL when the view scrolls)
-KeyFuncResult KeyFuncForward(ReadLineBuffer& b);     // cursor one character right
-KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& b);   // deletes the character before the cursor
-KeyFuncResult KeyFuncDelete(ReadLineBuffer& b);      // deletes the character under the cursor
+TAMRO_API KeyFuncResult KeyFuncPass(ReadLineBuffer& b);        // does nothing
+TAMRO_API KeyFuncResult KeyFuncEnter(ReadLineBuffer& b);       // ends the line: returns Enter, draws nothing
+TAMRO_API KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& b);  // inserts the key's character, not a control (< 0x20)
+TAMRO_API KeyFuncResult KeyFuncHead(ReadLineBuffer& b);        // cursor to the start of the line
+TAMRO_API KeyFuncResult KeyFuncBackword(ReadLineBuffer& b);    // cursor one character left
+TAMRO_API KeyFuncResult KeyFuncTail(ReadLineBuffer& b);        // cursor to the end of the line, BEL if the view scrolls
+TAMRO_API KeyFuncResult KeyFuncForward(ReadLineBuffer& b);     // cursor one character right
+TAMRO_API KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& b);   // deletes the character before the cursor
+TAMRO_API KeyFuncResult KeyFuncDelete(ReadLineBuffer& b);      // deletes the character under the cursor
 
 }  // namespace tamro
