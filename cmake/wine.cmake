@@ -18,6 +18,10 @@ endif()
 set(TAMRO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # No Mono or Gecko prompts while the prefix is being created.
 set(TAMRO_WINE_ENV WINEPREFIX=${TAMRO_WINEPREFIX} ${_tamro_wine_arch} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# Programs linked against tamro.dll find it on Wine's search path.
+if(BUILD_SHARED_LIBS)
+  list(APPEND TAMRO_WINE_ENV WINEPATH=${CMAKE_CURRENT_BINARY_DIR}/tamro)
+endif()
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR env ${TAMRO_WINE_ENV} ${TAMRO_WINE})
 endif()
