@@ -55,15 +55,10 @@ TEST(WordSize, WideArgumentsAreNotCutShort) {
 // Only Enter itself ends the line; a result whose low bits are Enter's keeps
 // the loop going.
 TEST(WordSize, AKeyFunctionResultIsComparedWhole) {
-  KeyMap['q'] = [](ReadLineBuffer&) -> KeyFuncResult { return wide(Enter); };
-  FakeConsole console;
-  detail::Session session{console};
-  std::vector<InputRecord> keys;
-  for (char c : std::string_view("aqb\r")) keys.push_back(down(static_cast<std::uint16_t>(c), codeOf(c)));
-  console.batches.push_back(keys);
-  std::string line = detail::Editor::readLine(session);
-  KeyMap.erase('q');
-  EXPECT_EQ(line, "ab");
+  ScopedBinding<Char> q(KeyMap, 'q', [](ReadLineBuffer&) -> KeyFuncResult { return wide(Enter); });
+  FakeSession s;
+  s.batch(text("aqb") + EnterKey);
+  EXPECT_EQ(s.readLine(), "ab");
 }
 
 }  // namespace
