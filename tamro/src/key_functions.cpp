@@ -20,6 +20,9 @@ constexpr Char Space = 0x20;
 using detail::BufferAccess;
 using detail::getCharWidth;
 
+// Typing never inserts a control character: C0, DEL or C1.
+constexpr bool isControl(Char c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+
 // Scrolls the view right so that the character at `cursor`, which would
 // reach the right edge, ends just inside it: by one character, or by two
 // when it is wider than the first one shown. Redraws the view up to and
@@ -28,7 +31,7 @@ void scrollToShow(const BufferAccess& b) {
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
   if (getCharWidth(b.cells[b.viewstart]) < getCharWidth(b.cells[b.cursor])) b.viewstart += 1;
   b.viewstart += 1;
-  for (std::ptrdiff_t i = b.viewstart; i <= b.cursor; ++i) b.put(b.cells[i]);
+  for (std::ptrdiff_t i = b.viewstart; i <= b.cursor; ++i) b.putCell(i);
   b.put(Space);
   b.put(BS);
 }
@@ -41,7 +44,7 @@ KeyFuncResult KeyFuncEnter(ReadLineBuffer&) { return Enter; }
 KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   BufferAccess b(line);
   Char ch = b.unicode;
-  if (ch < 0x20) return Continue;
+  if (isControl(ch)) return Continue;
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) return Continue;
   std::ptrdiff_t w = b.widthBetween(b.viewstart, b.cursor);
   int w1 = getCharWidth(ch);
@@ -78,7 +81,7 @@ KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
     b.viewstart = detail::viewStartShowing(b, b.length);
     b.cursor = b.viewstart;
   }
-  for (; b.cursor < b.length; ++b.cursor) b.put(b.cells[b.cursor]);
+  for (; b.cursor < b.length; ++b.cursor) b.putCell(b.cursor);
   return Continue;
 }
 
@@ -86,7 +89,7 @@ KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.cursor >= b.length) return Continue;
   if (b.widthBetween(b.viewstart, b.cursor + 1) < b.viewwidth) {
-    b.put(b.cells[b.cursor]);
+    b.putCell(b.cursor);
   } else {
     scrollToShow(b);
   }

@@ -36,21 +36,33 @@ extern TAMRO_API constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
 TAMRO_API std::string ReadLine();
 
 // Writes UTF-8 text to standard output at once, after whatever the editor
-// has drawn: the way to show a prompt or a result beside the editor.
+// has drawn: the way to show a prompt or a result beside the editor. Safe
+// from any thread, also while ReadLine runs on another: the text comes out
+// whole, between two keys' drawing, where the console cursor then stands.
 TAMRO_API void Print(std::string_view text);
 
 // The key functions the default bindings use; each returns Continue except
 // KeyFuncEnter. Those that move the cursor scroll the view to keep it shown.
 // Moving past either end of the line, deleting there, or inserting into a
 // full line leaves the line and the cursor as they are.
-TAMRO_API KeyFuncResult KeyFuncPass(ReadLineBuffer& line);        // does nothing
-TAMRO_API KeyFuncResult KeyFuncEnter(ReadLineBuffer& line);       // ends the line: returns Enter, draws nothing
-TAMRO_API KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);  // inserts the key's character; not controls (< 0x20)
-TAMRO_API KeyFuncResult KeyFuncHead(ReadLineBuffer& line);        // cursor to the start of the line
-TAMRO_API KeyFuncResult KeyFuncBackword(ReadLineBuffer& line);    // cursor one character left
-TAMRO_API KeyFuncResult KeyFuncTail(ReadLineBuffer& line);        // cursor to the line's end, BEL if the view scrolls
-TAMRO_API KeyFuncResult KeyFuncForward(ReadLineBuffer& line);     // cursor one character right
-TAMRO_API KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line);   // deletes the character before the cursor
-TAMRO_API KeyFuncResult KeyFuncDelete(ReadLineBuffer& line);      // deletes the character under the cursor
+//
+//   KeyFuncPass        does nothing
+//   KeyFuncEnter       ends the line: returns Enter, draws nothing
+//   KeyFuncInsertSelf  inserts the key's character; ignores controls (C0, DEL, C1)
+//   KeyFuncHead        cursor to the start of the line
+//   KeyFuncBackword    cursor one character left
+//   KeyFuncTail        cursor to the end of the line (BEL when the view scrolls)
+//   KeyFuncForward     cursor one character right
+//   KeyFuncBackSpace   deletes the character before the cursor
+//   KeyFuncDelete      deletes the character under the cursor
+TAMRO_API KeyFuncResult KeyFuncPass(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncEnter(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncHead(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncBackword(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncTail(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncForward(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncDelete(ReadLineBuffer& line);
 
 }  // namespace tamro
