@@ -295,8 +295,8 @@ class Screen {
 };
 
 // What the view should show: the characters from `viewstart` that end
-// before the right edge, as UTF-8 without the zero-width ones, and the
-// columns they take.
+// before the right edge, as drawn (see drawable) and without the zero-width
+// ones, and the columns they take.
 struct View {
   std::string text;
   long width;
@@ -307,7 +307,7 @@ inline View viewOf(ReadLineBuffer& line) {
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
     int w = detail::getCharWidth(b.cells[i]);
     if (v.width + w >= b.viewwidth) break;
-    if (w > 0) detail::appendUtf8(v.text, b.cells[i]);
+    if (w > 0) detail::appendUtf8(v.text, detail::drawable(b.cells[i]));
     v.width += w;
   }
   return v;
