@@ -188,8 +188,6 @@ struct Checked {
   void drew(const Oddities& before) {
     std::string bytes = line.drawn();
     odd = oddities(line.b);
-    // The search's state holds the typed keys, which are as odd as the line.
-    for (Char c : line.session.shownPrompt) odd.noCodePoint = odd.noCodePoint || !detail::isScalarValue(c);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
     long shiftBefore = shift;
     shift = detail::textWidth(line.session.shownPrompt) - line.session.promptWidth;

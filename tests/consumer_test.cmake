@@ -27,7 +27,13 @@ if(TOOLCHAIN)
   list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
 string(REPLACE "|" ";" emulator "${EMULATOR}")
+list(FILTER emulator EXCLUDE REGEX "^WINEPATH=")  # tamro's own build; see below
 separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
+set(windows_dll OFF)
+set(runtime_path "")
+if(SHARED AND EXE_SUFFIX STREQUAL ".exe")
+  set(windows_dll ON)
+endif()
 
 if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
@@ -70,6 +76,18 @@ elseif(MODE STREQUAL "pkg-config")
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
   set(exe ${WORK_DIR}/tamro-example${EXE_SUFFIX})
+  if(windows_dll)
+    # Linked as a program using DLLs usually is: without -static (which would
+    # refuse the import library), so with the compiler's runtime DLLs, which
+    # go on Wine's path beside tamro.dll.
+    set(link_flags "")
+    foreach(runtime libstdc++-6.dll libwinpthread-1.dll)
+      execute_process(COMMAND ${CXX} -print-file-name=${runtime} OUTPUT_VARIABLE file
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      cmake_path(GET file PARENT_PATH dir)
+      list(APPEND runtime_path ${dir})
+    endforeach()
+  endif()
   run(${CXX} -std=c++20 ${SOURCE_DIR}/examples/main.cpp ${flags} ${link_flags} -o ${exe})
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
@@ -79,13 +97,33 @@ endif()
 # pkg-config's plain -L flag linked it.
 set(run_env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${emulator})
 
+# Under Wine the example finds tamro.dll on WINEPATH: the one this test built
+# or installed, never the one of tamro's own build. Without it the example
+# must not start, which shows that it uses the DLL.
+if(windows_dll)
+  file(GLOB_RECURSE dll ${WORK_DIR}/tamro.dll)
+  list(LENGTH dll count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one tamro.dll under ${WORK_DIR}, found: ${dll}")
+  endif()
+  set(ENV{WINEPATH} "${runtime_path}")
+  execute_process(COMMAND ${run_env} ${exe} --version RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "tamro-example started without tamro.dll on its path: it does not use the DLL")
+  endif()
+  cmake_path(GET dll PARENT_PATH dll_dir)
+  list(PREPEND runtime_path ${dll_dir})
+  set(ENV{WINEPATH} "${runtime_path}")
+endif()
+
 execute_process(COMMAND ${run_env} ${exe} --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")
   message(FATAL_ERROR "tamro-example --version: exit ${rc}, printed '${version}', expected '${VERSION}'")
 endif()
 
-# Tab ends the first name (it is rebound), line feed the second, the Up
-# arrow in between does nothing; then input ends.
+# Tab ends the first name (the example rebinds it: with a DLL, in the table
+# the DLL reads), line feed the second, the Up arrow in between does nothing;
+# then input ends.
 string(ASCII 27 esc)
 file(WRITE ${WORK_DIR}/input "ab${esc}[Ac\tdef\n")
 execute_process(COMMAND ${run_env} ${exe} INPUT_FILE ${WORK_DIR}/input OUTPUT_VARIABLE out RESULT_VARIABLE rc)

@@ -1,6 +1,7 @@
-// Control characters never reach the console: typing one inserts nothing,
-// and a cell a program put one into (with Insert or InsertString) is drawn
-// as the one-column placeholder '?', wherever a cell is drawn.
+// Control characters never reach the console: typing a C0 or C1 control
+// inserts nothing, and a cell holding a control (an unbound DEL typed, or
+// one a program put in with Insert or InsertString) is drawn as the
+// one-column placeholder '?', wherever a cell is drawn.
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -16,13 +17,13 @@ bool onlyPlainControls(std::string_view bytes) {
   return true;
 }
 
-TEST(Controls, DelIsNotTypedEvenWhenUnbound) {
+TEST(Controls, UnboundDelIsInsertedAndDrawnAsThePlaceholder) {
   ScopedBinding del(KeyMap, 0x7F, nullptr);
   Line line(text("ab"));
   line.drawn();
   line.press(Keys{{0x7F, 0}});
-  EXPECT_EQ(line.drawn(), "");
-  EXPECT_EQ(line.b.String(), "ab");
+  EXPECT_EQ(line.drawn(), "?");
+  EXPECT_EQ(line.b.String(), "ab\x7f");
 }
 
 TEST(Controls, ACellHoldingOneIsDrawnAsThePlaceholder) {

@@ -2,6 +2,7 @@
 // keeps Print and the editor's drawing apart, so each comes out whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -100,8 +101,10 @@ TEST(Threads, PrintAboveWhileALineIsEdited) {
     }
   }
   EXPECT_EQ(next, Prints);
-  ASSERT_GE(rows.size(), 2u);
-  EXPECT_EQ(rows[rows.size() - 2], aloneRows[aloneRows.size() - 2]);
+  // The last row the line is on (messages printed after it ended follow it).
+  auto lineRow = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& r) { return r.rfind("> ", 0) == 0; });
+  ASSERT_NE(lineRow, rows.rend());
+  EXPECT_EQ(*lineRow, aloneRows[aloneRows.size() - 2]);
 }
 
 }  // namespace

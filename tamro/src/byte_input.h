@@ -32,11 +32,20 @@ class ByteInput {
   // The most bytes asked of the source at once.
   static constexpr std::size_t ReadChunk = 4096;
 
+  // With `exact`, bytes are read one at a time and reading stops at the
+  // first whole key, so the bytes after it stay in the source for whoever
+  // reads next (typed-ahead input outlives the line).
+  explicit ByteInput(bool exact = false) : exact_(exact) {}
+
   // Console::readInput over `source`: at least one key-down record, or -1
   // once the input has ended and every decoded key has been handed out.
   int readInput(ByteSource& source, std::span<InputRecord, InputBatch> records);
 
+  // Whether decoded keys are queued, so that readInput will not wait.
+  bool pending() const { return !pending_.empty(); }
+
  private:
+  bool exact_;
   KeyDecoder decoder_;
   std::deque<InputRecord> pending_;
   std::vector<KeyPress> keys_;

@@ -49,6 +49,14 @@ class Console {
   // line-edit keys typed between two reads stays in key mode meanwhile.
   virtual void beginLine() {}
   virtual void endLine() {}
+
+  // Whether a readInput now would return without waiting: keys already
+  // decoded, or input ready (or ended) at the source.
+  virtual bool inputPending() { return false; }
+
+  // Changes in a child process made by fork(), so that output the parent had
+  // buffered but not yet written is not written a second time by the child.
+  virtual unsigned processGeneration() const { return 0; }
 };
 
 }  // namespace tamro::detail

@@ -105,6 +105,15 @@ KeyCode ss3Key(unsigned char b) {
   }
 }
 
+// Whether "ESC [" plus `params` plus '$' is a whole key: rxvt ends its
+// shifted keys with '$' ("ESC [ 3 $" is Shift+Delete) where others send "~".
+bool isRxvtShifted(const unsigned char* params, std::size_t len) {
+  if (len == 0) return false;
+  for (std::size_t i = 0; i < len; ++i)
+    if (params[i] < '0' || params[i] > '9') return false;
+  return true;
+}
+
 // Modifiers from a sequence's modifier parameter: 1 plus a bitmask of
 // Shift (1), Alt (2), Ctrl (4) and Meta (8, taken as Alt).
 Modifiers fromParameter(int m) {
@@ -113,6 +122,20 @@ Modifiers fromParameter(int m) {
   auto mods = static_cast<Modifiers>(bits & 7);
   if (bits & 8) mods |= Modifiers::Alt;
   return mods;
+}
+
+// Modifiers from rxvt's finals in place of '~': '$' Shift, '^' Ctrl, '@' both.
+Modifiers fromRxvtFinal(unsigned char final) {
+  switch (final) {
+    case '$':
+      return Modifiers::Shift;
+    case '^':
+      return Modifiers::Ctrl;
+    case '@':
+      return Modifiers::Ctrl | Modifiers::Shift;
+    default:
+      return Modifiers::None;
+  }
 }
 
 // The rxvt forms of modified arrows: "ESC [ a" for Shift+Up, "ESC O a" for
@@ -136,7 +159,8 @@ KeyCode rxvtArrow(unsigned char b) {
 // and the final byte. Only digits and ';' are understood; anything else
 // (private markers, intermediates, a parameter byte after an intermediate)
 // makes it an unknown sequence. The second parameter, when there is one,
-// gives the modifiers; any further ones are ignored.
+// gives the modifiers, as do rxvt's finals '$' (Shift), '^' (Ctrl) and '@'
+// (Ctrl+Shift) in place of '~'; further parameters are ignored.
 KeyPress csiKey(const unsigned char* params, std::size_t len, unsigned char final) {
   int values[2] = {0, 0};  // empty is 0, which names no key; each saturates at 1000
   std::size_t which = 0;
@@ -151,9 +175,9 @@ KeyPress csiKey(const unsigned char* params, std::size_t len, unsigned char fina
     }
   }
   const int first = values[0];
-  const Modifiers mods = fromParameter(values[1]);
+  const Modifiers mods = fromParameter(values[1]) | fromRxvtFinal(final);
   if (KeyCode k = rxvtArrow(final); k != NoKey && len == 0) return {0, k, Modifiers::Shift};
-  if (final == '~') {
+  if (final == '~' || final == '$' || final == '^' || final == '@') {
     switch (first) {
       case 1:
       case 7:
@@ -190,15 +214,18 @@ void KeyDecoder::feed(std::span<const unsigned char> bytes, std::vector<KeyPress
 }
 
 void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out) {
-  if (state_ != State::Esc || quiet <= 0ms) return;
+  if (!waiting() || quiet <= 0ms) return;
   // Compared this way round so a huge `quiet` cannot overflow the sum.
-  if (quiet >= EscapeTimeout - quiet_) {
-    out.push_back(EscapeKey);
-    state_ = State::Ground;
-    quiet_ = 0ms;
-  } else {
+  if (quiet < EscapeTimeout - quiet_) {
     quiet_ += quiet;
+    return;
   }
+  // Timed out: a lone ESC is the Escape key; anything unfinished is dropped.
+  if (state_ == State::Esc) out.push_back(EscapeKey);
+  state_ = State::Ground;
+  afterCr_ = false;
+  paramLen_ = 0;
+  quiet_ = 0ms;
 }
 
 void KeyDecoder::finish(std::vector<KeyPress>& out) {
@@ -208,11 +235,14 @@ void KeyDecoder::finish(std::vector<KeyPress>& out) {
   markAlt(out, first);
   alt_ = false;
   state_ = State::Ground;
+  afterCr_ = false;
   paramLen_ = 0;
   quiet_ = 0ms;
 }
 
 bool KeyDecoder::awaitingEscape() const { return state_ == State::Esc; }
+
+bool KeyDecoder::waiting() const { return state_ != State::Ground || afterCr_; }
 
 void KeyDecoder::markAlt(std::vector<KeyPress>& out, std::size_t first) {
   if (!alt_ || out.size() <= first) return;
@@ -222,6 +252,9 @@ void KeyDecoder::markAlt(std::vector<KeyPress>& out, std::size_t first) {
 
 void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
   quiet_ = 0ms;
+  const bool lineFeedOfCrLf = afterCr_ && b == 0x0A;
+  afterCr_ = false;
+  if (lineFeedOfCrLf) return;
   const std::size_t first = out.size();
   step(b, out);
   markAlt(out, first);
@@ -238,6 +271,8 @@ void KeyDecoder::step(unsigned char b, std::vector<KeyPress>& out) {
         paramLen_ = 0;
       } else if (b == 'O') {
         state_ = State::Ss3;
+      } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+        state_ = State::Str;  // OSC, DCS, APC, PM, SOS
       } else if (b == EscByte || b == 0x00) {
         // The first ESC was the Escape key. A second one waits in turn;
         // Ctrl+Space has no character to carry Alt (see ByteInput::queue).
@@ -269,6 +304,24 @@ void KeyDecoder::step(unsigned char b, std::vector<KeyPress>& out) {
         ground(b, out);
       }
       return;
+    case State::Str:
+      if (b == 0x07) {
+        state_ = State::Ground;
+      } else if (b == EscByte) {
+        state_ = State::StrEsc;
+      }
+      return;
+    case State::StrEsc:
+      if (b == '\\') {  // ST
+        state_ = State::Ground;
+        return;
+      }
+      state_ = State::Esc;  // the string broke off: this ESC starts afresh
+      step(b, out);
+      return;
+    case State::Mouse:  // button, column and row, one byte each
+      if (++paramLen_ == 3) state_ = State::Ground;
+      return;
     case State::Ss3:
       state_ = State::Ground;
       if (b >= 0x20 && b <= 0x7E) {
@@ -299,6 +352,7 @@ void KeyDecoder::ground(unsigned char b, std::vector<KeyPress>& out) {
     state_ = State::Esc;
   } else if (b < 0x80) {
     out.push_back(asciiKey(b));
+    afterCr_ = b == 0x0D;
   } else if (utf8Tail(b) < 0) {
     out.push_back({ReplacementChar, 0});
   } else {
@@ -312,7 +366,11 @@ void KeyDecoder::csi(unsigned char b, std::vector<KeyPress>& out) {
     state_ = State::CsiBracket;
     return;
   }
-  if (isCsiFinal(b)) {
+  if (b == 'M' && paramLen_ == 0) {  // an X10 mouse report
+    state_ = State::Mouse;
+    return;
+  }
+  if (isCsiFinal(b) || (b == '$' && isRxvtShifted(params_, paramLen_))) {
     state_ = State::Ground;
     if (KeyPress k = csiKey(params_, paramLen_, b); k.keycode != NoKey) out.push_back(k);
     return;

@@ -20,8 +20,9 @@ constexpr Char Space = 0x20;
 using detail::BufferAccess;
 using detail::getCharWidth;
 
-// Typing never inserts a control character: C0, DEL or C1.
-constexpr bool isControl(Char c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+// Typing ignores the C0 and C1 controls. DEL is inserted when its binding is
+// removed, as before, and drawn as the placeholder like any control cell.
+constexpr bool isControl(Char c) { return c < 0x20 || (c >= 0x80 && c <= 0x9F); }
 
 // Scrolls the view right so that the character at `cursor`, which would
 // reach the right edge, ends just inside it: by one character, or by two

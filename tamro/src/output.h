@@ -21,13 +21,24 @@ class Output {
   // Writes `ch` n times (nothing when n <= 0); an invalid code point as U+FFFD.
   void putRep(Char ch, std::ptrdiff_t n);
   // Writes UTF-8 text as it stands.
-  void putText(std::string_view text) { pending_.append(text); }
+  void putText(std::string_view text) {
+    claim();
+    pending_.append(text);
+  }
   // Passes what has been drawn on to the console.
   void flush();
 
  private:
   Console& console_;
   std::string pending_;
+  unsigned generation_ = 0;  // the process that buffered pending_
+
+  // Drops what a parent process had buffered before it forked this one.
+  void claim() {
+    if (console_.processGeneration() == generation_) return;
+    pending_.clear();
+    generation_ = console_.processGeneration();
+  }
 };
 
 }  // namespace tamro::detail

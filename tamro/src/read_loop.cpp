@@ -4,9 +4,9 @@
 #include "buffer_access.h"
 #include "prompt.h"
 #include "search_mode.h"
+#include "tamro/readline.h"
 #include "utf.h"
 #include "width.h"
-#include "tamro/readline.h"
 
 namespace tamro {
 

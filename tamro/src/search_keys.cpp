@@ -11,6 +11,7 @@
 #include "search_mode.h"
 #include "tamro/readline.h"
 #include "utf.h"
+#include "width.h"
 
 namespace tamro {
 
@@ -62,10 +63,11 @@ void restore(const BufferAccess& b) {
   });
 }
 
+// A character the search text may hold: one that is drawn as itself.
 bool isTyped(KeyPress key) {
   ModifiedKey k = ModifiedKey::Of(key);
-  return key.unicode >= 0x20 && !HasModifiers(k.modifiers, Modifiers::Alt) &&
-         !HasModifiers(k.modifiers, Modifiers::Ctrl);
+  return isScalarValue(key.unicode) && drawable(key.unicode) == key.unicode && key.unicode != 0 &&
+         !HasModifiers(k.modifiers, Modifiers::Alt) && !HasModifiers(k.modifiers, Modifiers::Ctrl);
 }
 }  // namespace
 

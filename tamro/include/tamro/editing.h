@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tamro/export.h"
 #include "tamro/readline_buffer.h"
 #include "tamro/types.h"
 
@@ -25,24 +26,34 @@ namespace tamro {
 // Kills by consecutive keys join into one piece: text after the cursor is
 // added at the piece's end, text before it at its start. The kill buffer
 // belongs to the console's session and lasts from one line to the next.
-KeyFuncResult KeyFuncKillToEnd(ReadLineBuffer& line);            // kills from the cursor to the end (Ctrl+K)
-KeyFuncResult KeyFuncKillToStart(ReadLineBuffer& line);          // kills from the start to the cursor (Ctrl+U)
-KeyFuncResult KeyFuncKillSpaceWordBefore(ReadLineBuffer& line);  // kills the whitespace word before the cursor (Ctrl+W)
-KeyFuncResult KeyFuncKillWordAfter(ReadLineBuffer& line);   // kills to the end of the word after the cursor (Alt+D)
-KeyFuncResult KeyFuncKillWordBefore(ReadLineBuffer& line);  // kills to the start of the word before it (Alt+Backspace)
-KeyFuncResult KeyFuncYank(ReadLineBuffer& line);      // inserts the last kill at the cursor, as much as fits (Ctrl+Y)
-KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);  // cursor to the start of this or the previous word (Alt+B)
-KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // cursor to the end of this or the next word (Alt+F)
-KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);  // completes the word before the cursor (Tab; see SetCompletion)
+
+// Ctrl+K: kills from the cursor to the end of the line.
+TAMRO_API KeyFuncResult KeyFuncKillToEnd(ReadLineBuffer& line);
+// Ctrl+U: kills from the start of the line to the cursor.
+TAMRO_API KeyFuncResult KeyFuncKillToStart(ReadLineBuffer& line);
+// Ctrl+W: kills the whitespace word before the cursor.
+TAMRO_API KeyFuncResult KeyFuncKillSpaceWordBefore(ReadLineBuffer& line);
+// Alt+D: kills to the end of the word after the cursor.
+TAMRO_API KeyFuncResult KeyFuncKillWordAfter(ReadLineBuffer& line);
+// Alt+Backspace: kills to the start of the word before the cursor.
+TAMRO_API KeyFuncResult KeyFuncKillWordBefore(ReadLineBuffer& line);
+// Ctrl+Y: inserts the last kill at the cursor, as much as fits, and moves past it.
+TAMRO_API KeyFuncResult KeyFuncYank(ReadLineBuffer& line);
+// Alt+B: cursor to the start of this word or the one before.
+TAMRO_API KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);
+// Alt+F: cursor to the end of this word or the one after.
+TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);
+// Tab: completes the word before the cursor (see SetCompletion).
+TAMRO_API KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);
 
 // Binds Ctrl+K, Ctrl+U, Ctrl+W, Ctrl+Y (KeyMap), Alt+D and Alt+Backspace
 // (ModifiedMap) to the kill and yank functions above. Alt+D is bound with
 // and without Shift.
-void BindKillKeys();
+TAMRO_API void BindKillKeys();
 
 // Binds Alt+B, Alt+F (with and without Shift), Ctrl+Left and Ctrl+Right
 // (ModifiedMap) to KeyFuncWordBack and KeyFuncWordForward.
-void BindWordKeys();
+TAMRO_API void BindWordKeys();
 
 // Returns the candidates for the word before the cursor: `line` is the
 // whole line as UTF-8 and `cursor` the cursor's byte offset in it. The word
@@ -60,6 +71,6 @@ using Completer = std::function<std::vector<std::string>(std::string_view line, 
 // that adds nothing, the console's bell sounds and a second Tab lists the
 // candidates below the line (sorted, in columns that fit the console) and
 // draws the line again under the list. With none, the bell sounds.
-void SetCompletion(Completer complete);
+TAMRO_API void SetCompletion(Completer complete);
 
 }  // namespace tamro

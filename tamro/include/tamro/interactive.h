@@ -8,27 +8,29 @@
 #include <string>
 #include <string_view>
 
+#include "tamro/export.h"
 #include "tamro/readline_buffer.h"
 #include "tamro/types.h"
 
 namespace tamro {
 
 // ---- Key functions ----
-KeyFuncResult KeyFuncCancel(ReadLineBuffer& line);         // ends the line as Cancelled
-KeyFuncResult KeyFuncEndOfInput(ReadLineBuffer& line);     // ends an empty line as InputEnded, else deletes
-KeyFuncResult KeyFuncHistoryPrev(ReadLineBuffer& line);    // the line before in the history, cursor at its end
-KeyFuncResult KeyFuncHistoryNext(ReadLineBuffer& line);    // the line after; after the newest, the line being typed
-KeyFuncResult KeyFuncSearchHistory(ReadLineBuffer& line);  // reverse incremental search
+TAMRO_API KeyFuncResult KeyFuncCancel(ReadLineBuffer& line);       // ends the line as Cancelled
+TAMRO_API KeyFuncResult KeyFuncEndOfInput(ReadLineBuffer& line);   // ends an empty line as InputEnded, else deletes
+TAMRO_API KeyFuncResult KeyFuncHistoryPrev(ReadLineBuffer& line);  // the line before in the history, cursor at its end
+TAMRO_API KeyFuncResult
+KeyFuncHistoryNext(ReadLineBuffer& line);  // the line after; after the newest, the line being typed
+TAMRO_API KeyFuncResult KeyFuncSearchHistory(ReadLineBuffer& line);  // reverse incremental search
 
 // ---- Bindings ----
 // Each binds its keys in KeyMap and ZeroMap, replacing what they did:
-void BindLineEndKeys();    // Ctrl+C: KeyFuncCancel; Ctrl+D: KeyFuncEndOfInput
-void BindHistoryKeys();    // Up, Ctrl+P: KeyFuncHistoryPrev; Down, Ctrl+N: KeyFuncHistoryNext
-void BindHistorySearch();  // Ctrl+R: KeyFuncSearchHistory
+TAMRO_API void BindLineEndKeys();    // Ctrl+C: KeyFuncCancel; Ctrl+D: KeyFuncEndOfInput
+TAMRO_API void BindHistoryKeys();    // Up, Ctrl+P: KeyFuncHistoryPrev; Down, Ctrl+N: KeyFuncHistoryNext
+TAMRO_API void BindHistorySearch();  // Ctrl+R: KeyFuncSearchHistory
 // All of the above, and the kill, yank and word keys (BindKillKeys and
 // BindWordKeys, tamro/editing.h). Tab is bound by SetCompletion, which
 // needs the program's completer.
-void BindAll();
+TAMRO_API void BindAll();
 
 // ---- Output while a line is edited ----
 // Writes `text` (UTF-8) and a line feed above the line being edited: the
@@ -38,7 +40,7 @@ void BindAll();
 // feed is drawn as a placeholder, never raw; a line feed at its end is the
 // one line feed written. With no line being read, writes the text and a
 // line feed. Safe to call from any thread.
-void PrintAbove(std::string_view text);
+TAMRO_API void PrintAbove(std::string_view text);
 
 // ---- History ----
 // The history of the process's console: the lines a program adds, newest
@@ -47,14 +49,14 @@ void PrintAbove(std::string_view text);
 
 // Adds `line` (UTF-8) as the newest entry, cut at 255 characters. An empty
 // line or a repeat of the newest entry is not added (false).
-bool AddHistory(std::string_view line);
+TAMRO_API bool AddHistory(std::string_view line);
 // Keeps at most `n` entries (1000 by default), dropping the oldest; 0 keeps none.
-void SetHistoryCapacity(std::size_t n);
-std::size_t HistoryCapacity();
+TAMRO_API void SetHistoryCapacity(std::size_t n);
+TAMRO_API std::size_t HistoryCapacity();
 // The number of entries, and entry `i` as UTF-8 (0 is the oldest; "" past the newest).
-std::size_t HistorySize();
-std::string HistoryEntry(std::size_t i);
-void ClearHistory();
+TAMRO_API std::size_t HistorySize();
+TAMRO_API std::string HistoryEntry(std::size_t i);
+TAMRO_API void ClearHistory();
 
 // What a history file operation did.
 struct HistoryFileResult {
@@ -68,10 +70,10 @@ struct HistoryFileResult {
 // oldest first, as AddHistory does. A missing file is no error (0 entries);
 // malformed UTF-8 becomes U+FFFD, a line longer than 255 characters is cut,
 // control characters are kept (and drawn as placeholders).
-HistoryFileResult LoadHistory(std::string_view path);
+TAMRO_API HistoryFileResult LoadHistory(std::string_view path);
 // Writes the history to `path`, one entry a line: to a temporary file beside
 // it, renamed over it, so the file holds the old entries or all the new
 // ones; readable by its owner only on POSIX.
-HistoryFileResult SaveHistory(std::string_view path);
+TAMRO_API HistoryFileResult SaveHistory(std::string_view path);
 
 }  // namespace tamro
