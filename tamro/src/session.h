@@ -6,10 +6,14 @@
 //                        settings and state; processSession()
 //   buffer.cpp           ReadLineBuffer's public methods
 //   buffer_access.h      BufferAccess: the library's view of a buffer's fields
-//   cursor.h/.cpp        moveCursor and replaceLine, the drawing primitives
-//                        for multi-character moves and whole-line changes
+//   cursor.h/.cpp        moveCursor, replaceLine and replaceRange, the drawing
+//                        primitives for multi-character moves and changes
 //   key_functions.cpp    the public KeyFunc* and the default key tables
 //   read_loop.h/.cpp     the read loop: dispatch, ReadLine, Print
+//   kill_keys.cpp        kill, yank and word motion keys and their bind calls,
+//                        over kill_buffer.h/.cpp and words.h/.cpp
+//   completion_key.cpp   Tab completion and SetCompletion, over completion.h/.cpp
+//   key_chain.h          KeyChain: what the key before did, for keys in a row
 //   key_input.h/.cpp     KeyInput: batches of console records to key presses
 //   getch.cpp            GetKey and InputEnded
 //   output.h/.cpp        Output: what the editor draws, written in one piece
