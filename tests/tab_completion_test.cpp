@@ -55,6 +55,7 @@ const KeyCase tabCases[] = {
     // A second Tab lists the candidates below the line and draws it again.
     {"Tab again lists", text("hel") + Tab, {Tab}, "\nhello  help\nhel", {3, 3, 0, 60}},
     {"and again", text("hel") + Tab + Tab, {Tab}, "\nhello  help\nhel", {3, 3, 0, 60}},
+    {"Tab after a common prefix lists", text("he") + Tab, {Tab}, "\nhello  help\nhel", {3, 3, 0, 60}},
     {"another key between rings again", text("hel") + Tab + LeftKey + RightKey, {Tab}, BEL, {3, 3, 0, 60}},
     {"on an empty line, every word", Keys{Tab}, {Tab}, "\nhello    help     history  quit\n", {0, 0, 0, 60}},
     {"on a scrolled line, the view again",

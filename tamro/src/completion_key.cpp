@@ -64,6 +64,8 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
       break;
     case detail::TabAction::Replace:
       if (!detail::replaceRange(b, start, b.cursor, action.text)) b.put(BEL);
+      // A common prefix of several: the next Tab lists them, as after a bell.
+      if (candidates.size() > 1) session.tabRang.mark();
       break;
     case detail::TabAction::Bell:
       b.put(BEL);

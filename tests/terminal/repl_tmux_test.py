@@ -167,8 +167,6 @@ class ReplInTerminal(unittest.TestCase):
         p.type("say he")
         p.keys("Tab")  # hello and help: their common prefix
         self.edit("> say hel", 2 + 7)
-        p.keys("Tab")  # adds nothing: the bell
-        self.edit("> say hel", 2 + 7)
         p.keys("Tab")  # again: the list below, the line again under it
         self.lines += ["> say hel", "hello  help"]
         self.edit("> say hel", 2 + 7)
