@@ -22,22 +22,30 @@ TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {
   ASSERT_GE(s.console.calls.size(), 2u);
   EXPECT_EQ(s.console.calls[0], "write > ");  // before the console is read
   EXPECT_EQ(s.session.prompt, chars("> "));
-  EXPECT_EQ(s.session.promptWidth, 2);
 }
 
-TEST(Prompt, OnlyItsLastLineIsThePromptThatIsRedrawn) {
-  FakeSession s;
-  s.batch({EnterKey});
-  detail::readLine(s.session, "two\nlines " + W + ">");
-  EXPECT_EQ(s.console.output, "two\nlines " + W + ">\n");
-  EXPECT_EQ(s.session.prompt, chars("lines " + W + ">"));
-  EXPECT_EQ(s.session.promptWidth, 9);
+TEST(Prompt, ItsWidthHoldsForItsReadAndAnEmptyOneKeepsTheSessions) {
+  Line line;
+  line.session.promptWidth = 7;  // as a caller says for a prompt it wrote itself
+  detail::startPrompt(line.session, "");
+  EXPECT_EQ(line.session.promptWidth, 7);
+  detail::startPrompt(line.session, "two\nlines " + W + ">");
+  EXPECT_EQ(line.drawn(), "two\nlines " + W + ">");
+  EXPECT_EQ(line.session.prompt, chars("lines " + W + ">"));
+  EXPECT_EQ(line.session.promptWidth, 9);
 
+  FakeSession s;
+  s.session.promptWidth = 7;
+  s.batch({EnterKey});
+  detail::readLine(s.session, "> ");
+  EXPECT_EQ(s.session.promptWidth, 7);  // back after the read
+}
+
+TEST(Prompt, AnEmptyOneWritesNothing) {
   FakeSession empty;  // no prompt: exactly the bytes of ReadLine()
   empty.batch(text("a") + EnterKey);
   EXPECT_EQ(detail::readLine(empty.session, ""), (LineResult{"a", LineEnd::Entered}));
   EXPECT_EQ(empty.console.output, "a\n");
-  EXPECT_EQ(empty.session.promptWidth, 0);
 }
 
 // How a line ends, with Ctrl+C and Ctrl+D bound to the functions made for them.

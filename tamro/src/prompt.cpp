@@ -48,7 +48,7 @@ void startPrompt(Session& session, std::string_view prompt) {
     }
   }
   session.prompt.assign(lastLine, chars.end());
-  session.promptWidth = textWidth(session.prompt);
+  if (!prompt.empty()) session.promptWidth = textWidth(session.prompt);
   session.shownPrompt = session.prompt;
   drawPromptText(session, session.shownPrompt);
 }

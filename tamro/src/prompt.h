@@ -13,7 +13,8 @@ namespace tamro::detail {
 
 // Writes `prompt` at the start of a line to be read on `session` and keeps
 // its last line (after the last line feed) as the prompt that is drawn
-// again, with its width. Every character is drawn as a cell of the line is.
+// again; a prompt that is not empty sets the session's promptWidth to that
+// line's width. Every character is drawn as a cell of the line is.
 void startPrompt(Session& session, std::string_view prompt);
 
 // Draws `text` (the prompt, or what stands in its place) as cells.

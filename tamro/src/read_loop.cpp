@@ -25,6 +25,19 @@ class LineScope {
   Console& console_;
 };
 
+// Keeps the session's promptWidth as it was before a read that sets its own.
+class PromptWidthScope {
+ public:
+  explicit PromptWidthScope(Session& session) : session_(session), outer_(session.promptWidth) {}
+  PromptWidthScope(const PromptWidthScope&) = delete;
+  PromptWidthScope& operator=(const PromptWidthScope&) = delete;
+  ~PromptWidthScope() { session_.promptWidth = outer_; }
+
+ private:
+  Session& session_;
+  std::ptrdiff_t outer_;
+};
+
 // Makes `line` the session's line being read, for as long as it is read.
 class ReadingScope {
  public:
@@ -103,6 +116,7 @@ LineResult readLine(Session& session, std::string_view prompt) {
   session.lineEnd = LineEnd::Entered;
   session.search.reset();
   session.history.endBrowsing();
+  PromptWidthScope promptWidth(session);
   startPrompt(session, prompt);
   ReadLineBuffer b;
   startLine(b, session);

@@ -67,7 +67,8 @@ struct Session {
   KeyInput keys;  // what was read from it and not yet handed out
 
   // The line being read: its prompt (the last line of it, which is drawn
-  // again wherever the line is redrawn) and that prompt's width in columns.
+  // again wherever the line is redrawn), and the columns a prompt takes
+  // before the line: a read's own prompt for that read, 0 otherwise.
   Text prompt;
   std::ptrdiff_t promptWidth = 0;
   // What is drawn before the line right now: the prompt, or a feature's own
