@@ -177,6 +177,53 @@ TEST_F(Console, ModifiersComeFromTheControlKeyState) {
   tamro::ModifiedMap.erase(tamro::ModifiedKey::Character(Modifiers::Alt, 'b'));
 }
 
+// The line-end functions from console keys (cancel on Ctrl+X here: a Ctrl+C
+// put into the input before key mode is on would interrupt the program),
+// and Up recalling a history entry saved to a file with a UTF-8 name and
+// loaded again.
+TEST_F(Console, LineEndsAndHistoryFromConsoleKeys) {
+  tamro::KeyMap[0x18] = tamro::KeyFuncCancel;
+  tamro::KeyMap[0x04] = tamro::KeyFuncEndOfInput;
+  tamro::ZeroMap[VK_UP] = tamro::KeyFuncHistoryPrev;
+  put(typed(L"ab") + std::vector{key(0x18, 'X'), key(0x04, 'D')});
+  EXPECT_EQ(tamro::GetLine("> "), (tamro::LineResult{"", tamro::LineEnd::Cancelled}));
+  EXPECT_EQ(tamro::GetLine("> "), (tamro::LineResult{"", tamro::LineEnd::InputEnded}));
+
+  wchar_t dir[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+  std::wstring wide = std::wstring(dir) + L"tamro-h\u00E9\u4E00.txt";
+  std::string path;
+  for (char16_t c : std::u16string(wide.begin(), wide.end())) {
+    if (c < 0x80) {
+      path += static_cast<char>(c);
+    } else if (c < 0x800) {
+      path += static_cast<char>(0xC0 | (c >> 6));
+      path += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      path += static_cast<char>(0xE0 | (c >> 12));
+      path += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      path += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  tamro::ClearHistory();
+  tamro::AddHistory("first");
+  tamro::AddHistory("second");
+  EXPECT_TRUE(tamro::SaveHistory(path));
+  tamro::ClearHistory();
+  tamro::HistoryFileResult loaded = tamro::LoadHistory(path);
+  EXPECT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.entries, 2u);
+  EXPECT_NE(GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
+  DeleteFileW(wide.c_str());
+  put({key(0, VK_UP), key(0, VK_UP), key(L'\r', VK_RETURN)});
+  EXPECT_EQ(tamro::GetLine("> ").text, "first");
+
+  tamro::KeyMap.erase(0x18);
+  tamro::KeyMap[0x04] = tamro::KeyFuncDelete;
+  tamro::ZeroMap.erase(VK_UP);
+  tamro::ClearHistory();
+}
+
 // The tables this program binds keys in are the ones the library reads, also
 // when the library is tamro.dll: the program sees the library's defaults
 // (the same function addresses), and ReadLine honours the program's bindings.
