@@ -1,4 +1,6 @@
-// Display width of a character in console columns, from two fixed range tables.
+// Display width of a character in console columns, by one of two rules: the
+// fixed rule (its own two range tables) or the terminal rule (tables generated
+// from the Unicode data by tools/gen_width_tables.py).
 #pragma once
 
 #include <span>
@@ -19,5 +21,15 @@ int getCharWidth(Char n);
 // and East Asian ambiguous-width characters (width 2).
 std::span<const CharRange> zeroWidthRanges();
 std::span<const CharRange> ambiguousRanges();
+
+// 0, 1 or 2 columns as current terminals draw: East Asian wide and fullwidth
+// characters and emoji 2, ambiguous-width characters 1, marks, format
+// characters and Hangul medial and final jamo 0. Controls and values that are
+// not code points count as under the fixed rule.
+int getTerminalCharWidth(Char n);
+
+// The terminal rule's tables, sorted and disjoint: width 0 and width 2.
+std::span<const CharRange> terminalZeroWidthRanges();
+std::span<const CharRange> terminalWideRanges();
 
 }  // namespace tamro::detail
