@@ -32,7 +32,8 @@ class FakeConsole : public detail::Console {
   std::vector<std::string> calls;   // getMode/setMode/readInput, in order
   ConsoleMode mode = 0x1F7;
   int reads = 0;
-  int lines = 0;  // beginLine minus endLine
+  int lines = 0;        // beginLine minus endLine
+  bool queued = false;  // every batch left is already there, as a paste is
 
   ConsoleMode getMode() override {
     calls.push_back("get");
@@ -57,6 +58,7 @@ class FakeConsole : public detail::Console {
     writes.emplace_back(utf8);
     calls.push_back("write " + std::string(utf8));
   }
+  bool inputPending() override { return queued && !batches.empty(); }
   void beginLine() override { ++lines; }
   void endLine() override { --lines; }
 

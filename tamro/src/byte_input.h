@@ -33,6 +33,9 @@ class ByteInput {
   // once the input has ended and every decoded key has been handed out.
   int readInput(ByteSource& source, std::span<InputRecord, InputBatch> records);
 
+  // True when readInput would hand out decoded keys without reading.
+  bool hasKeys() const { return !pending_.empty(); }
+
  private:
   KeyDecoder decoder_;
   std::deque<InputRecord> pending_;

@@ -39,6 +39,14 @@ class Console {
   // Writes UTF-8 text to standard output; errors are ignored.
   virtual void write(std::string_view utf8) = 0;
 
+  // True when readInput would return at once: records or bytes are already
+  // there (or input has ended). False when it would wait, or cannot tell.
+  virtual bool inputPending() { return false; }
+
+  // Width in columns of the terminal or console window that output goes to;
+  // 0 when it is not one or its width is unknown.
+  virtual int columns() { return 0; }
+
   // Brackets one whole ReadLine. A terminal whose driver would echo and
   // line-edit keys typed between two reads stays in key mode meanwhile.
   virtual void beginLine() {}

@@ -8,7 +8,9 @@
 // typed-ahead input: when the line ends, at exit, and before SIGINT, SIGTERM,
 // SIGHUP or SIGQUIT takes the effect it would have had.
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -121,6 +123,20 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   int readInput(std::span<InputRecord, InputBatch> records) override { return input_.readInput(*this, records); }
+
+  bool inputPending() override {
+    if (input_.hasKeys()) return true;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;  // bytes, or the end of input: a read returns at once
+  }
+
+  int columns() override {
+    winsize ws{};
+    for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
+      if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    }
+    return 0;
+  }
 
   void write(std::string_view utf8) override {
     const char* p = utf8.data();

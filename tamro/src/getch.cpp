@@ -15,7 +15,8 @@ bool KeyInput::refill(Output& out) {
   stacked_ = 0;
   while (stacked_ <= 0) {
     InputRecord events[InputBatch] = {};
-    out.flush();
+    // Draw before waiting, never between keys already there: a paste is one write.
+    if (!console_.inputPending()) out.flush();
     ConsoleMode saved = console_.getMode();
     console_.setMode(0);
     int count = console_.readInput(events);

@@ -20,7 +20,7 @@ class KeyInput {
     bool ended;  // no key: input has ended, `key` is Enter
   };
 
-  // The next key press; `out` is flushed before the console is read.
+  // The next key press; `out` is flushed before a read that would wait.
   Next next(Output& out);
 
   bool ended() const { return ended_; }
