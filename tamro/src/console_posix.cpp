@@ -126,8 +126,12 @@ class PosixConsole final : public Console, private ByteSource {
 
   bool inputPending() override {
     if (input_.hasKeys()) return true;
+    // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
+    // terminal: poll would first wait for the terminal's input work to finish.
+    int n = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &n) == 0) return n > 0;
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;  // bytes, or the end of input: a read returns at once
+    return poll(&p, 1, 0) > 0;  // a read would return at once: bytes, or the end of input
   }
 
   int columns() override {
