@@ -14,45 +14,18 @@ namespace {
 
 using namespace tamro::test;
 
-// Hands out the same scripted batches on every pass, and counts what is
-// written without keeping it, so only the editor's own work is measured.
-class ReplayConsole final : public detail::Console {
- public:
-  explicit ReplayConsole(const Keys& keys) {
-    for (const KeyPress& k : keys) batches_.push_back({down(static_cast<std::uint16_t>(k.unicode), k.keycode)});
-  }
-  void rewind() { next_ = 0; }
-
-  detail::ConsoleMode getMode() override { return 0; }
-  void setMode(detail::ConsoleMode) override {}
-  int readInput(std::span<InputRecord, detail::InputBatch> records) override {
-    if (next_ >= batches_.size()) return -1;
-    const std::vector<InputRecord>& batch = batches_[next_++];
-    std::copy(batch.begin(), batch.end(), records.begin());
-    return static_cast<int>(batch.size());
-  }
-  void write(std::string_view utf8) override {
-    ++writes;
-    bytes += utf8.size();
-  }
-
-  std::size_t writes = 0;
-  std::size_t bytes = 0;
-
- private:
-  std::vector<std::vector<InputRecord>> batches_;
-  std::size_t next_ = 0;
-};
-
 // Runs ReadLine over `keys` (which end with Enter) and reports per key: CPU
 // time, console writes and bytes written.
 void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLength) {
-  ReplayConsole console(keys);
-  detail::Session session(console);  // kept across lines, as the process's own is
+  // The same batches on every pass, one key each as when typed; what is
+  // written is counted, not kept, so only the editor's own work is measured.
+  FakeSession s;  // kept across lines, as the process's own is
+  for (const KeyPress& k : keys) s.batch({k});
+  s.console.recording = false;
   std::size_t length = 0;
   for (auto _ : state) {
-    console.rewind();
-    std::string line = detail::Editor::readLine(session);
+    s.console.rewind();
+    std::string line = s.readLine();
     length = detail::decodeUtf8(line).size();
     benchmark::DoNotOptimize(line);
   }
@@ -63,8 +36,8 @@ void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLeng
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["per_key"] = benchmark::Counter(
       static_cast<double>(keys.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["writes/key"] = perKey(static_cast<double>(console.writes));
-  state.counters["bytes/key"] = perKey(static_cast<double>(console.bytes));
+  state.counters["writes/key"] = perKey(static_cast<double>(s.console.writeCount));
+  state.counters["bytes/key"] = perKey(static_cast<double>(s.console.byteCount));
 }
 
 Keys asciiText(int n) {

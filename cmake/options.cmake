@@ -11,8 +11,9 @@ option(TAMRO_BUILD_DEMO "Build the demonstration program tamro-demo" ${_tamro_to
 option(TAMRO_BUILD_BENCHMARKS "Build tamro's benchmarks (Google Benchmark)" OFF)
 option(TAMRO_INSTALL "Generate tamro's install rules and CMake package" ON)
 
-# CI sets CI=true; warnings are errors there.
-if(DEFINED ENV{CI})
+# CI sets CI=true; warnings are errors there, in tamro's own builds only: a
+# project that pulls tamro in decides about -Werror for itself.
+if(PROJECT_IS_TOP_LEVEL AND DEFINED ENV{CI})
   set(_tamro_werror ON)
 else()
   set(_tamro_werror OFF)

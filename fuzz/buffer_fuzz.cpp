@@ -15,7 +15,7 @@
 namespace {
 
 using namespace tamro;
-using detail::Editor;
+using detail::BufferAccess;
 using fuzz::check;
 
 constexpr std::ptrdiff_t Max = std::numeric_limits<std::ptrdiff_t>::max();
@@ -25,9 +25,9 @@ constexpr Char Characters[] = {'a', 0x4E00, 0x0301, 0xE9, 0x1F600, 0xD800, 0x110
 
 using Cells = std::array<Char, ReadLineBuffer::Cells>;
 
-Cells cellsOf(const ReadLineBuffer& b) {
+Cells cellsOf(ReadLineBuffer& b) {
   Cells c;
-  for (std::ptrdiff_t i = 0; i < ReadLineBuffer::Cells; ++i) c[static_cast<std::size_t>(i)] = Editor::cell(b, i);
+  std::copy(std::begin(BufferAccess(b).cells), std::end(BufferAccess(b).cells), c.begin());
   return c;
 }
 
@@ -55,16 +55,14 @@ std::ptrdiff_t numberOf(fuzz::Reader& in, std::ptrdiff_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Reader in(data, size);
-  test::FakeConsole console;
-  detail::Output out(console);
-  ReadLineBuffer b;
-  Editor::start(b, out);
+  test::Line line;
+  ReadLineBuffer& b = line.b;
   std::vector<Char> model;  // what the line should hold
 
   for (int ops = 0; !in.done() && ops < 2000; ++ops) {
     auto length = static_cast<std::ptrdiff_t>(model.size());
     Cells before = cellsOf(b);
-    Editor::State stateBefore = Editor::state(b);
+    test::State stateBefore = test::stateOf(b);
     bool changed = false;
     switch (in.byte() % 6) {
       case 0: {
@@ -107,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ptrdiff_t pos = numberOf(in, length);
         std::ptrdiff_t del = numberOf(in, length);
         b.Repaint(pos, del);
-        out.flush();
-        std::string drawn = console.take();
+        std::string drawn = line.drawn();
         // Only cells drawn as they are measured keep the console cursor in
         // step: not controls (a caller may insert a backspace) nor values
         // that are no code point (drawn as U+FFFD).
@@ -126,12 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default: {  // a cursor and view the editor could have left
         std::ptrdiff_t view = length ? in.byte() % (length + 1) : 0;
         std::ptrdiff_t cursor = view + (length - view ? in.byte() % (length - view + 1) : 0);
-        Editor::place(b, cursor, view);
-        stateBefore = Editor::state(b);
+        BufferAccess(b).cursor = cursor;
+        BufferAccess(b).viewstart = view;
+        stateBefore = test::stateOf(b);
         break;
       }
     }
-    Editor::State s = Editor::state(b);
+    test::State s = test::stateOf(b);
     check(s.length == static_cast<std::ptrdiff_t>(model.size()), "length differs from the model");
     check(s.length >= 0 && s.length <= 255, "length out of range");
     check(s.cursor == stateBefore.cursor && s.viewstart == stateBefore.viewstart, "a buffer method moved the cursor");

@@ -10,13 +10,13 @@
 
 namespace {
 
-using tamro::detail::DecodedKey;
+using tamro::KeyPress;
 using tamro::detail::KeyDecoder;
 using tamro::fuzz::check;
 
-std::vector<DecodedKey> decodeWhole(std::span<const unsigned char> bytes) {
+std::vector<KeyPress> decodeWhole(std::span<const unsigned char> bytes) {
   KeyDecoder d;
-  std::vector<DecodedKey> keys;
+  std::vector<KeyPress> keys;
   d.feed(bytes, keys);
   d.finish(keys);
   return keys;
@@ -25,11 +25,11 @@ std::vector<DecodedKey> decodeWhole(std::span<const unsigned char> bytes) {
 // Piece lengths come from a generator seeded with a hash of the input, so
 // each input is cut its own way and the same way on every run. Some pieces
 // are empty; input goes quiet between pieces unless an ESC is waiting.
-std::vector<DecodedKey> decodeInPieces(std::span<const unsigned char> bytes) {
+std::vector<KeyPress> decodeInPieces(std::span<const unsigned char> bytes) {
   std::uint32_t h = 2166136261u;
   for (unsigned char b : bytes) h = (h ^ b) * 16777619u;
   KeyDecoder d;
-  std::vector<DecodedKey> keys;
+  std::vector<KeyPress> keys;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     h ^= h << 13;
@@ -45,9 +45,9 @@ std::vector<DecodedKey> decodeInPieces(std::span<const unsigned char> bytes) {
   return keys;
 }
 
-std::vector<DecodedKey> decodeByteByByte(std::span<const unsigned char> bytes) {
+std::vector<KeyPress> decodeByteByByte(std::span<const unsigned char> bytes) {
   KeyDecoder d;
-  std::vector<DecodedKey> keys;
+  std::vector<KeyPress> keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) d.feed(bytes.subspan(i, 1), keys);
   d.finish(keys);
   return keys;
@@ -57,9 +57,9 @@ std::vector<DecodedKey> decodeByteByByte(std::span<const unsigned char> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const unsigned char> bytes(data, size);
-  std::vector<DecodedKey> whole = decodeWhole(bytes);
+  std::vector<KeyPress> whole = decodeWhole(bytes);
   check(whole.size() <= size, "more keys than bytes");
-  for (const DecodedKey& k : whole)
+  for (const KeyPress& k : whole)
     check(tamro::detail::isScalarValue(k.unicode), "a key's character is not a code point");
   check(decodeInPieces(bytes) == whole, "split input decodes differently");
   check(decodeByteByByte(bytes) == whole, "input fed a byte at a time decodes differently");

@@ -4,17 +4,22 @@
 // sound and the console cursor, worked out from the bytes written so far,
 // must stand where the editor believes it is. The same keys, as console
 // records, then go through ReadLine on an in-memory console, which must
-// return what the key-by-key editing gave.
+// return what the key-by-key editing gave. A third pass mixes moves of the
+// cursor and replacements of the line through the cursor primitives into
+// the keys, with the same checks and a terminal row that must show the view
+// whenever it is drawn whole.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "cursor.h"
 #include "fake_console.h"
 
 namespace {
 
 using namespace tamro;
-using detail::Editor;
+using detail::BufferAccess;
 using fuzz::check;
 using test::column;
 using test::FakeConsole;
@@ -107,10 +112,11 @@ int widthOf(Char c) {
   return e.width;
 }
 
-Oddities oddities(const ReadLineBuffer& b) {
+Oddities oddities(ReadLineBuffer& line) {
+  BufferAccess b(line);
   Oddities o;
-  for (std::ptrdiff_t i = 0; i < Editor::state(b).length; ++i) {
-    Char c = Editor::cell(b, i);
+  for (std::ptrdiff_t i = 0; i < b.length; ++i) {
+    Char c = b.cells[i];
     if (!detail::isScalarValue(c)) o.noCodePoint = true;
     if (widthOf(c) == 0) o.zeroWidth = true;
   }
@@ -125,9 +131,46 @@ struct Checked {
   bool ended = false;  // the last key ended the line
   Oddities odd;        // of the line as it stands
 
+  test::Screen* screen = nullptr;  // a terminal row fed everything drawn, when set
+
   void press(const KeyPress& k) {
     Oddities before = odd;
-    KeyFuncResult r = Editor::press(line.b, k);
+    KeyFuncResult r = line.press(k);
+    drew(before);
+    ended = r == Enter;
+  }
+
+  // Moves the cursor through the primitive; a move that scrolls redraws the
+  // whole view.
+  void moveTo(std::ptrdiff_t to) {
+    Oddities before = odd;
+    std::ptrdiff_t view = line.state().viewstart;
+    detail::moveCursor(line.access(), to);
+    drew(before);
+    std::ptrdiff_t i = std::clamp<std::ptrdiff_t>(to, 0, line.state().length);
+    check(line.state().cursor == i, "moveCursor did not reach its target");
+    if (line.state().viewstart != view) checkScreen(before);
+  }
+
+  // Replaces the line through the primitive, which redraws the whole view.
+  void replace(const std::vector<Char>& chars, std::ptrdiff_t to) {
+    Oddities before = odd;
+    std::string old = line.b.String();
+    bool fits = chars.size() <= 255;
+    check(detail::replaceLine(line.access(), chars, to) == fits, "replaceLine accepted or refused wrongly");
+    drew(before);
+    if (!fits) {
+      check(line.b.String() == old, "a refused replaceLine changed the line");
+      return;
+    }
+    BufferAccess b = line.access();
+    check(std::equal(chars.begin(), chars.end(), b.cells, b.cells + b.length), "replaceLine did not store the line");
+    check(b.cursor == std::clamp<std::ptrdiff_t>(to, 0, b.length), "replaceLine put the cursor elsewhere");
+    checkScreen(before);
+  }
+
+  // Checks what the last operation drew and where it left the line.
+  void drew(const Oddities& before) {
     std::string bytes = line.drawn();
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
@@ -135,19 +178,28 @@ struct Checked {
       col += c == '\b' ? -1 : c == '\a' ? 0 : widthOf(c);
       check(col >= 0, "the console cursor went left of where the line began");
       // Text ends before the view's right edge (an erasing space may reach it).
-      if (plain && c != ' ' && c != '\b' && c != '\a') check(col < 60, "a character drawn past the view");
+      if (plain && c != ' ' && c != '\b' && c != '\a')
+        check(col < detail::DefaultViewWidth, "a character drawn past the view");
     }
+    if (screen) screen->feed(bytes);
     drawn += bytes;
-    Editor::State s = line.state();
+    test::State s = line.state();
     check(0 <= s.cursor && s.cursor <= s.length && s.length <= 255, "cursor or length out of range");
     check(0 <= s.viewstart && s.viewstart <= s.cursor, "view starts after the cursor");
-    std::ptrdiff_t expected = Editor::widthBetween(line.b, s.viewstart, s.cursor);
+    std::ptrdiff_t expected = line.access().widthBetween(s.viewstart, s.cursor);
     if (!odd.noCodePoint) {
       check(col == expected, "console cursor is not at the cursor's column");
     } else {
       col = expected;  // what a terminal shows is off by the odd cells' extra columns
+      if (screen) screen->col = col;
     }
-    ended = r == Enter;
+  }
+
+  // After a whole view was drawn, the row shows it, as far as it reaches.
+  void checkScreen(const Oddities& before) {
+    if (!screen || before.noCodePoint || before.zeroWidth || odd.noCodePoint || odd.zeroWidth) return;
+    test::View v = test::viewOf(line.b);
+    check(screen->text(0, v.width) == v.text, "the screen does not show the view");
   }
 
   // The returned text is valid UTF-8 and holds the buffer's characters.
@@ -157,40 +209,26 @@ struct Checked {
     std::string again;
     for (Char c : decoded) detail::appendUtf8(again, c);
     check(again == s, "String() is not valid UTF-8");
-    Editor::State st = line.state();
-    check(static_cast<std::ptrdiff_t>(decoded.size()) == st.length, "String() has a different number of characters");
-    for (std::ptrdiff_t i = 0; i < st.length; ++i) {
-      Char c = Editor::cell(line.b, i);
+    BufferAccess b = line.access();
+    check(static_cast<std::ptrdiff_t>(decoded.size()) == b.length, "String() has a different number of characters");
+    for (std::ptrdiff_t i = 0; i < b.length; ++i) {
+      Char c = b.cells[i];
       check(decoded[static_cast<std::size_t>(i)] == (detail::isScalarValue(c) ? c : detail::ReplacementChar),
             "String() does not hold the buffer's characters");
     }
   }
 };
 
-// The console records a key arrives as: one UTF-16 unit, or a surrogate pair.
-// A value that is no code point keeps only its low 16 bits, as a record would.
-void addRecords(std::vector<detail::InputRecord>& records, const KeyPress& k) {
-  auto rec = [&](std::uint32_t unit) { records.push_back(test::down(static_cast<std::uint16_t>(unit), k.keycode)); };
-  auto c = static_cast<std::uint32_t>(k.unicode);
-  if (c > 0xFFFF && detail::isScalarValue(k.unicode)) {
-    c -= 0x10000;
-    rec(0xD800 | (c >> 10));
-    rec(0xDC00 | (c & 0x3FF));
-  } else {
-    rec(c & 0xFFFF);
-  }
-}
-
 // The records in batches of 1 to 10, sized from the keys themselves, with
 // key releases and other events mixed in, which key input drops.
-std::deque<std::vector<detail::InputRecord>> batchesOf(const Keys& keys) {
+test::Batches batchesOf(const Keys& keys) {
   std::vector<detail::InputRecord> records;
   for (const KeyPress& k : keys) {
-    addRecords(records, k);
+    for (const detail::InputRecord& r : test::recordsOf({k})) records.push_back(r);
     if (k.keycode % 7 == 3) records.push_back(test::up(static_cast<std::uint16_t>(k.unicode), k.keycode));
     if (k.keycode % 11 == 5) records.push_back({2, true, 'x', 'X'});
   }
-  std::deque<std::vector<detail::InputRecord>> batches;
+  test::Batches batches;
   std::size_t i = 0;
   for (std::size_t n = 0; i < records.size(); ++n) {
     std::size_t len = std::min<std::size_t>(1 + (records[i].unicodeChar + n) % detail::InputBatch, records.size() - i);
@@ -212,6 +250,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const KeyPress& k : keys) raw.press(k);
   raw.checkText();
 
+  // The same keys again, with some of them standing for a move of the cursor
+  // or a replacement of the line through the cursor primitives instead.
+  Checked primitives;
+  test::Screen screen;
+  primitives.screen = &screen;
+  for (std::size_t j = 0; j < keys.size(); ++j) {
+    const KeyPress& k = keys[j];
+    auto unit = static_cast<std::uint32_t>(k.unicode);
+    switch ((unit * 31 + k.keycode + j) % 11) {
+      case 0:  // anywhere in the line, and just beyond either end
+        primitives.moveTo(static_cast<std::ptrdiff_t>(unit % 0xFFFF) % (primitives.line.state().length + 3) - 1);
+        break;
+      case 1: {  // the characters of the keys that follow, sometimes too many
+        std::size_t n = k.keycode % 97 == 0 ? 256 : k.keycode % 70;
+        std::vector<Char> chars;
+        for (std::size_t i = 1; i <= n; ++i) {
+          Char c = keys[(j + i) % keys.size()].unicode;
+          // A control would move the terminal's cursor itself.
+          chars.push_back((c >= 0 && c < 0x20) || c == 0x7F ? 'c' : c);
+        }
+        primitives.replace(chars, static_cast<std::ptrdiff_t>(unit % (n + 2)));
+        break;
+      }
+      default:
+        primitives.press(k);
+        break;
+    }
+  }
+  primitives.checkText();
+
   // The keys key input hands out for those records, up to the end of input.
   auto batches = batchesOf(keys);
   FakeConsole source;
@@ -231,7 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeConsole console;
   console.batches = batches;
   detail::Session session(console);
-  std::string result = Editor::readLine(session);
+  std::string result = detail::readLine(session);
   check(result == edited.line.b.String(), "ReadLine returned another line");
   check(console.output == edited.drawn + "\n", "ReadLine drew something else");
   check(console.lines == 0, "ReadLine left the line held");

@@ -6,8 +6,6 @@
 namespace tamro::test {
 namespace {
 
-using detail::Editor;
-
 TEST(Buffer, CapacityIs255Characters) {
   Line line;
   ASSERT_EQ(line.b.InsertString(0, std::string(254, 'a')), 254);
@@ -36,7 +34,7 @@ TEST(Buffer, InsertShiftsTheTail) {
   Char bc[] = {'b', 'c'};
   EXPECT_TRUE(line.b.Insert(1, bc));
   EXPECT_EQ(line.b.String(), "abcd");
-  EXPECT_EQ(line.state(), (Editor::State{4, 0, 0, 60}));  // the cursor does not move
+  EXPECT_EQ(line.state(), (State{4, 0, 0, 60}));  // the cursor does not move
 }
 
 TEST(Buffer, InsertStringDecodesEachMalformedByteAsReplacement) {
@@ -130,10 +128,11 @@ TEST(Buffer, StringIsUtf8) {
 TEST(Buffer, WidthBetweenSumsTheCells) {
   Line line;
   line.b.InsertString(0, "a" + W + Acute + "b");
-  EXPECT_EQ(Editor::widthBetween(line.b, 0, 4), 4);
-  EXPECT_EQ(Editor::widthBetween(line.b, 1, 3), 2);
-  EXPECT_EQ(Editor::widthBetween(line.b, 3, 1), 0);
-  EXPECT_EQ(Editor::widthBetween(line.b, -10, 1000), 4);  // clamped to the cells
+  auto b = line.access();
+  EXPECT_EQ(b.widthBetween(0, 4), 4);
+  EXPECT_EQ(b.widthBetween(1, 3), 2);
+  EXPECT_EQ(b.widthBetween(3, 1), 0);
+  EXPECT_EQ(b.widthBetween(-10, 1000), 4);  // clamped to the cells
 }
 
 }  // namespace

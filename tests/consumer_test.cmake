@@ -39,9 +39,24 @@ if(MODE STREQUAL "package")
   run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4)
   set(exe ${example_build}/tamro-example${EXE_SUFFIX})
 elseif(MODE STREQUAL "add_subdirectory" OR MODE STREQUAL "FetchContent")
-  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${example_build} ${configure_args}
+  # Under CI=true, as a consumer's CI would build it: tamro is not the
+  # top-level project, so its warnings must not become errors there.
+  run(${CMAKE_COMMAND} -E env CI=true
+      ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${example_build} ${configure_args}
       -DTAMRO_TREE=${SOURCE_DIR} -DTAMRO_VIA=${MODE})
-  run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env CI=true
+                          ${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4 --verbose
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "building the consumer failed (${rc}):\n${out}")
+  endif()
+  string(FIND "${out}" "key_functions.cpp" compiled)
+  if(compiled LESS 0)
+    message(FATAL_ERROR "the consumer's build did not show tamro's compile commands:\n${out}")
+  endif()
+  if(out MATCHES "[-/]Werror|/WX")
+    message(FATAL_ERROR "tamro was compiled with warnings as errors inside a consumer's build:\n${out}")
+  endif()
   set(exe ${example_build}/example/tamro-example${EXE_SUFFIX})
 elseif(MODE STREQUAL "pkg-config")
   if(NOT PKG_CONFIG)

@@ -115,7 +115,7 @@ TEST(Editing, TheConsoleCursorFollowsTheBuffer) {
       line.press({k});
       all += line.drawn();
       auto s = line.state();
-      ASSERT_EQ(column(all), detail::Editor::widthBetween(line.b, s.viewstart, s.cursor)) << c.name;
+      ASSERT_EQ(column(all), line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
     }
   }
 }

@@ -1,18 +1,19 @@
-// An in-memory console, key scripts and a notation for the bytes the editor
-// writes: what the tests and the fuzz targets drive the editor with. Needs
-// no test framework.
+// An in-memory console and session, key scripts and a notation for the bytes
+// the editor writes: what the tests, the fuzz targets and the benchmarks
+// drive the editor with. Needs no test framework.
 #pragma once
 
-#include <deque>
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "buffer_access.h"
 #include "console.h"
-#include "editor.h"
-#include "key_input.h"
-#include "output.h"
+#include "read_loop.h"
+#include "session.h"
 #include "tamro/readline.h"
 #include "utf.h"
 #include "width.h"
@@ -22,47 +23,62 @@ namespace tamro::test {
 using detail::ConsoleMode;
 using detail::InputRecord;
 
+// Batches of console records, each handed out by one readInput.
+using Batches = std::vector<std::vector<InputRecord>>;
+
 // A console whose input is scripted batches of records and whose output is
 // captured. Each readInput hands out the next batch; -1 once none is left.
 class FakeConsole : public detail::Console {
  public:
-  std::deque<std::vector<InputRecord>> batches;
+  Batches batches;
+  std::size_t nextBatch = 0;        // rewind() sets it back, to replay the batches
   std::string output;               // everything written
   std::vector<std::string> writes;  // one entry per write call
   std::vector<std::string> calls;   // getMode/setMode/readInput, in order
+  bool recording = true;            // false: only count writes and bytes
+  std::size_t writeCount = 0;
+  std::size_t byteCount = 0;
   ConsoleMode mode = 0x1F7;
   int reads = 0;
   int lines = 0;        // beginLine minus endLine
   bool queued = false;  // every batch left is already there, as a paste is
 
   ConsoleMode getMode() override {
-    calls.push_back("get");
+    record("get");
     return mode;
   }
   void setMode(ConsoleMode m) override {
-    calls.push_back("set " + std::to_string(m));
+    if (recording) record("set " + std::to_string(m));
     mode = m;
   }
   int readInput(std::span<InputRecord, detail::InputBatch> records) override {
-    calls.push_back("read");
+    record("read");
     ++reads;
-    if (batches.empty()) return -1;
-    std::vector<InputRecord> batch = std::move(batches.front());
-    batches.pop_front();
+    if (nextBatch >= batches.size()) return -1;
+    const std::vector<InputRecord>& batch = batches[nextBatch++];
     std::size_t n = std::min(batch.size(), records.size());
     std::copy_n(batch.begin(), n, records.begin());
     return static_cast<int>(n);
   }
   void write(std::string_view utf8) override {
+    ++writeCount;
+    byteCount += utf8.size();
+    if (!recording) return;
     output.append(utf8);
     writes.emplace_back(utf8);
     calls.push_back("write " + std::string(utf8));
   }
-  bool inputPending() override { return queued && !batches.empty(); }
+  bool inputPending() override { return queued && nextBatch < batches.size(); }
   void beginLine() override { ++lines; }
   void endLine() override { --lines; }
 
+  void rewind() { nextBatch = 0; }
   std::string take() { return std::exchange(output, {}); }
+
+ private:
+  void record(std::string what) {
+    if (recording) calls.push_back(std::move(what));
+  }
 };
 
 inline InputRecord down(std::uint16_t unit, KeyCode code) { return {detail::KeyEventType, true, unit, code}; }
@@ -70,6 +86,17 @@ inline InputRecord up(std::uint16_t unit, KeyCode code) { return {detail::KeyEve
 
 // A key script: what GetKey would hand out, one entry per key.
 using Keys = std::vector<KeyPress>;
+
+// The key-down records a console gives for `keys`: one per UTF-16 unit, so a
+// character beyond the BMP comes as a surrogate pair.
+inline std::vector<InputRecord> recordsOf(const Keys& keys) {
+  std::vector<InputRecord> r;
+  for (const KeyPress& k : keys) {
+    detail::Utf16Units u = detail::splitUtf16(k.unicode);
+    for (int i = 0; i < u.count; ++i) r.push_back(down(u.unit[i], k.keycode));
+  }
+  return r;
+}
 
 inline const KeyPress LeftKey{0, vk::Left};
 inline const KeyPress RightKey{0, vk::Right};
@@ -100,7 +127,8 @@ inline Keys times(int n, const Keys& keys) {
 }
 inline Keys times(int n, KeyPress key) { return times(n, Keys{key}); }
 
-inline Keys operator+(Keys a, const Keys& b) {
+template <typename T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -125,30 +153,74 @@ inline const std::string W = "\u4E00";      // 一, two columns
 inline const std::string W2 = "\u4E8C";     // 二, two columns
 inline const std::string Acute = "\u0301";  // combining acute accent, zero columns
 
-// One line being edited on an in-memory console, key by key, as ReadLine
-// would dispatch them.
-struct Line {
+// What a test needs to see of a buffer.
+struct State {
+  std::ptrdiff_t length, cursor, viewstart, viewwidth;
+  friend bool operator==(const State&, const State&) = default;
+};
+inline State stateOf(ReadLineBuffer& b) {
+  detail::BufferAccess a(b);
+  return {a.length, a.cursor, a.viewstart, a.viewwidth};
+}
+
+// A session over an in-memory console: ReadLine and GetKey as the process's
+// own session runs them, with keys from scripted batches.
+struct FakeSession {
   FakeConsole console;
-  detail::Output out{console};
+  detail::Session session{console};
+
+  // One console read that delivers `keys`.
+  void batch(const Keys& keys) { console.batches.push_back(recordsOf(keys)); }
+  std::string readLine() { return detail::readLine(session); }
+  KeyPress key() { return session.keys.next(session.out).key; }
+  // The bytes written since the last call.
+  std::string drawn() {
+    session.out.flush();
+    return console.take();
+  }
+};
+
+// One line being edited on an in-memory session, key by key, as ReadLine
+// would dispatch them.
+struct Line : FakeSession {
   ReadLineBuffer b;
 
-  Line() { detail::Editor::start(b, out); }
+  Line() { detail::startLine(b, session); }
   explicit Line(const Keys& keys) : Line() { press(keys); }
 
   void press(const Keys& keys) {
-    for (const KeyPress& k : keys) detail::Editor::press(b, k);
+    for (const KeyPress& k : keys) detail::press(b, k);
   }
-  // The bytes written since the last call.
-  std::string drawn() {
-    out.flush();
-    return console.take();
-  }
-  detail::Editor::State state() const { return detail::Editor::state(b); }
+  KeyFuncResult press(KeyPress key) { return detail::press(b, key); }
+  State state() { return stateOf(b); }
+  detail::BufferAccess access() { return detail::BufferAccess(b); }
 };
 
-}  // namespace tamro::test
+// Binds `key` in `table` for the life of the object, then puts back what the
+// table had (or removes the row it did not have).
+template <typename Key>
+class ScopedBinding {
+ public:
+  ScopedBinding(KeyTable<Key, KeyFunc>& table, std::type_identity_t<Key> key, KeyFunc func)
+      : table_(table), key_(key), had_(table.contains(key)), old_(table.lookup(key)) {
+    table_[key_] = func;
+  }
+  ScopedBinding(const ScopedBinding&) = delete;
+  ScopedBinding& operator=(const ScopedBinding&) = delete;
+  ~ScopedBinding() {
+    if (had_) {
+      table_[key_] = old_;
+    } else {
+      table_.erase(key_);
+    }
+  }
 
-namespace tamro::test {
+ private:
+  KeyTable<Key, KeyFunc>& table_;
+  Key key_;
+  bool had_;
+  KeyFunc old_;
+};
 
 // Where a terminal's cursor ends after `bytes`, counted from where it began:
 // a character moves it right by its width, a backspace left by one column,
@@ -163,6 +235,84 @@ inline long column(std::string_view bytes) {
     }
   }
   return col;
+}
+
+// One terminal row as a person sees it: a character is written at the
+// cursor's column and moves it right by its width (a wide one covers two
+// columns, a zero-width one is not shown), a backspace moves it back one
+// column, BEL does nothing.
+class Screen {
+ public:
+  long col = 0;
+
+  void feed(std::string_view bytes) {
+    for (Char c : detail::decodeUtf8(bytes)) {
+      if (c == '\b') {
+        col = std::max(0L, col - 1);
+      } else if (c != '\a') {
+        put(c, detail::getCharWidth(c));
+      }
+    }
+  }
+
+  // Columns [from, to) as UTF-8, a blank column as a space.
+  std::string text(long from, long to) const {
+    std::string s;
+    for (long i = from; i < to; ++i) {
+      Char c = i < static_cast<long>(cells_.size()) ? cells_[static_cast<std::size_t>(i)] : Blank;
+      if (c == WideTail) continue;
+      detail::appendUtf8(s, c == Blank ? ' ' : c);
+    }
+    return s;
+  }
+  // The whole row, without trailing blanks.
+  std::string row() const {
+    std::string s = text(0, static_cast<long>(cells_.size()));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
+ private:
+  static constexpr Char Blank = 0;
+  static constexpr Char WideTail = -1;  // the right column of a wide character
+  std::vector<Char> cells_;
+
+  Char& at(long i) {
+    if (static_cast<long>(cells_.size()) <= i) cells_.resize(static_cast<std::size_t>(i) + 1, Blank);
+    return cells_[static_cast<std::size_t>(i)];
+  }
+  // Writing over half of a wide character blanks its other half.
+  void clear(long i) {
+    if (at(i) == WideTail && i > 0) at(i - 1) = Blank;
+    if (at(i) != WideTail && at(i) != Blank && i + 1 < static_cast<long>(cells_.size()) && at(i + 1) == WideTail)
+      at(i + 1) = Blank;
+    at(i) = Blank;
+  }
+  void put(Char c, int width) {
+    if (width == 0) return;
+    for (int k = 0; k < width; ++k) clear(col + k);
+    at(col) = c == ' ' ? Blank : c;
+    if (width == 2) at(col + 1) = WideTail;
+    col += width;
+  }
+};
+
+// What the view should show: the characters from `viewstart` that end
+// before the right edge, as UTF-8 without the zero-width ones, and the
+// columns they take.
+struct View {
+  std::string text;
+  long width;
+};
+inline View viewOf(ReadLineBuffer& line) {
+  detail::BufferAccess b(line);
+  View v{"", 0};
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w = detail::getCharWidth(b.cells[i]);
+    if (v.width + w >= b.viewwidth) break;
+    if (w > 0) detail::appendUtf8(v.text, b.cells[i]);
+    v.width += w;
+  }
+  return v;
 }
 
 }  // namespace tamro::test

@@ -7,19 +7,11 @@
 namespace tamro::test {
 namespace {
 
-using detail::Editor;
 using detail::KeyEventType;
+using Input = FakeSession;
 
 constexpr std::uint16_t MouseEvent = 2;
 constexpr std::uint16_t FocusEvent = 0x10;
-
-struct Input {
-  FakeConsole console;
-  detail::Session session{console};
-
-  KeyPress key() { return session.keys.next(session.out).key; }
-  std::string readLine() { return Editor::readLine(session); }
-};
 
 TEST(GetKey, KeepsKeyPressesAndDropsTheRest) {
   Input in;
@@ -66,7 +58,7 @@ TEST(GetKey, KeysWithoutACharacter) {
 TEST(GetKey, SurrogatePairsMakeOneCharacter) {
   struct {
     const char* name;
-    std::deque<std::vector<InputRecord>> batches;
+    Batches batches;
     std::vector<KeyPress> keys;
   } cases[] = {
       {"a pair", {{down(0xD83D, 0xE7), down(0xDE00, 0xE7)}}, {{0x1F600, 0xE7}}},
@@ -109,11 +101,13 @@ TEST(EndOfInput, GetKeyReturnsEnterWithoutReadingAgain) {
 }
 
 TEST(EndOfInput, ReadLineReturnsWhatWasTypedWhateverEnterIsBoundTo) {
-  KeyMap[0x0D] = KeyFuncPass;
   Input in;
   in.console.batches = {{down('a', 0x41), down('\r', 0x0D), down('b', 0x42)}};
-  std::string first = in.readLine();
-  KeyMap[0x0D] = KeyFuncEnter;
+  std::string first;
+  {
+    ScopedBinding enter(KeyMap, 0x0D, KeyFuncPass);
+    first = in.readLine();
+  }
   EXPECT_EQ(first, "ab");
   EXPECT_EQ(in.console.output, "ab\n");
   EXPECT_EQ(in.readLine(), "");

@@ -11,21 +11,21 @@
 #include <string_view>
 #include <vector>
 
-#include "tamro/getch.h"
+#include "tamro/types.h"
 
-namespace tamro::detail {
+namespace tamro {
 // Readable failure output: (U+XXXX, vk 0xYY).
-void PrintTo(const DecodedKey& k, std::ostream* os) {
+void PrintTo(const KeyPress& k, std::ostream* os) {
   *os << "(U+" << std::hex << std::uppercase << k.unicode << ", vk 0x" << k.keycode << ")" << std::dec;
 }
-}  // namespace tamro::detail
+}  // namespace tamro
 
 namespace {
 
 using namespace std::chrono_literals;
 using tamro::Char;
 using tamro::KeyCode;
-using tamro::detail::DecodedKey;
+using tamro::KeyPress;
 using tamro::detail::KeyDecoder;
 namespace vk = tamro::vk;
 
@@ -63,30 +63,30 @@ std::span<const unsigned char> asSpan(std::string_view s) {
 }
 
 // Feeds `chunks` one after another, then finishes.
-std::vector<DecodedKey> decode(std::initializer_list<std::string_view> chunks) {
+std::vector<KeyPress> decode(std::initializer_list<std::string_view> chunks) {
   KeyDecoder d;
-  std::vector<DecodedKey> out;
+  std::vector<KeyPress> out;
   for (std::string_view c : chunks) d.feed(asSpan(c), out);
   d.finish(out);
   EXPECT_FALSE(d.awaitingEscape());
   return out;
 }
 
-constexpr DecodedKey key(KeyCode k) { return {0, k}; }
-constexpr DecodedKey uc(Char c) { return {c, 0}; }
-constexpr DecodedKey ch(char c, KeyCode k) { return {static_cast<unsigned char>(c), k}; }
+constexpr KeyPress key(KeyCode k) { return {0, k}; }
+constexpr KeyPress uc(Char c) { return {c, 0}; }
+constexpr KeyPress ch(char c, KeyCode k) { return {static_cast<unsigned char>(c), k}; }
 
-constexpr DecodedKey Bad = uc(0xFFFD);
-constexpr DecodedKey Esc{0x1B, vk::Escape};
-constexpr DecodedKey Ret{0x0D, vk::Return};
-constexpr DecodedKey Up = key(vk::Up), Down = key(vk::Down), Right = key(vk::Right), Left = key(vk::Left),
-                     Home = key(vk::Home), End = key(vk::End), Ins = key(vk::Insert), Del = key(vk::Delete),
-                     PgUp = key(vk::Prior), PgDn = key(vk::Next);
-constexpr DecodedKey F(int n) { return key(static_cast<KeyCode>(vk::F1 + n - 1)); }
+constexpr KeyPress Bad = uc(0xFFFD);
+constexpr KeyPress Esc{0x1B, vk::Escape};
+constexpr KeyPress Ret{0x0D, vk::Return};
+constexpr KeyPress Up = key(vk::Up), Down = key(vk::Down), Right = key(vk::Right), Left = key(vk::Left),
+                   Home = key(vk::Home), End = key(vk::End), Ins = key(vk::Insert), Del = key(vk::Delete),
+                   PgUp = key(vk::Prior), PgDn = key(vk::Next);
+constexpr KeyPress F(int n) { return key(static_cast<KeyCode>(vk::F1 + n - 1)); }
 
 struct Case {
   std::string bytes;  // in the notation above
-  std::vector<DecodedKey> keys;
+  std::vector<KeyPress> keys;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.bytes; }
 
@@ -204,7 +204,7 @@ class KeyDecoderTable : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderTable, WholeInput) {
   const std::string in = bytes(GetParam().bytes);
-  const std::vector<DecodedKey> got = decode({in});
+  const std::vector<KeyPress> got = decode({in});
   EXPECT_EQ(got, GetParam().keys);
   EXPECT_LE(got.size(), in.size());
 }
@@ -217,7 +217,7 @@ TEST_P(KeyDecoderTable, SplitAnywhereDecodesTheSame) {
     EXPECT_EQ(decode({v.substr(0, at), v.substr(at)}), GetParam().keys);
   }
   KeyDecoder d;
-  std::vector<DecodedKey> out;
+  std::vector<KeyPress> out;
   for (unsigned char b : in) d.feed(std::span(&b, 1), out);
   d.finish(out);
   EXPECT_EQ(out, GetParam().keys) << "byte by byte";
@@ -227,83 +227,78 @@ TEST_P(KeyDecoderTable, SplitAnywhereDecodesTheSame) {
 INSTANTIATE_TEST_SUITE_P(Cases, KeyDecoderTable, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& row) { return "row" + std::to_string(row.index); });
 
-TEST(KeyDecoderTiming, LoneEscWaitsForTimeout) {
+// One decoder and the keys it has given so far.
+struct Decoder {
   KeyDecoder d;
-  std::vector<DecodedKey> out;
-  EXPECT_FALSE(d.awaitingEscape());
-  d.feed(asSpan("\x1b"), out);
-  EXPECT_TRUE(d.awaitingEscape());
-  d.idle(49ms, out);
-  EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(d.awaitingEscape());
-  d.idle(1ms, out);
-  EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
-  EXPECT_FALSE(d.awaitingEscape());
+  std::vector<KeyPress> out;
+
+  Decoder& feed(std::string_view s) {
+    d.feed(asSpan(s), out);
+    return *this;
+  }
+  Decoder& idle(std::chrono::milliseconds quiet) {
+    d.idle(quiet, out);
+    return *this;
+  }
+  Decoder& finish() {
+    d.finish(out);
+    return *this;
+  }
+};
+
+TEST(KeyDecoderTiming, LoneEscWaitsForTimeout) {
+  Decoder t;
+  EXPECT_FALSE(t.d.awaitingEscape());
+  t.feed("\x1b");
+  EXPECT_TRUE(t.d.awaitingEscape());
+  t.idle(49ms);
+  EXPECT_TRUE(t.out.empty());
+  EXPECT_TRUE(t.d.awaitingEscape());
+  t.idle(1ms);
+  EXPECT_EQ(t.out, std::vector<KeyPress>{Esc});
+  EXPECT_FALSE(t.d.awaitingEscape());
   // Nothing is left for finish or further idling to emit.
-  d.idle(1000ms, out);
-  d.finish(out);
-  EXPECT_EQ(out.size(), 1u);
+  t.idle(1000ms).finish();
+  EXPECT_EQ(t.out.size(), 1u);
 }
 
 TEST(KeyDecoderTiming, QuietTimeAddsUpAndBytesResetIt) {
-  {
-    KeyDecoder d;
-    std::vector<DecodedKey> out;
-    d.feed(asSpan("\x1b"), out);
-    d.idle(50ms, out);
-    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
-  }
-  {
-    KeyDecoder d;
-    std::vector<DecodedKey> out;
-    d.feed(asSpan("\x1b"), out);
-    d.idle(30ms, out);
-    d.feed({}, out);  // no byte, no reset
-    d.idle(20ms, out);
-    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
-  }
+  EXPECT_EQ(Decoder().feed("\x1b").idle(50ms).out, std::vector<KeyPress>{Esc});
+  // No byte, no reset.
+  EXPECT_EQ(Decoder().feed("\x1b").idle(30ms).feed("").idle(20ms).out, std::vector<KeyPress>{Esc});
   {
     // The second ESC makes the first one Escape and starts its own wait.
-    KeyDecoder d;
-    std::vector<DecodedKey> out;
-    d.idle(100ms, out);  // quiet before an ESC does not count
-    d.feed(asSpan("\x1b"), out);
-    d.idle(30ms, out);
-    d.feed(asSpan("\x1b"), out);
-    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
-    d.idle(30ms, out);
-    EXPECT_EQ(out.size(), 1u);
-    d.idle(20ms, out);
-    EXPECT_EQ(out, (std::vector<DecodedKey>{Esc, Esc}));
+    Decoder t;
+    t.idle(100ms);  // quiet before an ESC does not count
+    t.feed("\x1b").idle(30ms).feed("\x1b");
+    EXPECT_EQ(t.out, std::vector<KeyPress>{Esc});
+    t.idle(30ms);
+    EXPECT_EQ(t.out.size(), 1u);
+    t.idle(20ms);
+    EXPECT_EQ(t.out, (std::vector<KeyPress>{Esc, Esc}));
   }
   {
     // A negative quiet time counts as none; a huge one does not overflow.
-    KeyDecoder d;
-    std::vector<DecodedKey> out;
-    d.feed(asSpan("\x1b"), out);
-    d.idle(-1000ms, out);
-    d.idle(49ms, out);
-    EXPECT_TRUE(out.empty());
-    d.idle(1ms, out);
-    EXPECT_EQ(out, std::vector<DecodedKey>{Esc});
-    d.feed(asSpan("\x1b"), out);
-    d.idle(30ms, out);
-    d.idle(std::chrono::milliseconds::max(), out);
-    EXPECT_EQ(out, (std::vector<DecodedKey>{Esc, Esc}));
+    Decoder t;
+    t.feed("\x1b").idle(-1000ms).idle(49ms);
+    EXPECT_TRUE(t.out.empty());
+    t.idle(1ms);
+    EXPECT_EQ(t.out, std::vector<KeyPress>{Esc});
+    t.feed("\x1b").idle(30ms).idle(std::chrono::milliseconds::max());
+    EXPECT_EQ(t.out, (std::vector<KeyPress>{Esc, Esc}));
   }
 }
 
 TEST(KeyDecoderTiming, StartedSequenceWaitsWithoutTimeout) {
   for (std::string_view prefix : {"\x1b[", "\x1bO", "\x1b[1;5"}) {
     SCOPED_TRACE(testing::Message() << "prefix length " << prefix.size());
-    KeyDecoder d;
-    std::vector<DecodedKey> out;
-    d.feed(asSpan(prefix), out);
-    EXPECT_FALSE(d.awaitingEscape());
-    d.idle(1000ms, out);
-    EXPECT_TRUE(out.empty());
-    d.feed(asSpan("A"), out);
-    EXPECT_EQ(out, std::vector<DecodedKey>{Up});
+    Decoder t;
+    t.feed(prefix);
+    EXPECT_FALSE(t.d.awaitingEscape());
+    t.idle(1000ms);
+    EXPECT_TRUE(t.out.empty());
+    t.feed("A");
+    EXPECT_EQ(t.out, std::vector<KeyPress>{Up});
   }
 }
 
@@ -312,15 +307,12 @@ TEST(KeyDecoderFinish, ReturnsToGroundState) {
                                   bytes("{E4}{B8}"), bytes("{ESC}[") + Digits40, bytes("{ESC}[1 ")};
   for (const std::string& p : prefixes) {
     SCOPED_TRACE(testing::Message() << "prefix length " << p.size());
-    KeyDecoder d;
-    std::vector<DecodedKey> out;
-    d.feed(asSpan(p), out);
-    d.finish(out);
-    out.clear();
+    Decoder t;
+    t.feed(p).finish();
+    t.out.clear();
     // '[' would end a CSI sequence and 'A' would end "ESC [" or "ESC O".
-    d.feed(asSpan("[A"), out);
-    d.finish(out);
-    EXPECT_EQ(out, (std::vector<DecodedKey>{ch('[', 0xDB), ch('A', 0x41)}));
+    t.feed("[A").finish();
+    EXPECT_EQ(t.out, (std::vector<KeyPress>{ch('[', 0xDB), ch('A', 0x41)}));
   }
 }
 
@@ -336,14 +328,14 @@ TEST(KeyDecoderRobustness, RandomInputInRandomChunks) {
     for (char& c : in) {
       c = static_cast<char>(rng() % 2 ? interesting[rng() % sizeof interesting] : rng() % 256);
     }
-    const std::vector<DecodedKey> whole = decode({in});
+    const std::vector<KeyPress> whole = decode({in});
     ASSERT_LE(whole.size(), in.size()) << "round " << round;
-    for (const DecodedKey& k : whole) {
+    for (const KeyPress& k : whole) {
       ASSERT_TRUE(k.keycode != 0 || (k.unicode >= 0x80 && k.unicode <= 0x10FFFF)) << "round " << round;
     }
 
     KeyDecoder d;
-    std::vector<DecodedKey> chunked;
+    std::vector<KeyPress> chunked;
     for (std::size_t pos = 0; pos < in.size();) {
       const std::size_t n = std::min<std::size_t>(rng() % 8 + 1, in.size() - pos);
       d.feed(asSpan(std::string_view(in).substr(pos, n)), chunked);

@@ -135,15 +135,14 @@ TEST(PosixTerminal, APasteIsOneWrite) {
     writes.emplace_back(packet, 0, static_cast<std::size_t>(n));
   }
   // The same bytes as the editor draws on an in-memory console.
-  tamro::test::FakeConsole fake;
-  for (std::size_t i = 0; i < paste.size(); ++i) {
-    if (i % tamro::detail::InputBatch == 0) fake.batches.emplace_back();
-    fake.batches.back().push_back(tamro::test::down(static_cast<std::uint16_t>(paste[i]), 0));
+  tamro::test::FakeSession fake;
+  for (std::size_t i = 0; i < paste.size(); i += tamro::detail::InputBatch) {
+    fake.batch(tamro::test::text(paste.substr(i, tamro::detail::InputBatch)));
   }
-  tamro::detail::Session session(fake);
-  tamro::detail::Editor::readLine(session);
+  fake.readLine();
   ASSERT_EQ(writes.size(), 1u);
-  EXPECT_TRUE(writes[0] == fake.output) << writes[0].size() << " bytes, expected " << fake.output.size();
+  EXPECT_TRUE(writes[0] == fake.console.output)
+      << writes[0].size() << " bytes, expected " << fake.console.output.size();
   close(out[0]);
   close(slave);
   close(master);

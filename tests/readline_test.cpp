@@ -6,42 +6,33 @@
 namespace tamro::test {
 namespace {
 
-using detail::Editor;
-using State = Editor::State;
+using Session = FakeSession;
 
-// ReadLine over an in-memory console whose keys come in the given batches.
-struct Session {
-  FakeConsole console;
-  detail::Session session{console};
-
-  void batch(const Keys& keys) {
-    std::vector<InputRecord> b;
-    for (const KeyPress& k : keys) b.push_back(down(static_cast<std::uint16_t>(k.unicode), k.keycode));
-    console.batches.push_back(b);
+TEST(ReadLine, ReturnsTheLineAndEndsItWhereTheCursorStands) {
+  struct {
+    const char* name;
+    Keys keys;
+    std::string line;
+    std::string output;
+  } cases[] = {
+      {"typed text", text("xyz") + EnterKey, "xyz", "xyz\n"},
+      {"Enter on an empty line", {EnterKey}, "", "\n"},
+      {"the line feed goes where the cursor stands", text("ab") + LeftKey + EnterKey, "ab", "ab\b\n"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.batch(c.keys);
+    EXPECT_EQ(s.readLine(), c.line) << c.name;
+    EXPECT_EQ(s.console.output, c.output) << c.name;
+    EXPECT_EQ(s.console.lines, 0) << c.name;
   }
-  std::string readLine() { return Editor::readLine(session); }
-};
-
-TEST(ReadLine, ReturnsTheTypedText) {
-  Session s;
-  s.batch(text("xyz") + EnterKey);
-  EXPECT_EQ(s.readLine(), "xyz");
-  EXPECT_EQ(s.console.output, "xyz\n");
-  EXPECT_EQ(s.console.lines, 0);
 }
 
-TEST(ReadLine, EnterOnAnEmptyLine) {
+TEST(ReadLine, ACharacterBeyondTheBmpArrivesAsOnePair) {
   Session s;
-  s.batch({EnterKey});
-  EXPECT_EQ(s.readLine(), "");
-  EXPECT_EQ(s.console.output, "\n");
-}
-
-TEST(ReadLine, TheLineFeedGoesWhereTheCursorStands) {
-  Session s;
-  s.batch(text("ab") + LeftKey + EnterKey);
-  EXPECT_EQ(s.readLine(), "ab");
-  EXPECT_EQ(s.console.output, "ab\b\n");
+  s.batch(text("a\U0001F600") + EnterKey);
+  EXPECT_EQ(s.console.batches[0].size(), 4u);  // a, two surrogates, Enter
+  EXPECT_EQ(s.readLine(), "a\U0001F600");
 }
 
 TEST(ReadLine, OneWritePerBatch) {
@@ -163,44 +154,37 @@ TEST(Insert, AFullLineTakesNothingMore) {
   EXPECT_EQ(line.b.String(), std::string(255, 'a'));
 }
 
-// Rebinding changes the default tables; each test puts them back.
-class Rebinding : public ::testing::Test {
- protected:
-  void TearDown() override {
-    KeyMap[0x0D] = KeyFuncEnter;
-    KeyMap.erase('q');
-  }
-};
-
-TEST_F(Rebinding, EnterCanBeMadeInertAndAnotherKeyCanEndTheLine) {
-  KeyMap[0x0D] = KeyFuncPass;
-  KeyMap['q'] = KeyFuncEnter;
+// Each test binds for its own length only: ScopedBinding puts the tables back.
+TEST(Rebinding, EnterCanBeMadeInertAndAnotherKeyCanEndTheLine) {
+  ScopedBinding enter(KeyMap, 0x0D, KeyFuncPass);
+  ScopedBinding q(KeyMap, 'q', KeyFuncEnter);
   Session s;
   s.batch(text("ab") + EnterKey + text("cq"));
   EXPECT_EQ(s.readLine(), "abc");
   EXPECT_EQ(s.console.output, "abc\n");
 }
 
-TEST_F(Rebinding, ANullBindingGetsTheDefault) {
-  KeyMap['q'] = nullptr;
-  ZeroMap[vk::Left] = nullptr;
-  Line line(text("aq") + LeftKey);
-  ZeroMap[vk::Left] = KeyFuncBackword;
+TEST(Rebinding, ANullBindingGetsTheDefault) {
+  Line line;
+  {
+    ScopedBinding q(KeyMap, 'q', nullptr);
+    ScopedBinding left(ZeroMap, vk::Left, nullptr);
+    line.press(text("aq") + LeftKey);
+  }
   EXPECT_EQ(line.b.String(), "aq");
   EXPECT_EQ(line.state().cursor, 2);
 }
 
-TEST_F(Rebinding, AKeyFunctionOfTheCallersOwn) {
+TEST(Rebinding, AKeyFunctionOfTheCallersOwn) {
   // Ctrl+U: a caller's function that works through the public methods only.
-  KeyMap[0x15] = [](ReadLineBuffer& b) -> KeyFuncResult {
+  ScopedBinding ctrlU(KeyMap, 0x15, [](ReadLineBuffer& b) -> KeyFuncResult {
     b.InsertString(0, ">");
     b.Repaint(0, 0);
     return Continue;
-  };
+  });
   Line line(text("ab") + HomeKey);
   line.drawn();
   line.press(Keys{{0x15, 0x55}});
-  KeyMap.erase(0x15);
   EXPECT_EQ(line.b.String(), ">ab");
   EXPECT_EQ(line.drawn(), ">ab" + bs(3));
 }

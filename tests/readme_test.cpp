@@ -18,14 +18,14 @@ TEST(ReadmeExample, CtrlOEndsTheLineEnterDoesNothingUpGoesToTheStart) {
   Line line(text("abc"));
   line.drawn();
 
-  EXPECT_EQ(detail::Editor::press(line.b, EnterKey), Continue);
+  EXPECT_EQ(line.press(EnterKey), Continue);
   EXPECT_EQ(line.drawn(), "");
 
-  EXPECT_EQ(detail::Editor::press(line.b, {0, vk::Up}), Continue);
+  EXPECT_EQ(line.press(KeyPress{0, vk::Up}), Continue);
   EXPECT_EQ(line.drawn(), bs(3) + "abc " + bs(4));
   EXPECT_EQ(line.state().cursor, 0);
 
-  EXPECT_EQ(detail::Editor::press(line.b, {0x0F, 0x4F}), Enter);
+  EXPECT_EQ(line.press(KeyPress{0x0F, 0x4F}), Enter);
   EXPECT_EQ(line.b.String(), "abc");
 }
 

@@ -15,7 +15,7 @@ struct KeyCase {
   Keys before;
   Keys key;
   std::string drawn;
-  detail::Editor::State after;  // length, cursor, viewstart, viewwidth
+  State after;  // length, cursor, viewstart, viewwidth
 };
 
 inline void expectKeyCase(const KeyCase& c) {

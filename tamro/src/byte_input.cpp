@@ -2,26 +2,21 @@
 
 #include <algorithm>
 
+#include "utf.h"
+
 namespace tamro::detail {
 
-void ByteInput::queue(const DecodedKey& key) {
-  auto push = [this, &key](std::uint32_t unit) {
-    pending_.push_back({KeyEventType, true, static_cast<std::uint16_t>(unit), key.keycode});
-  };
-  auto cp = static_cast<std::uint32_t>(key.unicode);
-  if (cp < 0x10000) {
-    push(cp);
-  } else {  // a console delivers such a character as two key events
-    cp -= 0x10000;
-    push(0xD800 | (cp >> 10));
-    push(0xDC00 | (cp & 0x3FF));
-  }
+// A console delivers a character beyond the BMP as two key events, one per
+// UTF-16 unit; so does this, and key input joins them again.
+void ByteInput::queue(const KeyPress& key) {
+  Utf16Units u = splitUtf16(key.unicode);
+  for (int k = 0; k < u.count; ++k) pending_.push_back({KeyEventType, true, u.unit[k], key.keycode});
 }
 
 int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> records) {
   while (pending_.empty()) {
     if (ended_) return -1;
-    unsigned char bytes[4096];
+    unsigned char bytes[ReadChunk];
     auto wait = decoder_.awaitingEscape() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
     ByteSource::Result r = source.read(bytes, wait);
     keys_.clear();
@@ -37,7 +32,7 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
         ended_ = true;
         break;
     }
-    for (const DecodedKey& k : keys_) queue(k);
+    for (const KeyPress& k : keys_) queue(k);
   }
   int n = 0;
   while (n < InputBatch && !pending_.empty()) {

@@ -29,6 +29,9 @@ class ByteSource {
 
 class ByteInput {
  public:
+  // The most bytes asked of the source at once.
+  static constexpr std::size_t ReadChunk = 4096;
+
   // Console::readInput over `source`: at least one key-down record, or -1
   // once the input has ended and every decoded key has been handed out.
   int readInput(ByteSource& source, std::span<InputRecord, InputBatch> records);
@@ -39,10 +42,10 @@ class ByteInput {
  private:
   KeyDecoder decoder_;
   std::deque<InputRecord> pending_;
-  std::vector<DecodedKey> keys_;
+  std::vector<KeyPress> keys_;
   bool ended_ = false;
 
-  void queue(const DecodedKey& key);
+  void queue(const KeyPress& key);
 };
 
 }  // namespace tamro::detail

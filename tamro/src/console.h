@@ -53,7 +53,4 @@ class Console {
   virtual void endLine() {}
 };
 
-// The process's own console, created on first use.
-Console& systemConsole();
-
 }  // namespace tamro::detail

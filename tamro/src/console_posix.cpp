@@ -18,7 +18,7 @@
 #include <cstdlib>
 
 #include "byte_input.h"
-#include "console.h"
+#include "system_console.h"
 
 namespace tamro::detail {
 

@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "byte_input.h"
-#include "console.h"
+#include "system_console.h"
 #include "utf.h"
 
 namespace tamro::detail {
@@ -35,7 +36,24 @@ bool isConsole(HANDLE h) {
 }
 
 // Largest piece handed to one write call.
-constexpr DWORD WriteChunk = 16384;
+constexpr std::size_t WriteChunk = 16384;
+// Largest piece asked of one read call.
+constexpr DWORD ReadChunk = ByteInput::ReadChunk;
+
+// Writes `units` (chars or UTF-16 units) in pieces of at most WriteChunk
+// through `writeSome`, which writes a piece and returns how many it took (0
+// on an error, which ends the write: errors are ignored). `keepWhole` says
+// whether a piece may end after a unit (a UTF-16 pair stays in one piece).
+template <typename Unit, typename WriteSome, typename KeepWhole>
+void writeChunked(std::basic_string_view<Unit> units, WriteSome writeSome, KeepWhole keepWhole) {
+  while (!units.empty()) {
+    std::size_t n = std::min(units.size(), WriteChunk);
+    if (n < units.size() && n > 1 && !keepWhole(units[n - 1])) --n;
+    std::size_t written = std::min<std::size_t>(writeSome(units.data(), static_cast<DWORD>(n)), n);
+    if (written == 0) return;
+    units.remove_prefix(written);
+  }
+}
 
 // Standard input read on a thread of its own, one ReadFile at a time, so that
 // waiting for the rest of an escape sequence can time out on any handle: a
@@ -93,7 +111,7 @@ class TimedReader {
   BOOL ok_ = FALSE;
   DWORD got_ = 0;
   DWORD taken_ = 0;
-  unsigned char buffer_[4096];
+  unsigned char buffer_[ReadChunk];
 
   static DWORD WINAPI run(void* self) {
     auto* r = static_cast<TimedReader*>(self);
@@ -154,9 +172,22 @@ class Win32Console final : public Console, private ByteSource {
 
   void write(std::string_view utf8) override {
     if (outIsConsole_) {
-      writeConsole(utf8ToUtf16(utf8));
+      std::u16string text = utf8ToUtf16(utf8);
+      writeChunked(
+          std::u16string_view(text),
+          [this](const char16_t* p, DWORD n) -> DWORD {
+            DWORD written = 0;
+            return WriteConsoleW(hConout, p, n, &written, nullptr) ? written : 0;
+          },
+          [](char16_t last) { return !isHighSurrogate(last); });
     } else {
-      writeFile(utf8);
+      writeChunked(
+          utf8,
+          [this](const char* p, DWORD n) -> DWORD {
+            DWORD written = 0;
+            return WriteFile(hConout, p, n, &written, nullptr) ? written : 0;
+          },
+          [](char) { return true; });
     }
   }
 
@@ -165,56 +196,30 @@ class Win32Console final : public Console, private ByteSource {
   HANDLE hConout;
   bool inIsConsole_;
   bool outIsConsole_;
-  bool inIsFile_;
+  bool inIsFile_;  // decided once: a file is always ready and is read directly
   ByteInput bytes_;
-  TimedReader* reader_ = nullptr;  // made on first need, never freed
+  TimedReader* reader_ = nullptr;  // made on the first read of a pipe or device, never freed
   bool noReader_ = false;          // no thread could be made: reads wait without a limit
 
-  void writeConsole(const std::u16string& text) {
-    const char16_t* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      DWORD n = static_cast<DWORD>(std::min<std::size_t>(left, WriteChunk));
-      if (n < left && n > 1 && isHighSurrogate(p[n - 1])) --n;  // keep a pair in one piece
-      DWORD written = 0;
-      if (!WriteConsoleW(hConout, p, n, &written, nullptr) || written == 0) return;  // errors are ignored
-      written = std::min(written, n);
-      p += written;
-      left -= written;
-    }
-  }
-
-  void writeFile(std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      DWORD n = static_cast<DWORD>(std::min<std::size_t>(left, WriteChunk));
-      DWORD written = 0;
-      if (!WriteFile(hConout, p, n, &written, nullptr) || written == 0) return;  // errors are ignored
-      written = std::min(written, n);
-      p += written;
-      left -= written;
-    }
-  }
-
-  // Standard input as bytes. A file is always ready. Anything else is read
-  // straight away while no time limit applies; a read with a time limit (the
-  // rest of an escape sequence) goes to the reader thread, and one that did
-  // not finish in time stays under way for the next call.
+  // Standard input as bytes. A file is read directly. Anything else goes
+  // through the reader thread, so that a wait for the rest of an escape
+  // sequence can time out; a read that did not finish in time stays under
+  // way for the next call.
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
-    bool timed = !inIsFile_ && timeout.count() >= 0;
-    if (timed && !reader_ && !noReader_) {
+    if (!inIsFile_ && !reader_ && !noReader_) {
       reader_ = new TimedReader(hConin);
       noReader_ = !reader_->start();
     }
-    if (!noReader_ && reader_ && (timed || reader_->busy())) {
-      if (!reader_->wait(timed ? timeout.count() : -1)) return {Status::Quiet, 0};
-      std::size_t n = 0;
-      if (!reader_->take(bytes, n)) return {Status::Ended, 0};
-      return {Status::Data, n};
-    }
+    if (inIsFile_ || noReader_) return readDirectly(bytes);
+    if (!reader_->wait(timeout.count() >= 0 ? timeout.count() : -1)) return {Status::Quiet, 0};
+    std::size_t n = 0;
+    if (!reader_->take(bytes, n)) return {Status::Ended, 0};
+    return {Status::Data, n};
+  }
+
+  Result readDirectly(std::span<unsigned char> bytes) {
     DWORD n = 0;
-    DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), WriteChunk));
+    DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), ReadChunk));
     // End of file, a broken pipe, a closed or invalid handle: input has ended.
     if (!ReadFile(hConin, bytes.data(), size, &n, nullptr) || n == 0) return {Status::Ended, 0};
     return {Status::Data, n};

@@ -2,7 +2,7 @@
 // at any point decodes exactly as if it had arrived in one piece.
 #include "key_decoder.h"
 
-#include "tamro/getch.h"
+#include "utf.h"
 
 namespace tamro::detail {
 namespace {
@@ -10,9 +10,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr unsigned char EscByte = 0x1B;
-constexpr Char Replacement = 0xFFFD;
 constexpr KeyCode NoKey = 0;  // a sequence that stands for no key
-constexpr DecodedKey EscapeKey{0x1B, vk::Escape};
+constexpr KeyPress EscapeKey{0x1B, vk::Escape};
 
 static_assert(KeyDecoder::MaxSequence >= 3, "room for ESC, '[' and a final");
 
@@ -20,56 +19,42 @@ constexpr bool isCsiFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 // Parameter (0x30-0x3F) or intermediate (0x20-0x2F) byte.
 constexpr bool isCsiMiddle(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
 
+// The US layout: the virtual key of each printable ASCII character other
+// than the letters and space, by key (its character unshifted and shifted).
+struct LayoutRow {
+  char plain, shifted;
+  KeyCode key;
+};
+// clang-format off
+constexpr LayoutRow UsPunctuation[] = {
+    {'0', ')', '0'}, {'1', '!', '1'}, {'2', '@', '2'}, {'3', '#', '3'}, {'4', '$', '4'},
+    {'5', '%', '5'}, {'6', '^', '6'}, {'7', '&', '7'}, {'8', '*', '8'}, {'9', '(', '9'},
+    {';', ':', 0xBA},   // VK_OEM_1
+    {'=', '+', 0xBB},   // VK_OEM_PLUS
+    {',', '<', 0xBC},   // VK_OEM_COMMA
+    {'-', '_', 0xBD},   // VK_OEM_MINUS
+    {'.', '>', 0xBE},   // VK_OEM_PERIOD
+    {'/', '?', 0xBF},   // VK_OEM_2
+    {'`', '~', 0xC0},   // VK_OEM_3
+    {'[', '{', 0xDB},   // VK_OEM_4
+    {'\\', '|', 0xDC},  // VK_OEM_5
+    {']', '}', 0xDD},   // VK_OEM_6
+    {'\'', '"', 0xDE},  // VK_OEM_7
+};
+// clang-format on
+
 // Virtual key of a printable ASCII character on the US layout.
 KeyCode printableVk(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c - 'a' + 'A');
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') return c;
-  // The shifted digits, in the order of the digit keys 0-9.
-  constexpr unsigned char shiftedDigits[] = ")!@#$%^&*(";
-  for (int i = 0; i < 10; ++i) {
-    if (c == shiftedDigits[i]) return static_cast<KeyCode>('0' + i);
+  if ((c >= 'A' && c <= 'Z') || c == ' ') return c;
+  for (const LayoutRow& row : UsPunctuation) {
+    if (c == static_cast<unsigned char>(row.plain) || c == static_cast<unsigned char>(row.shifted)) return row.key;
   }
-  switch (c) {
-    case ';':
-    case ':':
-      return 0xBA;
-    case '=':
-    case '+':
-      return 0xBB;
-    case ',':
-    case '<':
-      return 0xBC;
-    case '-':
-    case '_':
-      return 0xBD;
-    case '.':
-    case '>':
-      return 0xBE;
-    case '/':
-    case '?':
-      return 0xBF;
-    case '`':
-    case '~':
-      return 0xC0;
-    case '[':
-    case '{':
-      return 0xDB;
-    case '\\':
-    case '|':
-      return 0xDC;
-    case ']':
-    case '}':
-      return 0xDD;
-    case '\'':
-    case '"':
-      return 0xDE;
-    default:
-      return NoKey;  // unreachable: every printable byte is listed
-  }
+  return NoKey;  // unreachable: every printable byte is listed
 }
 
 // Key for an ASCII byte other than ESC.
-DecodedKey asciiKey(unsigned char b) {
+KeyPress asciiKey(unsigned char b) {
   switch (b) {
     case 0x0D:
     case 0x0A:
@@ -93,42 +78,6 @@ DecodedKey asciiKey(unsigned char b) {
   }
   if (b < 0x20) return {b, static_cast<KeyCode>(0x40 + b)};  // Ctrl+A..Z
   return {b, printableVk(b)};
-}
-
-// Continuation bytes a UTF-8 lead byte needs, or -1 if no sequence can
-// begin at `b` (continuation bytes, C0, C1, F5-FF).
-int utf8Tail(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return 1;
-  if (b >= 0xE0 && b <= 0xEF) return 2;
-  if (b >= 0xF0 && b <= 0xF4) return 3;
-  return -1;
-}
-
-// Whether `b` may come at position `pos` (1-3) of a sequence led by `lead`.
-// The narrower second-byte ranges rule out overlong forms, surrogates and
-// values past U+10FFFF.
-bool utf8Continues(unsigned char lead, std::size_t pos, unsigned char b) {
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (pos == 1) {
-    switch (lead) {
-      case 0xE0:
-        lo = 0xA0;
-        break;
-      case 0xED:
-        hi = 0x9F;
-        break;
-      case 0xF0:
-        lo = 0x90;
-        break;
-      case 0xF4:
-        hi = 0x8F;
-        break;
-      default:
-        break;
-    }
-  }
-  return b >= lo && b <= hi;
 }
 
 // Key for "ESC O" plus `b`.
@@ -206,11 +155,11 @@ KeyCode csiKey(const unsigned char* params, std::size_t len, unsigned char final
 
 }  // namespace
 
-void KeyDecoder::feed(std::span<const unsigned char> bytes, std::vector<DecodedKey>& out) {
+void KeyDecoder::feed(std::span<const unsigned char> bytes, std::vector<KeyPress>& out) {
   for (unsigned char b : bytes) byte(b, out);
 }
 
-void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<DecodedKey>& out) {
+void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out) {
   if (state_ != State::Esc || quiet <= 0ms) return;
   // Compared this way round so a huge `quiet` cannot overflow the sum.
   if (quiet >= EscapeTimeout - quiet_) {
@@ -222,7 +171,7 @@ void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<DecodedKey>& 
   }
 }
 
-void KeyDecoder::finish(std::vector<DecodedKey>& out) {
+void KeyDecoder::finish(std::vector<KeyPress>& out) {
   if (state_ == State::Esc) out.push_back(EscapeKey);
   flushUtf8(out);
   state_ = State::Ground;
@@ -232,7 +181,7 @@ void KeyDecoder::finish(std::vector<DecodedKey>& out) {
 
 bool KeyDecoder::awaitingEscape() const { return state_ == State::Esc; }
 
-void KeyDecoder::byte(unsigned char b, std::vector<DecodedKey>& out) {
+void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
   quiet_ = 0ms;
   switch (state_) {
     case State::Ground:
@@ -278,16 +227,12 @@ void KeyDecoder::byte(unsigned char b, std::vector<DecodedKey>& out) {
   }
 }
 
-void KeyDecoder::ground(unsigned char b, std::vector<DecodedKey>& out) {
+void KeyDecoder::ground(unsigned char b, std::vector<KeyPress>& out) {
   if (utf8Len_ > 0) {
     if (utf8Continues(utf8_[0], utf8Len_, b)) {
       utf8_[utf8Len_++] = b;
-      const int tail = utf8Tail(utf8_[0]);
-      if (utf8Len_ == static_cast<std::size_t>(tail) + 1) {
-        // Lead byte payload: 5, 4 or 3 bits for 1, 2 or 3 continuations.
-        Char cp = utf8_[0] & (0x3F >> tail);
-        for (std::size_t i = 1; i < utf8Len_; ++i) cp = (cp << 6) | (utf8_[i] & 0x3F);
-        out.push_back({cp, 0});
+      if (utf8Len_ == static_cast<std::size_t>(utf8Tail(utf8_[0])) + 1) {
+        out.push_back({utf8Value(utf8_, utf8Len_), 0});
         utf8Len_ = 0;
       }
       return;
@@ -301,14 +246,14 @@ void KeyDecoder::ground(unsigned char b, std::vector<DecodedKey>& out) {
   } else if (b < 0x80) {
     out.push_back(asciiKey(b));
   } else if (utf8Tail(b) < 0) {
-    out.push_back({Replacement, 0});
+    out.push_back({ReplacementChar, 0});
   } else {
     utf8_[0] = b;
     utf8Len_ = 1;
   }
 }
 
-void KeyDecoder::csi(unsigned char b, std::vector<DecodedKey>& out) {
+void KeyDecoder::csi(unsigned char b, std::vector<KeyPress>& out) {
   if (b == '[' && paramLen_ == 0) {
     state_ = State::CsiBracket;
     return;
@@ -330,8 +275,8 @@ void KeyDecoder::csi(unsigned char b, std::vector<DecodedKey>& out) {
   if (paramLen_ + 2 >= MaxSequence) state_ = State::CsiSkip;
 }
 
-void KeyDecoder::flushUtf8(std::vector<DecodedKey>& out) {
-  for (std::size_t i = 0; i < utf8Len_; ++i) out.push_back({Replacement, 0});
+void KeyDecoder::flushUtf8(std::vector<KeyPress>& out) {
+  for (std::size_t i = 0; i < utf8Len_; ++i) out.push_back({ReplacementChar, 0});
   utf8Len_ = 0;
 }
 

@@ -1,5 +1,5 @@
-// KeyDecoder: turns the bytes a terminal sends into the key events a Windows
-// console gives for the same keys. Pure: it does no reads and owns no clock;
+// KeyDecoder: turns the bytes a terminal sends into the key presses a Windows
+// console gives for the same keys (whole code points, not UTF-16 units). Pure: it does no reads and owns no clock;
 // its caller feeds bytes and tells it how long input has been quiet.
 #pragma once
 
@@ -12,12 +12,6 @@
 
 namespace tamro::detail {
 
-struct DecodedKey {
-  Char unicode;  // a code point (not split into UTF-16), 0 for keys without one
-  KeyCode keycode;
-  friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
-};
-
 class KeyDecoder {
  public:
   // How long a lone ESC waits for '[' or 'O' before it is the Escape key.
@@ -27,15 +21,15 @@ class KeyDecoder {
 
   // Decodes `bytes`, appending complete keys to `out`. A sequence split
   // across calls decodes as if it had come in one.
-  void feed(std::span<const unsigned char> bytes, std::vector<DecodedKey>& out);
+  void feed(std::span<const unsigned char> bytes, std::vector<KeyPress>& out);
 
   // Input has been quiet for `quiet` since the last byte fed (calls add up
   // until the next byte). A lone ESC becomes Escape once EscapeTimeout passed.
-  void idle(std::chrono::milliseconds quiet, std::vector<DecodedKey>& out);
+  void idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out);
 
   // Input has ended: a lone ESC becomes Escape, an unfinished UTF-8
   // sequence gives U+FFFD per byte, an unfinished escape sequence is dropped.
-  void finish(std::vector<DecodedKey>& out);
+  void finish(std::vector<KeyPress>& out);
 
   // True while a lone ESC waits for its timeout (the caller should poll
   // with a deadline rather than block).
@@ -44,7 +38,8 @@ class KeyDecoder {
  private:
   // Ground: plain bytes and UTF-8. Esc: a lone ESC waits. Csi: inside
   // "ESC [". Ss3: after "ESC O". CsiSkip: an over-long CSI sequence,
-  // discarded up to its final byte.
+  // discarded up to its final byte. CsiBracket: after "ESC [ [", the Linux
+  // console's F1-F5.
   enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, CsiSkip, CsiBracket };
   State state_ = State::Ground;
   // Parameter and intermediate bytes of the CSI sequence being read. The
@@ -56,10 +51,10 @@ class KeyDecoder {
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while a lone ESC waits
 
-  void byte(unsigned char b, std::vector<DecodedKey>& out);
-  void ground(unsigned char b, std::vector<DecodedKey>& out);
-  void csi(unsigned char b, std::vector<DecodedKey>& out);
-  void flushUtf8(std::vector<DecodedKey>& out);
+  void byte(unsigned char b, std::vector<KeyPress>& out);
+  void ground(unsigned char b, std::vector<KeyPress>& out);
+  void csi(unsigned char b, std::vector<KeyPress>& out);
+  void flushUtf8(std::vector<KeyPress>& out);
 };
 
 }  // namespace tamro::detail

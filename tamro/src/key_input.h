@@ -7,7 +7,7 @@
 
 #include "console.h"
 #include "output.h"
-#include "tamro/getch.h"
+#include "tamro/types.h"
 
 namespace tamro::detail {
 
@@ -26,8 +26,14 @@ class KeyInput {
   bool ended() const { return ended_; }
 
  private:
+  // A key press as the console record held it.
+  struct Queued {
+    std::uint16_t unit;  // one UTF-16 unit, 0 for keys without a character
+    KeyCode keycode;
+  };
+
   Console& console_;
-  std::uint16_t buffer_[InputBatch][2] = {};  // [0] UTF-16 unit, [1] virtual key code
+  Queued buffer_[InputBatch] = {};
   int readptr_ = 0;
   int stacked_ = 0;
   bool ended_ = false;
@@ -36,15 +42,5 @@ class KeyInput {
   // Reads batches until one holds a key press; false once input has ended.
   bool refill(Output& out);
 };
-
-// The key input and output of the process's own console.
-struct Session {
-  explicit Session(Console& c) : console(c), out(c), keys(c) {}
-  Console& console;
-  Output out;
-  KeyInput keys;
-};
-
-Session& processSession();
 
 }  // namespace tamro::detail

@@ -51,7 +51,7 @@ class ByteConsole final : public test::FakeConsole {
 int main() {
   ByteConsole console(std::string((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>()));
   detail::Session session(console);
-  std::string line = detail::Editor::readLine(session);
+  std::string line = detail::readLine(session);
   std::cout << "Result=" << line << "\n";
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_console.h"
 #include "tamro/getch.h"
 #include "tamro/readline.h"
 
@@ -49,11 +50,7 @@ INPUT_RECORD key(wchar_t ch, WORD vk, bool down = true) {
   return r;
 }
 
-WORD codeOf(wchar_t c) {
-  if (c >= L'a' && c <= L'z') return static_cast<WORD>(c - L'a' + L'A');
-  if (c == L'\r') return VK_RETURN;
-  return static_cast<WORD>(c < 0x80 ? c : 0);
-}
+WORD codeOf(wchar_t c) { return c == L'\r' ? VK_RETURN : tamro::test::codeOf(c); }
 
 // Key down and key up for each character.
 std::vector<INPUT_RECORD> typed(std::wstring_view s) {
@@ -65,11 +62,7 @@ std::vector<INPUT_RECORD> typed(std::wstring_view s) {
   return r;
 }
 
-template <typename T>
-std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using tamro::test::operator+;
 
 const std::vector<INPUT_RECORD> Left = {key(0, VK_LEFT), key(0, VK_LEFT, false)};
 

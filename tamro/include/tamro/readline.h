@@ -8,71 +8,15 @@
 // backspaces and one BEL, never with escape sequences.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "tamro/getch.h"
 #include "tamro/key_table.h"
+#include "tamro/readline_buffer.h"
 #include "tamro/types.h"
 
 namespace tamro {
-
-namespace detail {
-struct Editor;
-class Output;
-}  // namespace detail
-
-// The line being edited, handed to every key function. A key function of the
-// caller's own works through these methods; the cursor and view are the
-// library's.
-class ReadLineBuffer {
- public:
-  static constexpr std::ptrdiff_t Cells = 256;  // so at most 255 characters
-
-  // An empty line (ReadLine makes and sets up a buffer of its own).
-  ReadLineBuffer() noexcept;
-
-  // Inserts `c` at `pos` (0 <= pos <= length). False, and nothing changes,
-  // when the line would reach 256 characters or `pos` is out of range.
-  // Moves neither the cursor nor the view and draws nothing.
-  bool Insert(std::ptrdiff_t pos, std::span<const Char> c);
-
-  // Decodes UTF-8 `s` (each malformed byte becomes U+FFFD) and inserts it at
-  // `pos`. Returns the number of characters inserted, or -1 when they do not
-  // all fit (then nothing is inserted). Draws nothing.
-  std::ptrdiff_t InsertString(std::ptrdiff_t pos, std::string_view s);
-
-  // Removes `n` characters at `pos` and returns their total display width.
-  // Returns 0 and changes nothing when the range reaches past the end (it is
-  // never clipped) or is negative. Draws nothing.
-  std::ptrdiff_t Delete(std::ptrdiff_t pos, std::ptrdiff_t n);
-
-  // Redraws the line from `pos` to the view's right edge, erases `del`
-  // columns after it (at most 512, more than any line is wide) and brings
-  // the console cursor back to `pos`'s column (or -del columns right of it
-  // when `del` is negative). Assumes the console cursor stands at `pos`'s
-  // column; does nothing when `pos` is out of range. Moves neither the
-  // cursor nor the view.
-  void Repaint(std::ptrdiff_t pos, std::ptrdiff_t del);
-
-  // The line as UTF-8, without a terminator.
-  std::string String() const;
-
- private:
-  friend struct detail::Editor;
-
-  Char buffer[Cells];
-  std::ptrdiff_t length;
-  std::ptrdiff_t cursor;
-  Char unicode;  // the key being handled; 0 for keys without a character
-  KeyCode keycode;
-  std::ptrdiff_t viewstart;  // first character shown at the view's left edge
-  std::ptrdiff_t viewwidth;  // console columns of the view
-  detail::Output* out;       // where Repaint and the key functions draw
-
-  std::ptrdiff_t getWidthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const;
-};
 
 // A key function: edits the buffer, draws, and says whether the line is done.
 using KeyFunc = KeyFuncResult (*)(ReadLineBuffer&);
@@ -98,14 +42,14 @@ void Print(std::string_view text);
 // KeyFuncEnter. Those that move the cursor scroll the view to keep it shown.
 // Moving past either end of the line, deleting there, or inserting into a
 // full line leaves the line and the cursor as they are.
-KeyFuncResult KeyFuncPass(ReadLineBuffer& b);        // does nothing
-KeyFuncResult KeyFuncEnter(ReadLineBuffer& b);       // ends the line: returns Enter, draws nothing
-KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& b);  // inserts the key's character; ignores controls (< 0x20)
-KeyFuncResult KeyFuncHead(ReadLineBuffer& b);        // cursor to the start of the line
-KeyFuncResult KeyFuncBackword(ReadLineBuffer& b);    // cursor one character left
-KeyFuncResult KeyFuncTail(ReadLineBuffer& b);        // cursor to the end of the line (BEL when the view scrolls)
-KeyFuncResult KeyFuncForward(ReadLineBuffer& b);     // cursor one character right
-KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& b);   // deletes the character before the cursor
-KeyFuncResult KeyFuncDelete(ReadLineBuffer& b);      // deletes the character under the cursor
+KeyFuncResult KeyFuncPass(ReadLineBuffer& line);        // does nothing
+KeyFuncResult KeyFuncEnter(ReadLineBuffer& line);       // ends the line: returns Enter, draws nothing
+KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);  // inserts the key's character; ignores controls (< 0x20)
+KeyFuncResult KeyFuncHead(ReadLineBuffer& line);        // cursor to the start of the line
+KeyFuncResult KeyFuncBackword(ReadLineBuffer& line);    // cursor one character left
+KeyFuncResult KeyFuncTail(ReadLineBuffer& line);        // cursor to the end of the line (BEL when the view scrolls)
+KeyFuncResult KeyFuncForward(ReadLineBuffer& line);     // cursor one character right
+KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line);   // deletes the character before the cursor
+KeyFuncResult KeyFuncDelete(ReadLineBuffer& line);      // deletes the character under the cursor
 
 }  // namespace tamro

@@ -18,4 +18,36 @@ using KeyFuncResult = std::intptr_t;
 inline constexpr KeyFuncResult Continue = 0;
 inline constexpr KeyFuncResult Enter = 1;
 
+// One key press. Keys with a character carry it whatever their key code;
+// ReadLine dispatches them by character, the others by key code.
+struct KeyPress {
+  Char unicode;     // the character; 0 for keys without one (arrows, F1, Shift)
+  KeyCode keycode;  // the Windows virtual key code
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+// The virtual key codes the default bindings and the terminal decoder use.
+namespace vk {
+inline constexpr KeyCode Back = 0x08;
+inline constexpr KeyCode Tab = 0x09;
+inline constexpr KeyCode Return = 0x0D;
+inline constexpr KeyCode Shift = 0x10;
+inline constexpr KeyCode Control = 0x11;
+inline constexpr KeyCode Menu = 0x12;  // Alt
+inline constexpr KeyCode Escape = 0x1B;
+inline constexpr KeyCode Space = 0x20;
+inline constexpr KeyCode Prior = 0x21;  // Page Up
+inline constexpr KeyCode Next = 0x22;   // Page Down
+inline constexpr KeyCode End = 0x23;
+inline constexpr KeyCode Home = 0x24;
+inline constexpr KeyCode Left = 0x25;
+inline constexpr KeyCode Up = 0x26;
+inline constexpr KeyCode Right = 0x27;
+inline constexpr KeyCode Down = 0x28;
+inline constexpr KeyCode Insert = 0x2D;
+inline constexpr KeyCode Delete = 0x2E;
+inline constexpr KeyCode F1 = 0x70;
+inline constexpr KeyCode F12 = 0x7B;
+}  // namespace vk
+
 }  // namespace tamro

@@ -1,0 +1,70 @@
+// ReadLineBuffer: the line being edited, as every key function sees it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tamro/types.h"
+
+namespace tamro {
+
+namespace detail {
+struct BufferAccess;
+struct Session;
+}  // namespace detail
+
+// The line being edited, handed to every key function. A key function of the
+// caller's own works through these methods; the cursor and view are the
+// library's.
+class ReadLineBuffer {
+ public:
+  static constexpr std::ptrdiff_t Cells = 256;  // so at most 255 characters
+
+  // An empty line that draws on the process's console (ReadLine makes and
+  // sets up a buffer of its own).
+  ReadLineBuffer() noexcept;
+
+  // Inserts `c` at `pos` (0 <= pos <= length). False, and nothing changes,
+  // when the line would reach 256 characters or `pos` is out of range.
+  // Moves neither the cursor nor the view and draws nothing.
+  bool Insert(std::ptrdiff_t pos, std::span<const Char> c);
+
+  // Decodes UTF-8 `s` (each malformed byte becomes U+FFFD) and inserts it at
+  // `pos`. Returns the number of characters inserted, or -1 when they do not
+  // all fit (then nothing is inserted). Draws nothing.
+  std::ptrdiff_t InsertString(std::ptrdiff_t pos, std::string_view s);
+
+  // Removes `n` characters at `pos` and returns their total display width.
+  // Returns 0 and changes nothing when the range reaches past the end (it is
+  // never clipped) or is negative. Draws nothing.
+  std::ptrdiff_t Delete(std::ptrdiff_t pos, std::ptrdiff_t n);
+
+  // Redraws the line from `pos` to the view's right edge, erases `del`
+  // columns after it (at most 512, more than any line is wide) and brings
+  // the console cursor back to `pos`'s column (or -del columns right of it
+  // when `del` is negative). Assumes the console cursor stands at `pos`'s
+  // column; does nothing when `pos` is out of range. Moves neither the
+  // cursor nor the view.
+  void Repaint(std::ptrdiff_t pos, std::ptrdiff_t del);
+
+  // The line as UTF-8, without a terminator.
+  std::string String() const;
+
+ private:
+  friend struct detail::BufferAccess;
+
+  Char buffer[Cells];
+  std::ptrdiff_t length;
+  std::ptrdiff_t cursor;
+  Char unicode;  // the key being handled; 0 for keys without a character
+  KeyCode keycode;
+  std::ptrdiff_t viewstart;  // first character shown at the view's left edge
+  std::ptrdiff_t viewwidth;  // console columns of the view
+  detail::Session* session;  // where Repaint and the key functions draw, and the line's settings
+
+  std::ptrdiff_t getWidthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const;
+};
+
+}  // namespace tamro

@@ -1,0 +1,77 @@
+#include "cursor.h"
+
+#include <algorithm>
+
+#include "width.h"
+
+namespace tamro::detail {
+
+namespace {
+constexpr Char BS = 0x08;
+
+// Where the view's drawn text ends, in columns from its left edge: what
+// Repaint from the view start would draw.
+std::ptrdiff_t shownEnd(const BufferAccess& b) {
+  std::ptrdiff_t end = 0;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w = getCharWidth(b.cells[i]);
+    if (end + w >= b.viewwidth) break;
+    end += w;
+  }
+  return end;
+}
+
+// Draws the cells [from, to) from the console cursor on.
+void drawCells(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to) {
+  for (std::ptrdiff_t i = from; i < to; ++i) b.put(b.cells[i]);
+}
+}  // namespace
+
+std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to) {
+  std::ptrdiff_t start = to;
+  std::ptrdiff_t w = 0;
+  while (start > 0) {
+    int w1 = getCharWidth(b.cells[start - 1]);
+    if (w + w1 >= b.viewwidth) break;
+    w += w1;
+    start -= 1;
+  }
+  return start;
+}
+
+void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
+  to = std::clamp<std::ptrdiff_t>(to, 0, b.length);
+  if (to == b.cursor) return;
+  if (to < b.cursor && to >= b.viewstart) {
+    b.put(BS, b.widthBetween(to, b.cursor));
+  } else if (to < b.cursor) {  // left of the view: it starts at `to`
+    b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+    b.viewstart = to;
+    b.line.Repaint(to, 1);
+  } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
+    drawCells(b, b.cursor, to);
+  } else {  // right of the view: it ends just after `to`
+    b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+    b.viewstart = viewStartShowing(b, to);
+    drawCells(b, b.viewstart, to);
+    b.line.Repaint(to, 1);
+  }
+  b.cursor = to;
+}
+
+bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
+  auto n = static_cast<std::ptrdiff_t>(chars.size());
+  if (n >= ReadLineBuffer::Cells) return false;
+  to = std::clamp<std::ptrdiff_t>(to, 0, n);
+  std::ptrdiff_t oldEnd = shownEnd(b);
+  b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+  std::copy(chars.begin(), chars.end(), b.cells);
+  b.length = n;
+  b.viewstart = b.widthBetween(0, to) < b.viewwidth ? 0 : viewStartShowing(b, to);
+  drawCells(b, b.viewstart, to);
+  b.cursor = to;
+  b.line.Repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+  return true;
+}
+
+}  // namespace tamro::detail

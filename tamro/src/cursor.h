@@ -1,0 +1,33 @@
+// The drawing primitives for moves by more than one character and for
+// changing the whole line. Both keep the rule every key function keeps:
+// between keys the console cursor stands at the view column of `cursor`,
+// widthBetween(viewstart, cursor) columns right of where the line began, and
+// text is drawn only while it ends before column `viewwidth`.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "buffer_access.h"
+
+namespace tamro::detail {
+
+// Moves the cursor, and the console cursor with it, to index `to` (clamped
+// to the line). Inside the view it draws the characters passed over or
+// backspaces over them. Left of the view, the view then starts at `to` (as
+// Left does at the left edge); right of it, the view is scrolled so that it
+// ends just after `to` (as End does at the end of the line).
+void moveCursor(const BufferAccess& b, std::ptrdiff_t to);
+
+// Replaces the whole line with `chars` and puts the cursor at `to` (clamped
+// to them), redrawing the view and erasing what the old line left. The view
+// starts at the beginning of the line, or scrolls as End does when `to` lies
+// past its right edge. False, and nothing changes, when `chars` do not fit
+// (more than 255).
+bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
+
+// The earliest view start from which index `to` still stands inside the
+// view: the most of the line before `to` that fits.
+std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to);
+
+}  // namespace tamro::detail

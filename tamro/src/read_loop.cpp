@@ -1,0 +1,65 @@
+// The read loop, ReadLine and Print.
+#include "read_loop.h"
+
+#include "buffer_access.h"
+#include "tamro/readline.h"
+
+namespace tamro {
+
+namespace detail {
+
+namespace {
+// Holds a terminal in key mode for a whole line, however the line ends.
+class LineScope {
+ public:
+  explicit LineScope(Console& console) : console_(console) { console_.beginLine(); }
+  LineScope(const LineScope&) = delete;
+  LineScope& operator=(const LineScope&) = delete;
+  ~LineScope() { console_.endLine(); }
+
+ private:
+  Console& console_;
+};
+}  // namespace
+
+void startLine(ReadLineBuffer& b, Session& session) {
+  BufferAccess a(b);
+  a.viewwidth = DefaultViewWidth;
+  a.session = &session;
+}
+
+KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
+  BufferAccess a(b);
+  a.unicode = key.unicode;
+  a.keycode = key.keycode;
+  // Only the character decides the table; keys without one go by key code.
+  KeyFunc f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
+  if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
+  return f(b);
+}
+
+std::string readLine(Session& session) {
+  ReadLineBuffer b;
+  startLine(b, session);
+  LineScope scope(session.console);
+  for (;;) {
+    KeyInput::Next next = session.keys.next(session.out);
+    if (next.ended) break;  // return what was typed, whatever Enter is bound to
+    if (press(b, next.key) == Enter) break;
+  }
+  session.out.putRep('\n', 1);
+  session.out.flush();
+  return b.String();
+}
+
+}  // namespace detail
+
+std::string ReadLine() { return detail::readLine(detail::processSession()); }
+
+void Print(std::string_view text) {
+  detail::Output& out = detail::processSession().out;
+  out.putText(text);
+  out.flush();
+}
+
+}  // namespace tamro

@@ -1,0 +1,26 @@
+// The read loop: one line read over any session (the process's own, or an
+// in-memory one), and the dispatch of one key through the key tables.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "session.h"
+#include "tamro/readline_buffer.h"
+#include "tamro/types.h"
+
+namespace tamro::detail {
+
+// The console columns of the view ReadLine shows.
+inline constexpr std::ptrdiff_t DefaultViewWidth = 60;
+
+// Sets up `b` as ReadLine starts a line on `session`.
+void startLine(ReadLineBuffer& b, Session& session);
+
+// Stores `key` in the buffer and runs the function the tables bind it to.
+KeyFuncResult press(ReadLineBuffer& b, KeyPress key);
+
+// ReadLine over `session`.
+std::string readLine(Session& session);
+
+}  // namespace tamro::detail

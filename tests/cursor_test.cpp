@@ -1,0 +1,121 @@
+// The cursor primitives: moving by any number of characters and replacing
+// the whole line, with the exact bytes, where they leave the cursor and the
+// view, and what a terminal then shows.
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "cursor.h"
+#include "support.h"
+
+namespace tamro::test {
+namespace {
+
+const std::string Long = rep("0123456789", 10);
+
+struct MoveTo {
+  std::ptrdiff_t to;
+};
+struct Replace {
+  std::string chars;
+  std::ptrdiff_t to;
+};
+
+struct PrimitiveCase {
+  const char* name;
+  Keys before;
+  std::variant<MoveTo, Replace> op;
+  std::string drawn;
+  State after;
+};
+
+const PrimitiveCase cases[] = {
+    // Moves inside the view draw or backspace over what they pass.
+    {"left inside the view", text("abcdef"), MoveTo{2}, bs(4), {6, 2, 0, 60}},
+    {"right inside the view", text("abcdef") + HomeKey + RightKey, MoveTo{5}, "bcde", {6, 5, 0, 60}},
+    {"over wide characters", text("a" + W + W2 + "b"), MoveTo{1}, bs(5), {4, 1, 0, 60}},
+    {"to where it stands", text("abc"), MoveTo{3}, "", {3, 3, 0, 60}},
+    {"clamped to the end", text("abc") + HomeKey, MoveTo{1000}, "abc", {3, 3, 0, 60}},
+    {"clamped to the start", text("abc"), MoveTo{-5}, bs(3), {3, 0, 0, 60}},
+    {"right to column 59", text(Long) + HomeKey, MoveTo{59}, Long.substr(0, 59), {100, 59, 0, 60}},
+
+    // Left of the view, the view starts at the target.
+    {"left of the view",
+     text(Long) + HomeKey + EndKey,
+     MoveTo{10},
+     bs(59) + Long.substr(10, 59) + " " + bs(60),
+     {100, 10, 10, 60}},
+    // Right of it, the view ends just after the target.
+    {"right of the view", text(Long) + HomeKey, MoveTo{80}, Long.substr(21, 59) + " \b", {100, 80, 21, 60}},
+    {"right of the view over wide characters",
+     text(rep(W, 40)) + HomeKey,
+     MoveTo{35},
+     rep(W, 29) + " \b",
+     {40, 35, 6, 60}},
+
+    // Replacing the line redraws the view and erases what is left over.
+    {"a shorter line", text("abc"), Replace{"xy", 2}, bs(3) + "xy \b", {2, 2, 0, 60}},
+    {"a longer line, cursor at the start", text("ab"), Replace{"hello", 0}, bs(2) + "hello" + bs(5), {5, 0, 0, 60}},
+    {"cursor clamped to the new end", text("ab"), Replace{"xyz", 10}, bs(2) + "xyz", {3, 3, 0, 60}},
+    {"an empty line", text("abc") + LeftKey, Replace{"", 0}, bs(2) + sp(3) + bs(3), {0, 0, 0, 60}},
+    {"past the view scrolls as End does", text("ab"), Replace{Long, 100}, bs(2) + Long.substr(41), {100, 100, 41, 60}},
+    {"from a scrolled view to a short line",
+     text(Long) + HomeKey + EndKey,
+     Replace{"xyz", 3},
+     bs(59) + "xyz" + sp(56) + bs(56),
+     {3, 3, 0, 60}},
+    {"wide over narrow", text("abcd"), Replace{W + W2, 1}, bs(4) + W + W2 + bs(2), {2, 1, 0, 60}},
+};
+
+void apply(Line& line, const std::variant<MoveTo, Replace>& op) {
+  if (const auto* m = std::get_if<MoveTo>(&op)) {
+    detail::moveCursor(line.access(), m->to);
+  } else {
+    const auto& r = std::get<Replace>(op);
+    std::vector<Char> chars = detail::decodeUtf8(r.chars);
+    ASSERT_TRUE(detail::replaceLine(line.access(), chars, r.to));
+  }
+}
+
+TEST(Cursor, EachPrimitiveWritesExactlyItsBytes) {
+  for (const PrimitiveCase& c : cases) {
+    Line line(c.before);
+    line.drawn();
+    apply(line, c.op);
+    EXPECT_EQ(line.drawn(), c.drawn) << c.name;
+    EXPECT_EQ(line.state(), c.after) << c.name;
+  }
+}
+
+// On a terminal, the cursor ends at the view column of `cursor` and the row
+// shows the view.
+TEST(Cursor, TheScreenShowsTheView) {
+  for (const PrimitiveCase& c : cases) {
+    Line line;
+    Screen screen;
+    for (const KeyPress& k : c.before) {
+      line.press(k);
+      screen.feed(line.drawn());
+    }
+    apply(line, c.op);
+    screen.feed(line.drawn());
+    State s = line.state();
+    EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
+    EXPECT_EQ(screen.row(), viewOf(line.b).text) << c.name;
+  }
+}
+
+TEST(Cursor, ALineThatDoesNotFitChangesNothing) {
+  Line line(text("abc"));
+  line.drawn();
+  std::vector<Char> chars(256, 'x');
+  EXPECT_FALSE(detail::replaceLine(line.access(), chars, 0));
+  EXPECT_EQ(line.drawn(), "");
+  EXPECT_EQ(line.b.String(), "abc");
+  chars.pop_back();
+  EXPECT_TRUE(detail::replaceLine(line.access(), chars, 0));
+  EXPECT_EQ(line.state(), (State{255, 0, 0, 60}));
+}
+
+}  // namespace
+}  // namespace tamro::test
