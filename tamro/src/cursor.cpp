@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "width.h"
-
 namespace tamro::detail {
 
 namespace {
@@ -14,7 +12,7 @@ constexpr Char BS = 0x08;
 std::ptrdiff_t shownEnd(const BufferAccess& b) {
   std::ptrdiff_t end = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = getCharWidth(b.cells[i]);
+    int w = b.width(b.cells[i]);
     if (end + w >= b.viewwidth) break;
     end += w;
   }
@@ -31,10 +29,11 @@ std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to) {
   std::ptrdiff_t start = to;
   std::ptrdiff_t w = 0;
   while (start > 0) {
-    int w1 = getCharWidth(b.cells[start - 1]);
+    std::ptrdiff_t prev = b.prevStop(start);  // a character with its marks
+    std::ptrdiff_t w1 = b.widthBetween(prev, start);
     if (w + w1 >= b.viewwidth) break;
     w += w1;
-    start -= 1;
+    start = prev;
   }
   return start;
 }

@@ -8,7 +8,6 @@
 #include "buffer_access.h"
 #include "cursor.h"
 #include "tamro/readline.h"
-#include "width.h"
 
 namespace tamro {
 
@@ -18,17 +17,23 @@ constexpr Char BEL = 0x07;
 constexpr Char Space = 0x20;
 
 using detail::BufferAccess;
-using detail::getCharWidth;
 
-// Scrolls the view right so that the character at `cursor`, which would
-// reach the right edge, ends just inside it: by one character, or by two
-// when it is wider than the first one shown. Redraws the view up to and
-// including that character and erases one column after it.
-void scrollToShow(const BufferAccess& b) {
+// Scrolls the view right so that the character at `cursor` (with its marks,
+// up to `end`), which would reach the right edge, ends just inside it: by one
+// character, or by two when it is wider than the first one shown (and under
+// the terminal rule on while it still reaches the edge). Redraws the view up
+// to and including it and erases one column after it.
+void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
-  if (getCharWidth(b.cells[b.viewstart]) < getCharWidth(b.cells[b.cursor])) b.viewstart += 1;
-  b.viewstart += 1;
-  for (std::ptrdiff_t i = b.viewstart; i <= b.cursor; ++i) b.put(b.cells[i]);
+  std::ptrdiff_t second = b.nextStop(b.viewstart);
+  if (b.widthBetween(b.viewstart, second) < b.widthBetween(b.cursor, end)) b.viewstart = second;
+  b.viewstart = b.nextStop(b.viewstart);
+  if (b.joinsMarks()) {
+    while (b.viewstart < b.cursor && b.widthBetween(b.viewstart, end) >= b.viewwidth) {
+      b.viewstart = b.nextStop(b.viewstart);
+    }
+  }
+  for (std::ptrdiff_t i = b.viewstart; i < end; ++i) b.put(b.cells[i]);
   b.put(Space);
   b.put(BS);
 }
@@ -43,12 +48,14 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   Char ch = b.unicode;
   if (ch < 0x20) return Continue;
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) return Continue;
-  std::ptrdiff_t w = b.widthBetween(b.viewstart, b.cursor);
-  int w1 = getCharWidth(ch);
-  if (w + w1 < b.viewwidth) {
-    line.Repaint(b.cursor, -w1);
+  int w1 = b.width(ch);
+  if (b.joinsMarks() && w1 == 0 && b.cursor > 0 && b.cursor == b.viewstart) {
+    // A mark for the character left of the view stays out of view with it.
+    b.viewstart += 1;
+  } else if (b.widthBetween(b.viewstart, b.cursor) + w1 < b.viewwidth) {
+    line.Repaint(b.cursor, -w1);  // under the terminal rule a mark redraws its character
   } else {
-    scrollToShow(b);
+    scrollToShow(b, b.cursor + 1);
   }
   b.cursor += 1;
   return Continue;
@@ -66,7 +73,7 @@ KeyFuncResult KeyFuncHead(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncBackword(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.cursor <= 0) return Continue;
-  detail::moveCursor(b, b.cursor - 1);
+  detail::moveCursor(b, b.prevStop(b.cursor));
   return Continue;
 }
 
@@ -85,20 +92,22 @@ KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.cursor >= b.length) return Continue;
-  if (b.widthBetween(b.viewstart, b.cursor + 1) < b.viewwidth) {
-    b.put(b.cells[b.cursor]);
+  std::ptrdiff_t end = b.nextStop(b.cursor);
+  if (b.widthBetween(b.viewstart, end) < b.viewwidth) {
+    for (std::ptrdiff_t i = b.cursor; i < end; ++i) b.put(b.cells[i]);
   } else {
-    scrollToShow(b);
+    scrollToShow(b, end);
   }
-  b.cursor += 1;
+  b.cursor = end;
   return Continue;
 }
 
 KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.cursor <= 0) return Continue;
-  b.cursor -= 1;
-  std::ptrdiff_t delw = line.Delete(b.cursor, 1);
+  std::ptrdiff_t start = b.prevStop(b.cursor);
+  std::ptrdiff_t delw = line.Delete(start, b.cursor - start);
+  b.cursor = start;
   if (b.cursor < b.viewstart) {
     b.viewstart = b.cursor;  // the console cursor is already at the left edge
   } else {
@@ -110,7 +119,8 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncDelete(ReadLineBuffer& line) {
   BufferAccess b(line);
-  std::ptrdiff_t delw = line.Delete(b.cursor, 1);
+  if (b.cursor >= b.length) return Continue;
+  std::ptrdiff_t delw = line.Delete(b.cursor, b.nextStop(b.cursor) - b.cursor);
   line.Repaint(b.cursor, delw);
   return Continue;
 }

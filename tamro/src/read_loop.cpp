@@ -1,6 +1,8 @@
 // The read loop, ReadLine and Print.
 #include "read_loop.h"
 
+#include <algorithm>
+
 #include "buffer_access.h"
 #include "tamro/readline.h"
 
@@ -22,10 +24,23 @@ class LineScope {
 };
 }  // namespace
 
+namespace {
+// The view's width by the session's setting; a fitted view leaves out the
+// prompt and the terminal's last column.
+std::ptrdiff_t viewWidthFor(Session& session) {
+  int columns = session.viewColumns;
+  if (columns != FitTerminal) return columns;
+  int terminal = session.console.columns();
+  if (terminal <= 0) return DefaultViewWidth;
+  return std::max(MinViewWidth, terminal - session.promptWidth - 1);
+}
+}  // namespace
+
 void startLine(ReadLineBuffer& b, Session& session) {
   BufferAccess a(b);
-  a.viewwidth = DefaultViewWidth;
+  a.viewwidth = viewWidthFor(session);
   a.session = &session;
+  session.lineRule = session.widthRule;
 }
 
 KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {

@@ -11,10 +11,8 @@
 
 namespace tamro::detail {
 
-// The console columns of the view ReadLine shows.
-inline constexpr std::ptrdiff_t DefaultViewWidth = 60;
-
-// Sets up `b` as ReadLine starts a line on `session`.
+// Sets up `b` as ReadLine starts a line on `session`: its view width and
+// width rule from the session's settings.
 void startLine(ReadLineBuffer& b, Session& session);
 
 // Stores `key` in the buffer and runs the function the tables bind it to.

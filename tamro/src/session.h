@@ -29,11 +29,17 @@
 //                        tests' FakeConsole
 #pragma once
 
+#include <atomic>
+
 #include "console.h"
 #include "key_input.h"
 #include "output.h"
+#include "tamro/display.h"
 
 namespace tamro::detail {
+
+// The console columns of the view ReadLine shows unless told otherwise.
+inline constexpr int DefaultViewWidth = 60;
 
 // A plain struct: features add their fields here, and a test builds a session
 // of its own over an in-memory console.
@@ -45,6 +51,13 @@ struct Session {
   Console& console;
   Output out;     // everything drawn on this console
   KeyInput keys;  // what was read from it and not yet handed out
+
+  // Display settings (tamro/display.h), taken when each line starts.
+  std::atomic<WidthRule> widthRule{WidthRule::Fixed};
+  std::atomic<int> viewColumns{DefaultViewWidth};  // or FitTerminal
+  std::atomic<int> promptWidth{0};                 // columns before the line, left out of a fitted view
+  // The rule the line being edited is measured by.
+  WidthRule lineRule = WidthRule::Fixed;
 };
 
 // The session of the process's own console, made on first use.

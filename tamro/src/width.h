@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "tamro/display.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
@@ -31,5 +32,10 @@ int getTerminalCharWidth(Char n);
 // The terminal rule's tables, sorted and disjoint: width 0 and width 2.
 std::span<const CharRange> terminalZeroWidthRanges();
 std::span<const CharRange> terminalWideRanges();
+
+// The width of `n` by `rule`.
+inline int charWidth(WidthRule rule, Char n) {
+  return rule == WidthRule::Terminal ? getTerminalCharWidth(n) : getCharWidth(n);
+}
 
 }  // namespace tamro::detail

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tamro/display.h"
 #include "tamro/getch.h"
 #include "tamro/key_table.h"
 #include "tamro/readline_buffer.h"

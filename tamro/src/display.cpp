@@ -1,0 +1,24 @@
+// The display settings of the process's console session (tamro/display.h).
+#include "tamro/display.h"
+
+#include <algorithm>
+
+#include "session.h"
+
+namespace tamro {
+
+void SetWidthRule(WidthRule rule) { detail::processSession().widthRule = rule; }
+
+WidthRule GetWidthRule() { return detail::processSession().widthRule; }
+
+bool SetViewWidth(int columns) {
+  if (columns != FitTerminal && columns < MinViewWidth) return false;
+  detail::processSession().viewColumns = columns;
+  return true;
+}
+
+int GetViewWidth() { return detail::processSession().viewColumns; }
+
+void SetPromptWidth(int columns) { detail::processSession().promptWidth = std::max(columns, 0); }
+
+}  // namespace tamro
