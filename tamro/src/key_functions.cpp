@@ -47,9 +47,12 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   BufferAccess b(line);
   Char ch = b.unicode;
   if (ch < 0x20) return Continue;
-  if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) return Continue;
   int w1 = b.width(ch);
-  if (b.joinsMarks() && w1 == 0 && b.cursor > 0 && b.cursor == b.viewstart) {
+  // Under the terminal rule a mark belongs to the character before it; at the
+  // start of the line there is none, and a terminal would put it on the prompt.
+  if (b.joinsMarks() && w1 == 0 && b.cursor == 0) return Continue;
+  if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) return Continue;
+  if (b.joinsMarks() && w1 == 0 && b.cursor == b.viewstart) {
     // A mark for the character left of the view stays out of view with it.
     b.viewstart += 1;
   } else if (b.widthBetween(b.viewstart, b.cursor) + w1 < b.viewwidth) {
