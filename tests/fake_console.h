@@ -42,6 +42,7 @@ class FakeConsole : public detail::Console {
   int reads = 0;
   int lines = 0;        // beginLine minus endLine
   bool queued = false;  // every batch left is already there, as a paste is
+  int width = 0;        // the terminal's columns, 0 when unknown
 
   ConsoleMode getMode() override {
     record("get");
@@ -69,6 +70,7 @@ class FakeConsole : public detail::Console {
     calls.push_back("write " + std::string(utf8));
   }
   bool inputPending() override { return queued && nextBatch < batches.size(); }
+  int columns() override { return width; }
   void beginLine() override { ++lines; }
   void endLine() override { --lines; }
 

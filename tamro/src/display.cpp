@@ -11,11 +11,15 @@ void SetWidthRule(WidthRule rule) { detail::processSession().widthRule = rule; }
 
 WidthRule GetWidthRule() { return detail::processSession().widthRule; }
 
-bool SetViewWidth(int columns) {
+namespace detail {
+bool setViewWidth(Session& session, int columns) {
   if (columns != FitTerminal && columns < MinViewWidth) return false;
-  detail::processSession().viewColumns = columns;
+  session.viewColumns = columns;
   return true;
 }
+}  // namespace detail
+
+bool SetViewWidth(int columns) { return detail::setViewWidth(detail::processSession(), columns); }
 
 int GetViewWidth() { return detail::processSession().viewColumns; }
 

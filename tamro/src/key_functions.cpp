@@ -18,24 +18,24 @@ constexpr Char Space = 0x20;
 
 using detail::BufferAccess;
 
-// Scrolls the view right so that the character at `cursor` (with its marks,
-// up to `end`), which would reach the right edge, ends just inside it: by one
-// character, or by two when it is wider than the first one shown (and under
-// the terminal rule on while it still reaches the edge). Redraws the view up
-// to and including it and erases one column after it.
+// Moves the cursor to `end`, past the character at `cursor` (and its marks),
+// which would reach the right edge, scrolling the view so that it ends just
+// inside. Under the fixed rule the view scrolls by one character, or by two
+// when that one is wider than the first one shown; the view is redrawn up to
+// `end` and one column after it erased. Under the terminal rule it scrolls
+// as moveCursor does, which also draws what fits after `end`.
 void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
-  b.put(BS, b.widthBetween(b.viewstart, b.cursor));
-  std::ptrdiff_t second = b.nextStop(b.viewstart);
-  if (b.widthBetween(b.viewstart, second) < b.widthBetween(b.cursor, end)) b.viewstart = second;
-  b.viewstart = b.nextStop(b.viewstart);
   if (b.joinsMarks()) {
-    while (b.viewstart < b.cursor && b.widthBetween(b.viewstart, end) >= b.viewwidth) {
-      b.viewstart = b.nextStop(b.viewstart);
-    }
+    detail::moveCursor(b, end);
+    return;
   }
+  b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+  if (b.width(b.cells[b.viewstart]) < b.width(b.cells[b.cursor])) b.viewstart += 1;
+  b.viewstart += 1;
   for (std::ptrdiff_t i = b.viewstart; i < end; ++i) b.put(b.cells[i]);
   b.put(Space);
   b.put(BS);
+  b.cursor = end;
 }
 }  // namespace
 
@@ -55,12 +55,13 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   if (b.joinsMarks() && w1 == 0 && b.cursor == b.viewstart) {
     // A mark for the character left of the view stays out of view with it.
     b.viewstart += 1;
+    b.cursor += 1;
   } else if (b.widthBetween(b.viewstart, b.cursor) + w1 < b.viewwidth) {
     line.Repaint(b.cursor, -w1);  // under the terminal rule a mark redraws its character
+    b.cursor += 1;
   } else {
     scrollToShow(b, b.cursor + 1);
   }
-  b.cursor += 1;
   return Continue;
 }
 
@@ -97,11 +98,10 @@ KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
   if (b.cursor >= b.length) return Continue;
   std::ptrdiff_t end = b.nextStop(b.cursor);
   if (b.widthBetween(b.viewstart, end) < b.viewwidth) {
-    for (std::ptrdiff_t i = b.cursor; i < end; ++i) b.put(b.cells[i]);
+    for (; b.cursor < end; ++b.cursor) b.put(b.cells[b.cursor]);
   } else {
     scrollToShow(b, end);
   }
-  b.cursor = end;
   return Continue;
 }
 

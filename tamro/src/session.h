@@ -60,6 +60,9 @@ struct Session {
   WidthRule lineRule = WidthRule::Fixed;
 };
 
+// SetViewWidth on `session`: false, and nothing changes, for a width it does not take.
+bool setViewWidth(Session& session, int columns);
+
 // The session of the process's own console, made on first use.
 Session& processSession();
 
