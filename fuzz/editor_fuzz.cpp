@@ -7,7 +7,8 @@
 // return what the key-by-key editing gave. A third pass mixes moves of the
 // cursor and replacements of the line through the cursor primitives into
 // the keys, with the same checks and a terminal row that must show the view
-// whenever it is drawn whole.
+// whenever it is drawn whole. A last pass edits with the terminal width rule,
+// where a terminal row must show the view after every key.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -239,6 +240,32 @@ test::Batches batchesOf(const Keys& keys) {
   return batches;
 }
 
+// The keys on a line under the terminal rule: after each one the console
+// cursor stands at the cursor's column, nothing is drawn past the view, the
+// cursor and the view start at a character (not among its marks), and a
+// terminal row shows the view.
+void editWithTerminalRule(const Keys& keys) {
+  test::TerminalLine line;
+  test::TerminalScreen screen;
+  long col = 0;
+  for (const KeyPress& k : keys) {
+    if (line.press(k) == Enter) break;
+    std::string bytes = line.drawn();
+    for (Char c : detail::decodeUtf8(bytes)) {
+      col += c == '\b' ? -1 : c == '\a' ? 0 : detail::getTerminalCharWidth(c);
+      check(col >= 0, "terminal rule: the console cursor went left of where the line began");
+      if (c != ' ' && c != '\b' && c != '\a')
+        check(col < line.state().viewwidth, "terminal rule: a character drawn past the view");
+    }
+    screen.feed(bytes);
+    BufferAccess b = line.access();
+    check(col == b.widthBetween(b.viewstart, b.cursor), "terminal rule: console cursor is not at the cursor's column");
+    auto atCharacter = [&b](std::ptrdiff_t i) { return i == b.length || b.width(b.cells[i]) > 0; };
+    check(atCharacter(b.cursor) && atCharacter(b.viewstart), "terminal rule: cursor or view among a character's marks");
+    check(screen.row() == test::terminalViewOf(line.b), "terminal rule: the row does not show the view");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -303,5 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(result == edited.line.b.String(), "ReadLine returned another line");
   check(console.output == edited.drawn + "\n", "ReadLine drew something else");
   check(console.lines == 0, "ReadLine left the line held");
+
+  editWithTerminalRule(keys);
   return 0;
 }

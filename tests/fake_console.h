@@ -317,4 +317,79 @@ inline View viewOf(ReadLineBuffer& line) {
   return v;
 }
 
+// A line as ReadLine starts it on a session set to the terminal rule.
+struct TerminalLine : Line {
+  TerminalLine() {
+    session.widthRule = WidthRule::Terminal;
+    detail::startLine(b, session);
+  }
+  explicit TerminalLine(const Keys& keys) : TerminalLine() { press(keys); }
+};
+
+// One terminal row as current terminals keep it: a character (a space too)
+// covers the columns of its width at the cursor, a zero-width one joins the
+// character left of the cursor, a backspace moves back a column.
+class TerminalScreen {
+ public:
+  long col = 0;
+
+  void feed(std::string_view bytes) {
+    for (Char c : detail::decodeUtf8(bytes)) {
+      if (c == '\b') {
+        col = std::max(0L, col - 1);
+      } else if (c == '\a') {
+        continue;
+      } else if (detail::getTerminalCharWidth(c) == 0) {
+        long left = col > 1 && at(col - 1) == Tail ? col - 2 : col - 1;  // a wide character's first column
+        if (left >= 0) at(left).push_back(c);
+      } else {
+        put(c, detail::getTerminalCharWidth(c));
+      }
+    }
+  }
+  // The row without trailing blanks.
+  std::string row() {
+    std::string s;
+    for (const std::u32string& cell : cells_) {
+      if (cell == Tail) continue;
+      if (cell.empty()) s += ' ';
+      for (char32_t c : cell) detail::appendUtf8(s, static_cast<Char>(c));
+    }
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
+ private:
+  inline static const std::u32string Tail = U"\uFFFF";  // the right column of a wide character
+  std::vector<std::u32string> cells_;
+
+  std::u32string& at(long i) {
+    if (static_cast<long>(cells_.size()) <= i) cells_.resize(static_cast<std::size_t>(i) + 1);
+    return cells_[static_cast<std::size_t>(i)];
+  }
+  void put(Char c, int width) {
+    for (int k = 0; k < width; ++k) {
+      if (at(col + k) == Tail && col + k > 0) at(col + k - 1).clear();
+      if (col + k + 1 < static_cast<long>(cells_.size()) && at(col + k + 1) == Tail) at(col + k + 1).clear();
+      at(col + k).clear();
+    }
+    at(col) = std::u32string(1, static_cast<char32_t>(c));
+    if (width == 2) at(col + 1) = Tail;
+    col += width;
+  }
+};
+
+// What the view must show under the terminal rule: the characters from the
+// view's start, with their marks, that end before its right edge.
+inline std::string terminalViewOf(ReadLineBuffer& line) {
+  detail::BufferAccess b(line);
+  std::string s;
+  std::ptrdiff_t w = 0;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; i = b.nextStop(i)) {
+    w += b.widthBetween(i, b.nextStop(i));
+    if (w >= b.viewwidth) break;
+    for (std::ptrdiff_t j = i; j < b.nextStop(i); ++j) detail::appendUtf8(s, b.cells[j]);
+  }
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
 }  // namespace tamro::test
