@@ -384,10 +384,11 @@ inline std::string terminalViewOf(ReadLineBuffer& line) {
   detail::BufferAccess b(line);
   std::string s;
   std::ptrdiff_t w = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length; i = b.nextStop(i)) {
-    w += b.widthBetween(i, b.nextStop(i));
+  for (std::ptrdiff_t i = b.viewstart, end = 0; i < b.length; i = end) {
+    end = b.nextStop(i);
+    w += b.widthBetween(i, end);
     if (w >= b.viewwidth) break;
-    for (std::ptrdiff_t j = i; j < b.nextStop(i); ++j) detail::appendUtf8(s, b.cells[j]);
+    for (std::ptrdiff_t j = i; j < end; ++j) detail::appendUtf8(s, b.cells[j]);
   }
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }

@@ -7,8 +7,8 @@ namespace tamro::detail {
 namespace {
 constexpr Char BS = 0x08;
 
-// Where the view's drawn text ends, in columns from its left edge: what
-// Repaint from the view start would draw.
+}  // namespace
+
 std::ptrdiff_t shownEnd(const BufferAccess& b) {
   std::ptrdiff_t end = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
@@ -19,6 +19,7 @@ std::ptrdiff_t shownEnd(const BufferAccess& b) {
   return end;
 }
 
+namespace {
 // Draws the cells [from, to) from the console cursor on.
 void drawCells(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to) {
   for (std::ptrdiff_t i = from; i < to; ++i) b.put(b.cells[i]);

@@ -26,6 +26,10 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to);
 // (more than 255).
 bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
 
+// Where the view's drawn text ends, in columns from its left edge: what
+// Repaint from the view start would draw.
+std::ptrdiff_t shownEnd(const BufferAccess& b);
+
 // The earliest view start from which index `to` still stands inside the
 // view: the most of the line before `to` that fits.
 std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to);

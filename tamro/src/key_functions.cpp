@@ -51,13 +51,23 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   // Under the terminal rule a mark belongs to the character before it; at the
   // start of the line there is none, and a terminal would put it on the prompt.
   if (b.joinsMarks() && w1 == 0 && b.cursor == 0) return Continue;
+  // Only text after the cursor can be pushed off the right edge.
+  std::ptrdiff_t shownBefore = b.joinsMarks() && b.cursor < b.length ? detail::shownEnd(b) : 0;
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) return Continue;
   if (b.joinsMarks() && w1 == 0 && b.cursor == b.viewstart) {
     // A mark for the character left of the view stays out of view with it.
     b.viewstart += 1;
     b.cursor += 1;
   } else if (b.widthBetween(b.viewstart, b.cursor) + w1 < b.viewwidth) {
-    line.Repaint(b.cursor, -w1);  // under the terminal rule a mark redraws its character
+    // Under the terminal rule a mark redraws its character, and a column a
+    // wide character pushed off the right edge leaves is erased.
+    std::ptrdiff_t stale = b.joinsMarks() ? shownBefore - detail::shownEnd(b) : 0;
+    if (stale > 0) {
+      line.Repaint(b.cursor, stale);
+      b.put(ch);
+    } else {
+      line.Repaint(b.cursor, -w1);
+    }
     b.cursor += 1;
   } else {
     scrollToShow(b, b.cursor + 1);

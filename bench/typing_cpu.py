@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""CPU time per key typed inside the view, against a raw-mode echo loop.
+
+Runs tamro-bench-typing on a pseudo-terminal, once as a raw-mode echo loop
+(read one byte, write it back) and once reading lines with ReadLine, and types
+into each the same keys one at a time: a key is sent only once the output for
+the one before has arrived, so each key is read and drawn on its own, as when
+typed. Lines are 50 characters and Enter, inside the 60-column view. The CPU
+time is the child's user plus system time (wait4); the cost per typed
+character is the difference between a run of 50-character lines and a run of
+10-character lines divided by the characters between them, so start-up and
+line ends cancel out. Each figure is the median of REPEAT runs.
+
+Goal: ReadLine costs no more than 1.2 times the echo loop per key.
+
+usage: typing_cpu.py path/to/tamro-bench-typing
+"""
+import os
+import pty
+import statistics
+import subprocess
+import sys
+import termios
+import time
+
+LINES = 60
+LONG, SHORT = 50, 10
+REPEAT = 5
+
+
+def run(program, mode, per_line):
+    """CPU seconds of one run typing LINES lines of `per_line` characters."""
+    master, slave = pty.openpty()
+    proc = subprocess.Popen([program, mode], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    os.close(slave)
+    prompt = b"" if mode == "echo" else b"> "
+    enter_echo = b"\r" if mode == "echo" else b"\r\n"
+
+    def wait_key_mode():
+        """Between two lines the terminal is the user's again (canonical, with echo)."""
+        deadline = time.monotonic() + 10
+        while termios.tcgetattr(master)[3] & termios.ICANON:
+            if time.monotonic() > deadline:
+                sys.exit(f"{mode}: the terminal never left line mode")
+            time.sleep(0.001)
+
+    def expect(data):
+        got = b""
+        while len(got) < len(data):
+            got += os.read(master, len(data) - len(got))
+        if got != data:
+            sys.exit(f"{mode}: expected {data!r}, got {got!r}")
+
+    for line in range(LINES):
+        expect(prompt)  # written before the line starts: key mode comes next
+        wait_key_mode()
+        for i in range(per_line):
+            key = bytes([ord("a") + (line + i) % 26])
+            os.write(master, key)
+            expect(key)
+        os.write(master, b"\r")
+        expect(enter_echo)
+    os.write(master, b"\x04")  # ends the echo loop; ReadLine ends at the hang-up below
+    expect(prompt)
+    time.sleep(0.05)
+    os.close(master)
+    _, status, usage = os.wait4(proc.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{mode}: exit status {os.waitstatus_to_exitcode(status)}")
+    return usage.ru_utime + usage.ru_stime
+
+
+def per_key(program, mode):
+    """Median CPU time per typed character, in microseconds."""
+    figures = []
+    for _ in range(REPEAT):
+        long_run = run(program, mode, LONG)
+        short_run = run(program, mode, SHORT)
+        figures.append((long_run - short_run) / (LINES * (LONG - SHORT)) * 1e6)
+    return statistics.median(figures)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    program = sys.argv[1]
+    echo = per_key(program, "echo")
+    print(f"{'program':<40} {'CPU/key':>9}")
+    print(f"{'raw-mode echo loop':<40} {echo:>7.2f}us")
+    for mode, name in (("readline", "ReadLine (fixed rule, 60 columns)"),
+                       ("readline-terminal", "ReadLine (terminal rule, fitted view)")):
+        t = per_key(program, mode)
+        print(f"{name:<40} {t:>7.2f}us   {t / echo:.2f} x echo: {'met' if t <= 1.2 * echo else 'NOT MET'} (goal 1.2)")
+
+
+if __name__ == "__main__":
+    main()
