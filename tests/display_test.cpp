@@ -53,7 +53,7 @@ const TerminalCase terminalCases[] = {
     {"End starts the view at a character, not at its mark",
      text(rep(E, 70)) + HomeKey,
      {EndKey},
-     BEL + rep(E, 59),
+     BEL + rep(E, 59) + " \b",
      {140, 140, 22, 60}},
     {"Left at the left edge scrolls by a character and its mark",
      text(rep(E, 70)) + HomeKey + EndKey + times(59, LeftKey),

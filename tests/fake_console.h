@@ -340,8 +340,8 @@ class TerminalScreen {
       } else if (c == '\a') {
         continue;
       } else if (detail::getTerminalCharWidth(c) == 0) {
-        long left = col > 1 && at(col - 1) == Tail ? col - 2 : col - 1;  // a wide character's first column
-        if (left >= 0) at(left).push_back(c);
+        long left = col > 1 && at(col - 1).tail ? col - 2 : col - 1;  // a wide character's first column
+        if (left >= 0) at(left).text.push_back(static_cast<char32_t>(c));
       } else {
         put(c, detail::getTerminalCharWidth(c));
       }
@@ -350,30 +350,35 @@ class TerminalScreen {
   // The row without trailing blanks.
   std::string row() {
     std::string s;
-    for (const std::u32string& cell : cells_) {
-      if (cell == Tail) continue;
-      if (cell.empty()) s += ' ';
-      for (char32_t c : cell) detail::appendUtf8(s, static_cast<Char>(c));
+    for (const Cell& cell : cells_) {
+      if (cell.tail) continue;
+      if (cell.text.empty()) s += ' ';
+      for (char32_t c : cell.text) detail::appendUtf8(s, static_cast<Char>(c));
     }
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
 
  private:
-  inline static const std::u32string Tail = U"\uFFFF";  // the right column of a wide character
-  std::vector<std::u32string> cells_;
+  struct Cell {
+    std::u32string text;  // a character and its marks; empty when blank
+    bool tail = false;    // the right column of a wide character
+  };
+  std::vector<Cell> cells_;
 
-  std::u32string& at(long i) {
+  Cell& at(long i) {
     if (static_cast<long>(cells_.size()) <= i) cells_.resize(static_cast<std::size_t>(i) + 1);
     return cells_[static_cast<std::size_t>(i)];
   }
+  // Writing over half of a wide character blanks its other half.
+  void clear(long i) {
+    if (at(i).tail && i > 0) at(i - 1) = {};
+    if (at(i + 1).tail) at(i + 1) = {};
+    at(i) = {};
+  }
   void put(Char c, int width) {
-    for (int k = 0; k < width; ++k) {
-      if (at(col + k) == Tail && col + k > 0) at(col + k - 1).clear();
-      if (col + k + 1 < static_cast<long>(cells_.size()) && at(col + k + 1) == Tail) at(col + k + 1).clear();
-      at(col + k).clear();
-    }
-    at(col) = std::u32string(1, static_cast<char32_t>(c));
-    if (width == 2) at(col + 1) = Tail;
+    for (int k = 0; k < width; ++k) clear(col + k);
+    at(col).text = std::u32string(1, static_cast<char32_t>(c));
+    if (width == 2) at(col + 1).tail = true;
     col += width;
   }
 };

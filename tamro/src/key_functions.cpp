@@ -93,7 +93,13 @@ KeyFuncResult KeyFuncBackword(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
   BufferAccess b(line);
-  if (b.widthBetween(b.viewstart, b.length) >= b.viewwidth) {
+  bool scrolls = b.widthBetween(b.viewstart, b.length) >= b.viewwidth;
+  if (b.joinsMarks()) {  // moveCursor also erases the column the old view may leave
+    if (scrolls) b.put(BEL);
+    detail::moveCursor(b, b.length);
+    return Continue;
+  }
+  if (scrolls) {
     b.put(BEL);
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = detail::viewStartShowing(b, b.length);

@@ -20,7 +20,7 @@ class Output {
   ~Output() { flush(); }
 
   // Held at most (plus one piece) before it is written out, whatever comes next.
-  static constexpr std::size_t FlushAt = 64 * 1024;
+  static constexpr std::size_t FlushAt = std::size_t{64} * 1024;
 
   // Writes `ch` n times (nothing when n <= 0); an invalid code point as U+FFFD.
   void putRep(Char ch, std::ptrdiff_t n);
