@@ -107,11 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         b.Repaint(pos, del);
         std::string drawn = line.drawn();
         // Only cells drawn as they are measured keep the console cursor in
-        // step: not controls (a caller may insert a backspace) nor values
-        // that are no code point (drawn as U+FFFD).
-        bool plain = std::all_of(model.begin(), model.end(),
-                                 [](Char c) { return c == 0 || (c >= 0x20 && detail::isScalarValue(c)); });
+        // step: not values that are no code point (drawn as U+FFFD). A
+        // control is drawn as a one-column placeholder, never itself.
+        bool plain = std::all_of(model.begin(), model.end(), [](Char c) { return detail::isScalarValue(c); });
         if (del >= 0 && plain) check(test::column(drawn) == 0, "Repaint did not bring the cursor back");
+        for (Char c : detail::decodeUtf8(drawn)) {
+          check(!((c < 0x20 && c != '\b') || c == 0x7F || (c >= 0x80 && c <= 0x9F)), "Repaint drew a control");
+        }
         break;
       }
       case 4: {

@@ -178,6 +178,8 @@ struct Checked {
     for (Char c : detail::decodeUtf8(bytes)) {
       col += c == '\b' ? -1 : c == '\a' ? 0 : widthOf(c);
       check(col >= 0, "the console cursor went left of where the line began");
+      check(!((c < 0x20 && c != '\b' && c != '\a') || c == 0x7F || (c >= 0x80 && c <= 0x9F)),
+            "a control character reached the console");
       // Text ends before the view's right edge (an erasing space may reach it).
       if (plain && c != ' ' && c != '\b' && c != '\a')
         check(col < detail::DefaultViewWidth, "a character drawn past the view");
@@ -292,11 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1: {  // the characters of the keys that follow, sometimes too many
         std::size_t n = k.keycode % 97 == 0 ? 256 : k.keycode % 70;
         std::vector<Char> chars;
-        for (std::size_t i = 1; i <= n; ++i) {
-          Char c = keys[(j + i) % keys.size()].unicode;
-          // A control would move the terminal's cursor itself.
-          chars.push_back((c >= 0 && c < 0x20) || c == 0x7F ? 'c' : c);
-        }
+        for (std::size_t i = 1; i <= n; ++i) chars.push_back(keys[(j + i) % keys.size()].unicode);
         primitives.replace(chars, static_cast<std::ptrdiff_t>(unit % (n + 2)));
         break;
       }
@@ -309,13 +307,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The keys key input hands out for those records, up to the end of input.
   auto batches = batchesOf(keys);
-  FakeConsole source;
-  source.batches = batches;
-  detail::Output sourceOut(source);
-  detail::KeyInput input(source);
+  test::FakeSession source;
+  source.console.batches = batches;
   Checked edited;
   for (;;) {
-    detail::KeyInput::Next next = input.next(sourceOut);
+    detail::KeyInput::Next next = source.session.keys.next(source.session.out);
     if (next.ended) break;
     edited.press(next.key);
     if (edited.ended) break;

@@ -299,8 +299,8 @@ class Screen {
 };
 
 // What the view should show: the characters from `viewstart` that end
-// before the right edge, as UTF-8 without the zero-width ones, and the
-// columns they take.
+// before the right edge, as drawn (see drawable) and without the zero-width
+// ones, and the columns they take.
 struct View {
   std::string text;
   long width;
@@ -311,7 +311,7 @@ inline View viewOf(ReadLineBuffer& line) {
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
     int w = detail::getCharWidth(b.cells[i]);
     if (v.width + w >= b.viewwidth) break;
-    if (w > 0) detail::appendUtf8(v.text, b.cells[i]);
+    if (w > 0) detail::appendUtf8(v.text, detail::drawable(b.cells[i]));
     v.width += w;
   }
   return v;
@@ -384,7 +384,7 @@ class TerminalScreen {
 };
 
 // What the view must show under the terminal rule: the characters from the
-// view's start, with their marks, that end before its right edge.
+// view's start, with their marks, that end before its right edge, as drawn.
 inline std::string terminalViewOf(ReadLineBuffer& line) {
   detail::BufferAccess b(line);
   std::string s;
@@ -393,7 +393,9 @@ inline std::string terminalViewOf(ReadLineBuffer& line) {
     end = b.nextStop(i);
     w += b.widthBetween(i, end);
     if (w >= b.viewwidth) break;
-    for (std::ptrdiff_t j = i; j < end; ++j) detail::appendUtf8(s, b.cells[j]);
+    for (std::ptrdiff_t j = i; j < end; ++j) {
+      if (Char d = detail::drawable(b.cells[j])) detail::appendUtf8(s, d);
+    }
   }
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }

@@ -131,7 +131,11 @@ TEST(Insert, DrawsAndScrollsRight) {
        text(W),
        bs(59) + rep(W, 29) + "y" + W + " \b",
        {34, 34, 3, 60}},
-      {"control character", text("ab"), Keys{{0x1F, 0xBD}}, "", {2, 2, 0, 60}},
+      {"C0 control", text("ab"), Keys{{0x1F, 0xBD}}, "", {2, 2, 0, 60}},
+      {"first C1 control", text("ab"), Keys{{0x80, 0}}, "", {2, 2, 0, 60}},
+      {"CSI, a C1 control", text("ab"), Keys{{0x9B, 0}}, "", {2, 2, 0, 60}},
+      {"last C1 control", text("ab"), Keys{{0x9F, 0}}, "", {2, 2, 0, 60}},
+      {"no-break space after the C1 range", text("ab"), Keys{{0xA0, 0}}, "\u00A0", {3, 3, 0, 60}},
   };
   for (const KeyCase& c : cases) expectKeyCase(c);
 }

@@ -2,7 +2,8 @@
 //
 // Drawing uses relative movement only: a character advances the console
 // cursor by its width, BS (0x08) moves it back one column, a space erases
-// one column. Text is drawn only while it ends before column `viewwidth`.
+// one column. Text is drawn only while it ends before column `viewwidth`, and
+// a control character only as a placeholder (see drawable).
 #include <algorithm>
 
 #include "buffer_access.h"
@@ -89,7 +90,7 @@ void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
     int w1 = b.width(buffer[i]);
     vp += w1;
     if (vp >= viewwidth) break;
-    b.put(buffer[i]);
+    b.putCell(i);
     drawn += w1;
   }
   b.put(Space, del);

@@ -37,6 +37,10 @@ struct BufferAccess {
   Output& out() const { return session->out; }
   // Writes `ch` n times to the console.
   void put(Char ch, std::ptrdiff_t n = 1) const { session->out.putRep(ch, n); }
+  // Draws the cell at `i` as it is shown (see drawable).
+  void putCell(std::ptrdiff_t i) const {
+    if (Char d = drawable(cells[i])) session->out.putRep(d, 1);
+  }
   // Display columns of the cells [from, to), clamped to the cells.
   std::ptrdiff_t widthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const { return line.getWidthBetween(from, to); }
   // Display columns of `ch` by the line's width rule.

@@ -22,7 +22,7 @@ std::ptrdiff_t shownEnd(const BufferAccess& b) {
 namespace {
 // Draws the cells [from, to) from the console cursor on.
 void drawCells(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to) {
-  for (std::ptrdiff_t i = from; i < to; ++i) b.put(b.cells[i]);
+  for (std::ptrdiff_t i = from; i < to; ++i) b.putCell(i);
 }
 }  // namespace
 

@@ -18,6 +18,10 @@ constexpr Char Space = 0x20;
 
 using detail::BufferAccess;
 
+// Typing ignores the C0 and C1 controls. DEL is inserted when its binding is
+// removed, as before, and drawn as the placeholder like any control cell.
+constexpr bool isControl(Char c) { return c < 0x20 || (c >= 0x80 && c <= 0x9F); }
+
 // Moves the cursor to `end`, past the character at `cursor` (and its marks),
 // which would reach the right edge, scrolling the view so that it ends just
 // inside. Under the fixed rule the view scrolls by one character, or by two
@@ -32,7 +36,7 @@ void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
   if (b.width(b.cells[b.viewstart]) < b.width(b.cells[b.cursor])) b.viewstart += 1;
   b.viewstart += 1;
-  for (std::ptrdiff_t i = b.viewstart; i < end; ++i) b.put(b.cells[i]);
+  for (std::ptrdiff_t i = b.viewstart; i < end; ++i) b.putCell(i);
   b.put(Space);
   b.put(BS);
   b.cursor = end;
@@ -46,7 +50,7 @@ KeyFuncResult KeyFuncEnter(ReadLineBuffer&) { return Enter; }
 KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   BufferAccess b(line);
   Char ch = b.unicode;
-  if (ch < 0x20) return Continue;
+  if (isControl(ch)) return Continue;
   int w1 = b.width(ch);
   // Under the terminal rule a mark belongs to the character before it; at the
   // start of the line there is none, and a terminal would put it on the prompt.
@@ -64,7 +68,7 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
     std::ptrdiff_t stale = b.joinsMarks() ? shownBefore - detail::shownEnd(b) : 0;
     if (stale > 0) {
       line.Repaint(b.cursor, stale);
-      b.put(ch);
+      b.putCell(b.cursor);
     } else {
       line.Repaint(b.cursor, -w1);
     }
@@ -105,7 +109,7 @@ KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
     b.viewstart = detail::viewStartShowing(b, b.length);
     b.cursor = b.viewstart;
   }
-  for (; b.cursor < b.length; ++b.cursor) b.put(b.cells[b.cursor]);
+  for (; b.cursor < b.length; ++b.cursor) b.putCell(b.cursor);
   return Continue;
 }
 
@@ -114,7 +118,7 @@ KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
   if (b.cursor >= b.length) return Continue;
   std::ptrdiff_t end = b.nextStop(b.cursor);
   if (b.widthBetween(b.viewstart, end) < b.viewwidth) {
-    for (; b.cursor < end; ++b.cursor) b.put(b.cells[b.cursor]);
+    for (; b.cursor < end; ++b.cursor) b.putCell(b.cursor);
   } else {
     scrollToShow(b, end);
   }

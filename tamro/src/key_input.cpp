@@ -14,12 +14,19 @@ bool KeyInput::refill(Output& out) {
   stacked_ = 0;
   while (stacked_ <= 0) {
     InputRecord events[InputBatch] = {};
-    // Draw before waiting, never between keys already there: a paste is one write.
-    if (!console_.inputPending()) out.flush();
-    ConsoleMode saved = console_.getMode();
-    console_.setMode(0);
-    int count = console_.readInput(events);
-    console_.setMode(saved);
+    ConsoleMode saved = 0;
+    {
+      std::lock_guard hold(drawing_);
+      // Draw before waiting, never between keys already there: a paste is one write.
+      if (!console_.inputPending()) out.flush();
+      saved = console_.getMode();
+      console_.setMode(0);
+    }
+    int count = console_.readInput(events);  // other threads may draw meanwhile
+    {
+      std::lock_guard hold(drawing_);
+      console_.setMode(saved);
+    }
     if (count < 0) {
       ended_ = true;
       return false;

@@ -3,7 +3,9 @@
 // every platform alike.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "console.h"
 #include "output.h"
@@ -13,7 +15,9 @@ namespace tamro::detail {
 
 class KeyInput {
  public:
-  explicit KeyInput(Console& console) : console_(console) {}
+  // `drawing` is the session's lock, held while what was drawn is written
+  // out and the console's mode changes, and not while the console is read.
+  KeyInput(Console& console, std::recursive_mutex& drawing) : console_(console), drawing_(drawing) {}
 
   struct Next {
     KeyPress key;
@@ -23,6 +27,7 @@ class KeyInput {
   // The next key press; `out` is flushed before a read that would wait.
   Next next(Output& out);
 
+  // May be asked from any thread.
   bool ended() const { return ended_; }
 
  private:
@@ -33,10 +38,11 @@ class KeyInput {
   };
 
   Console& console_;
+  std::recursive_mutex& drawing_;
   Queued buffer_[InputBatch] = {};
   int readptr_ = 0;
   int stacked_ = 0;
-  bool ended_ = false;
+  std::atomic<bool> ended_ = false;
 
   bool empty() const { return readptr_ >= stacked_; }
   // Reads batches until one holds a key press; false once input has ended.

@@ -56,9 +56,15 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
 std::string readLine(Session& session) {
   ReadLineBuffer b;
   startLine(b, session);
+  // Held while a key is handled and drawn; let go while the next one is
+  // waited for (a nested line, read from a key function, keeps the outer
+  // hold meanwhile).
+  std::unique_lock hold(session.lock);
   LineScope scope(session.console);
   for (;;) {
+    hold.unlock();
     KeyInput::Next next = session.keys.next(session.out);
+    hold.lock();
     if (next.ended) break;  // return what was typed, whatever Enter is bound to
     if (press(b, next.key) == Enter) break;
   }
@@ -67,14 +73,16 @@ std::string readLine(Session& session) {
   return b.String();
 }
 
+void print(Session& session, std::string_view text) {
+  std::lock_guard hold(session.lock);
+  session.out.putText(text);
+  session.out.flush();
+}
+
 }  // namespace detail
 
 std::string ReadLine() { return detail::readLine(detail::processSession()); }
 
-void Print(std::string_view text) {
-  detail::Output& out = detail::processSession().out;
-  out.putText(text);
-  out.flush();
-}
+void Print(std::string_view text) { detail::print(detail::processSession(), text); }
 
 }  // namespace tamro

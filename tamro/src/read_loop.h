@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "session.h"
 #include "tamro/readline_buffer.h"
@@ -20,5 +21,8 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key);
 
 // ReadLine over `session`.
 std::string readLine(Session& session);
+
+// Print on `session`.
+void print(Session& session, std::string_view text);
 
 }  // namespace tamro::detail

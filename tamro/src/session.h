@@ -30,6 +30,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "console.h"
 #include "key_input.h"
@@ -44,12 +45,17 @@ inline constexpr int DefaultViewWidth = 60;
 // A plain struct: features add their fields here, and a test builds a session
 // of its own over an in-memory console.
 struct Session {
-  explicit Session(Console& c) : console(c), out(c), keys(c) {}
+  explicit Session(Console& c) : console(c), out(c), keys(c, lock) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Serialises everything drawn on this console, from any thread. The read
+  // loop holds it while it handles a key and draws, and lets go while it
+  // waits for input; Print takes it to write. Recursive, so a key function
+  // may Print. Editing itself stays on one thread.
+  std::recursive_mutex lock;
   Console& console;
-  Output out;     // everything drawn on this console
+  Output out;     // everything drawn on this console; touched only under `lock`
   KeyInput keys;  // what was read from it and not yet handed out
 
   // Display settings (tamro/display.h), taken when each line starts.

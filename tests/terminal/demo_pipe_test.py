@@ -33,6 +33,8 @@ class DemoWithPipedInput(unittest.TestCase):
             ("width-2 characters", wide + b"\r", wide + b"\n", wide),
             ("input after Enter", b"ab\rcd\r", b"ab\n", b"ab"),
             ("Ctrl+C is ignored", b"a\x03b\r", b"ab\n", b"ab"),
+            # U+009B (CSI) and U+009D (OSC) would start sequences: ignored.
+            ("C1 controls are ignored", b"a\xc2\x9b2J\xc2\x9d0;x\r", b"a2J0;x\n", b"a2J0;x"),
         ]
         for name, stdin, echo, result in cases:
             with self.subTest(name):

@@ -36,7 +36,9 @@ extern constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
 std::string ReadLine();
 
 // Writes UTF-8 text to standard output at once, after whatever the editor
-// has drawn: the way to show a prompt or a result beside the editor.
+// has drawn: the way to show a prompt or a result beside the editor. Safe
+// from any thread, also while ReadLine runs on another: the text comes out
+// whole, between two keys' drawing, where the console cursor then stands.
 void Print(std::string_view text);
 
 // The key functions the default bindings use; each returns Continue except
@@ -45,7 +47,7 @@ void Print(std::string_view text);
 // full line leaves the line and the cursor as they are.
 KeyFuncResult KeyFuncPass(ReadLineBuffer& line);        // does nothing
 KeyFuncResult KeyFuncEnter(ReadLineBuffer& line);       // ends the line: returns Enter, draws nothing
-KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);  // inserts the key's character; ignores controls (< 0x20)
+KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);  // inserts the key's character; ignores controls (C0, DEL, C1)
 KeyFuncResult KeyFuncHead(ReadLineBuffer& line);        // cursor to the start of the line
 KeyFuncResult KeyFuncBackword(ReadLineBuffer& line);    // cursor one character left
 KeyFuncResult KeyFuncTail(ReadLineBuffer& line);        // cursor to the end of the line (BEL when the view scrolls)

@@ -46,7 +46,8 @@ class ReadLineBuffer {
   // the console cursor back to `pos`'s column (or -del columns right of it
   // when `del` is negative). Assumes the console cursor stands at `pos`'s
   // column; does nothing when `pos` is out of range. Moves neither the
-  // cursor nor the view.
+  // cursor nor the view. A control character (C0, DEL, C1) is drawn as
+  // '?', one column, as it counts.
   void Repaint(std::ptrdiff_t pos, std::ptrdiff_t del);
 
   // The line as UTF-8, without a terminator.
