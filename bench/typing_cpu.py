@@ -9,7 +9,8 @@ typed. Lines are 50 characters and Enter, inside the 60-column view. The CPU
 time is the child's user plus system time (wait4); the cost per typed
 character is the difference between a run of 50-character lines and a run of
 10-character lines divided by the characters between them, so start-up and
-line ends cancel out. Each figure is the median of REPEAT runs.
+line ends cancel out. The programs take turns, REPEAT rounds; the figures are
+medians, the ratio the median of each round's ratio to the echo loop.
 
 Goal: ReadLine costs no more than 1.2 times the echo loop per key.
 
@@ -25,7 +26,7 @@ import time
 
 LINES = 60
 LONG, SHORT = 50, 10
-REPEAT = 5
+REPEAT = 7
 
 
 def run(program, mode, per_line):
@@ -72,26 +73,36 @@ def run(program, mode, per_line):
 
 
 def per_key(program, mode):
-    """Median CPU time per typed character, in microseconds."""
-    figures = []
-    for _ in range(REPEAT):
-        long_run = run(program, mode, LONG)
-        short_run = run(program, mode, SHORT)
-        figures.append((long_run - short_run) / (LINES * (LONG - SHORT)) * 1e6)
-    return statistics.median(figures)
+    """CPU time per typed character of one pair of runs, in microseconds."""
+    long_run = run(program, mode, LONG)
+    short_run = run(program, mode, SHORT)
+    return (long_run - short_run) / (LINES * (LONG - SHORT)) * 1e6
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     program = sys.argv[1]
-    echo = per_key(program, "echo")
-    print(f"{'program':<40} {'CPU/key':>9}")
-    print(f"{'raw-mode echo loop':<40} {echo:>7.2f}us")
-    for mode, name in (("readline", "ReadLine (fixed rule, 60 columns)"),
-                       ("readline-terminal", "ReadLine (terminal rule, fitted view)")):
-        t = per_key(program, mode)
-        print(f"{name:<40} {t:>7.2f}us   {t / echo:.2f} x echo: {'met' if t <= 1.2 * echo else 'NOT MET'} (goal 1.2)")
+    modes = (("echo", "raw-mode echo loop"), ("readline", "ReadLine (fixed rule, 60 columns)"),
+             ("readline-terminal", "ReadLine (terminal rule, fitted view)"))
+    # The programs take turns, so that a change in the machine's load falls
+    # on all of them; each ReadLine figure is also compared with the echo
+    # loop's of the same round.
+    figures = {mode: [] for mode, _ in modes}
+    ratios = {mode: [] for mode, _ in modes}
+    for _ in range(REPEAT):
+        for mode, _ in modes:
+            figures[mode].append(per_key(program, mode))
+        for mode, _ in modes:
+            ratios[mode].append(figures[mode][-1] / figures["echo"][-1])
+    print(f"{'program':<40} {'CPU/key':>9}   (median of {REPEAT} rounds)")
+    for mode, name in modes:
+        t = statistics.median(figures[mode])
+        if mode == "echo":
+            print(f"{name:<40} {t:>7.2f}us")
+            continue
+        r = statistics.median(ratios[mode])
+        print(f"{name:<40} {t:>7.2f}us   {r:.2f} x echo: {'met' if r <= 1.2 else 'NOT MET'} (goal 1.2)")
 
 
 if __name__ == "__main__":

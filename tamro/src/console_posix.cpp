@@ -126,6 +126,10 @@ class PosixConsole final : public Console, private ByteSource {
 
   bool inputPending() override {
     if (input_.hasKeys()) return true;
+    // A read that returned less than it asked for took everything there was:
+    // a key typed, or a paste that arrived in one piece, leaves nothing
+    // behind, and the question costs no system call.
+    if (!lastReadFilled_) return false;
     // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
     // terminal: poll would first wait for the terminal's input work to finish.
     int n = 0;
@@ -162,6 +166,7 @@ class PosixConsole final : public Console, private ByteSource {
 
  private:
   bool isTerminal_;
+  bool lastReadFilled_ = true;  // the last read may have left bytes behind (none made yet: ask)
   bool lineHeld_ = false;
   bool atexitRegistered_ = false;
   ByteInput input_;
@@ -216,6 +221,7 @@ class PosixConsole final : public Console, private ByteSource {
       return {Status::Quiet, 0};
     for (;;) {
       ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      lastReadFilled_ = n == static_cast<ssize_t>(bytes.size());
       if (n > 0) return {Status::Data, static_cast<std::size_t>(n)};
       if (n == 0) return {Status::Ended, 0};
       if (errno == EINTR) continue;
