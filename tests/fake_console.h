@@ -389,13 +389,11 @@ inline std::string terminalViewOf(ReadLineBuffer& line) {
   detail::BufferAccess b(line);
   std::string s;
   std::ptrdiff_t w = 0;
-  for (std::ptrdiff_t i = b.viewstart, end = 0; i < b.length; i = end) {
-    end = b.nextStop(i);
-    w += b.widthBetween(i, end);
-    if (w >= b.viewwidth) break;
-    for (std::ptrdiff_t j = i; j < end; ++j) {
-      if (Char d = detail::drawable(b.cells[j])) detail::appendUtf8(s, d);
-    }
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w1 = b.width(b.cells[i]);
+    if (w1 > 0 && w + w1 >= b.viewwidth) break;  // a mark goes with the character before it
+    w += w1;
+    if (Char d = detail::drawable(b.cells[i])) detail::appendUtf8(s, d);
   }
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
