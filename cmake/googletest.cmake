@@ -13,5 +13,9 @@ if(NOT EXISTS ${TAMRO_GOOGLETEST_SOURCE}/CMakeLists.txt)
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${TAMRO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Static whatever tamro is: the test programs then need no GoogleTest DLLs.
+block(SCOPE_FOR VARIABLES)
+  set(BUILD_SHARED_LIBS OFF)
+  add_subdirectory(${TAMRO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endblock()
 # It defines GTest::gtest and GTest::gtest_main itself.

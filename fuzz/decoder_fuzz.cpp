@@ -24,7 +24,7 @@ std::vector<KeyPress> decodeWhole(std::span<const unsigned char> bytes) {
 
 // Piece lengths come from a generator seeded with a hash of the input, so
 // each input is cut its own way and the same way on every run. Some pieces
-// are empty; input goes quiet between pieces unless an ESC is waiting.
+// are empty; input goes quiet between pieces unless the decoder waits.
 std::vector<KeyPress> decodeInPieces(std::span<const unsigned char> bytes) {
   std::uint32_t h = 2166136261u;
   for (unsigned char b : bytes) h = (h ^ b) * 16777619u;
@@ -38,8 +38,9 @@ std::vector<KeyPress> decodeInPieces(std::span<const unsigned char> bytes) {
     std::size_t len = std::min<std::size_t>(h % 9, bytes.size() - pos);
     d.feed(bytes.subspan(pos, len), keys);
     pos += len;
-    // Quiet time matters only to a lone ESC; anywhere else it changes nothing.
-    if (!d.awaitingEscape()) d.idle(std::chrono::milliseconds(h % 1000), keys);
+    // Quiet time matters only while the decoder waits; anywhere else it
+    // changes nothing.
+    if (!d.waiting()) d.idle(std::chrono::milliseconds(h % 1000), keys);
   }
   d.finish(keys);
   return keys;

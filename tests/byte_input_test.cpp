@@ -14,19 +14,33 @@ namespace {
 struct Script : ByteSource {
   std::deque<std::string> reads;  // "" stands for a wait that ran out (Quiet)
   std::vector<long> waits;
+  bool tells = false;    // ready() says whether a read has bytes at once, as a terminal does
+  bool partial = false;  // the last read left some of its piece
+
+  // With `tells`, only the rest of a piece is there at once; the next piece
+  // comes later.
+  bool ready() override { return !tells || partial; }
 
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
     waits.push_back(static_cast<long>(timeout.count()));
     if (reads.empty()) return {Status::Ended, 0};
-    std::string r = reads.front();
-    reads.pop_front();
-    if (r.empty()) return {Status::Quiet, 0};
-    std::copy(r.begin(), r.end(), bytes.begin());
-    return {Status::Data, r.size()};
+    std::string& front = reads.front();
+    if (front.empty()) {
+      reads.pop_front();
+      return {Status::Quiet, 0};
+    }
+    // What does not fit stays for the next read, as in a pipe.
+    std::size_t n = std::min(front.size(), bytes.size());
+    std::copy_n(front.begin(), n, bytes.begin());
+    front.erase(0, n);
+    partial = !front.empty();
+    if (front.empty()) reads.pop_front();
+    return {Status::Data, n};
   }
 };
 
 struct Records {
+  explicit Records(bool exact = false) : input(exact) {}
   ByteInput input;
   Script source;
   InputRecord records[InputBatch];
@@ -72,6 +86,38 @@ TEST(ByteInput, EndOfInputFlushesPendingKeysThenEnds) {
   EXPECT_EQ(r.next(), (std::vector<int>{-1}));
   EXPECT_EQ(r.next(), (std::vector<int>{-1}));
   EXPECT_EQ(r.source.waits.size(), 2u);  // never read again once ended
+}
+
+// Reading exactly: one byte a read, and no read once a key is whole, so
+// whatever follows the key stays in the source.
+TEST(ByteInput, ExactReadingLeavesTheRestInTheSource) {
+  Records r(true);
+  r.source.reads = {"a\x1b[A\r\nxy"};
+  EXPECT_EQ(r.next(), (std::vector<int>{'a'}));
+  EXPECT_EQ(r.source.reads.front(), "\x1b[A\r\nxy");
+  EXPECT_EQ(r.next(), (std::vector<int>{0}));  // Up
+  EXPECT_EQ(r.next(), (std::vector<int>{'\r'}));
+  EXPECT_EQ(r.source.reads.front(), "\nxy");
+  EXPECT_FALSE(r.input.pending());
+  // The LF of the CR LF goes with the next read, which waits with a deadline.
+  EXPECT_EQ(r.next(), (std::vector<int>{'x'}));
+  EXPECT_EQ(r.source.reads.front(), "y");
+  EXPECT_EQ(r.source.waits, (std::vector<long>{-1, -1, 50, 50, -1, 50, -1}));
+}
+
+// The start of an escape sequence whose rest is not there yet: readInput
+// hands out nothing rather than wait, so that what was drawn is written
+// first; called again, it waits for the rest.
+TEST(ByteInput, StopsBeforeWaitingForTheRestOfAKey) {
+  Records r(true);
+  r.source.tells = true;
+  r.source.reads = {"a\x1b[", "A"};
+  EXPECT_EQ(r.next(), (std::vector<int>{'a'}));
+  EXPECT_EQ(r.next(), (std::vector<int>{}));
+  EXPECT_EQ(r.source.waits, (std::vector<long>{-1, -1, 50}));
+  EXPECT_EQ(r.next(), (std::vector<int>{0}));  // the rest came in time: Up
+  EXPECT_EQ(r.records[0].virtualKeyCode, vk::Up);
+  EXPECT_EQ(r.source.waits.back(), 50);
 }
 
 }  // namespace

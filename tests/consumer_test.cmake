@@ -27,7 +27,13 @@ if(TOOLCHAIN)
   list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
 string(REPLACE "|" ";" emulator "${EMULATOR}")
+list(FILTER emulator EXCLUDE REGEX "^WINEPATH=")  # tamro's own build; see below
 separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
+set(windows_dll OFF)
+set(runtime_path "")
+if(SHARED AND EXE_SUFFIX STREQUAL ".exe")
+  set(windows_dll ON)
+endif()
 
 if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
@@ -77,9 +83,22 @@ elseif(MODE STREQUAL "pkg-config")
   string(FIND "${readme}" "```" end)
   string(SUBSTRING "${readme}" 0 ${end} commands)
   string(REPLACE "<prefix>" "${prefix}" commands "${commands}")
+  set(wrapper_flags "${LINK_FLAGS}")
+  if(windows_dll)
+    # Linked as a program using DLLs usually is: without -static (which would
+    # refuse the import library), so with the compiler's runtime DLLs, which
+    # go on Wine's path beside tamro.dll.
+    set(wrapper_flags "")
+    foreach(runtime libstdc++-6.dll libwinpthread-1.dll)
+      execute_process(COMMAND ${CXX} -print-file-name=${runtime} OUTPUT_VARIABLE file
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      cmake_path(GET file PARENT_PATH dir)
+      list(APPEND runtime_path ${dir})
+    endforeach()
+  endif()
   set(bin ${WORK_DIR}/bin)
   file(MAKE_DIRECTORY ${bin})
-  file(WRITE ${bin}/c++ "#!/bin/sh\nexec '${CXX}' \"$@\" ${LINK_FLAGS}\n")
+  file(WRITE ${bin}/c++ "#!/bin/sh\nexec '${CXX}' \"$@\" ${wrapper_flags}\n")
   file(WRITE ${bin}/pkg-config "#!/bin/sh\nexec '${PKG_CONFIG}' \"$@\"\n")
   file(CHMOD ${bin}/c++ ${bin}/pkg-config PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   file(COPY_FILE ${SOURCE_DIR}/examples/main.cpp ${WORK_DIR}/app.cpp)
@@ -103,13 +122,33 @@ endif()
 # pkg-config's plain -L flag linked it.
 set(run_env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${emulator})
 
+# Under Wine the example finds tamro.dll on WINEPATH: the one this test built
+# or installed, never the one of tamro's own build. Without it the example
+# must not start, which shows that it uses the DLL.
+if(windows_dll)
+  file(GLOB_RECURSE dll ${WORK_DIR}/tamro.dll)
+  list(LENGTH dll count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one tamro.dll under ${WORK_DIR}, found: ${dll}")
+  endif()
+  set(ENV{WINEPATH} "${runtime_path}")
+  execute_process(COMMAND ${run_env} ${exe} --version RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "tamro-example started without tamro.dll on its path: it does not use the DLL")
+  endif()
+  cmake_path(GET dll PARENT_PATH dll_dir)
+  list(PREPEND runtime_path ${dll_dir})
+  set(ENV{WINEPATH} "${runtime_path}")
+endif()
+
 execute_process(COMMAND ${run_env} ${exe} --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")
   message(FATAL_ERROR "tamro-example --version: exit ${rc}, printed '${version}', expected '${VERSION}'")
 endif()
 
-# Tab ends the first name (it is rebound), line feed the second, the Up
-# arrow in between does nothing; then input ends.
+# Tab ends the first name (the example rebinds it: with a DLL, in the table
+# the DLL reads), line feed the second, the Up arrow in between does nothing;
+# then input ends.
 string(ASCII 27 esc)
 file(WRITE ${WORK_DIR}/input "ab${esc}[Ac\tdef\n")
 execute_process(COMMAND ${run_env} ${exe} INPUT_FILE ${WORK_DIR}/input OUTPUT_VARIABLE out RESULT_VARIABLE rc)

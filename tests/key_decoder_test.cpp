@@ -107,7 +107,10 @@ const Case cases[] = {
       ch(']', 0xDD), ch('}', 0xDD), ch('\'', 0xDE), ch('"', 0xDE)}},
 
     // Control bytes.
-    {"{CR}{LF}", {Ret, Ret}},
+    // A LF right after a CR is part of the same line end; alone it is Enter.
+    {"{CR}{LF}", {Ret}},
+    {"a{CR}{LF}b{LF}{CR}{CR}{LF}{LF}", {ch('a', 0x41), Ret, ch('b', 0x42), Ret, Ret, Ret, Ret}},
+    {"{CR}{ESC}{LF}", {Ret, Esc, Ret}},
     {"{DEL}{TAB}", {{0x08, vk::Back}, {0x09, vk::Tab}}},
     {"{00}", {{0, vk::Space}}},
     {"{01}{03}{08}{0B}{0C}{1A}", {{1, 0x41}, {3, 0x43}, {8, 0x48}, {0x0B, 0x4B}, {0x0C, 0x4C}, {0x1A, 0x5A}}},
@@ -144,9 +147,24 @@ const Case cases[] = {
     {"{ESC}[Zx", {ch('x', 0x58)}},
     {"{ESC}[99~{ESC}[16~{ESC}[22~{ESC}[25~{ESC}[~{ESC}[;5~", {}},
     {"{ESC}[99999999999999999999~", {}},  // huge number, no key
-    {"{ESC}[?1;2c{ESC}[<0;1;2M{ESC}[1 q{ESC}[2$~", {}},
+    {"{ESC}[?1;2c{ESC}[<0;1;2M{ESC}[1 q{ESC}[1;2$y", {}},
     {"{ESC}OZ{ESC}O~{ESC}O x", {ch('x', 0x58)}},
     {"{ESC}[1 2~x", {ch('x', 0x58)}},  // parameter after intermediate
+
+    // rxvt's Shift, Ctrl and Ctrl+Shift forms end in '$', '^' and '@'.
+    {"{ESC}[3$x{ESC}[2$~{ESC}[7$", {Del, ch('x', 0x58), Ins, ch('~', 0xC0), Home}},
+    {"{ESC}[3^{ESC}[8@{ESC}[23$", {Del, End, F(11)}},
+
+    // X10 mouse reports: "ESC [ M" and three bytes of any value.
+    {"{ESC}[M !!x{ESC}[M{FF}{80}{0D}y", {ch('x', 0x58), ch('y', 0x59)}},
+
+    // OSC, DCS, APC, PM and SOS strings, ended by BEL or ST, are dropped.
+    {"a{ESC}]0;title{07}b", {ch('a', 0x41), ch('b', 0x42)}},
+    {"{ESC}]52;c;{E4}{B8}{AD}{0D}{ESC}\\x", {ch('x', 0x58)}},
+    {"{ESC}P1$r0m{ESC}\\{ESC}_app{07}{ESC}^pm{ESC}\\{ESC}Xsos{07}x", {ch('x', 0x58)}},
+    // An ESC that is not ST ends the string and starts afresh.
+    {"{ESC}]0;t{ESC}[Ax", {Up, ch('x', 0x58)}},
+    {"{ESC}]0;t{ESC}{ESC}", {Esc, Esc}},
 
     // Length limit: 32 bytes (ESC and final included) decode, 33 are dropped.
     {"{ESC}[" + std::string(28, '0') + "3~", {Del}},
@@ -289,17 +307,38 @@ TEST(KeyDecoderTiming, QuietTimeAddsUpAndBytesResetIt) {
   }
 }
 
-TEST(KeyDecoderTiming, StartedSequenceWaitsWithoutTimeout) {
-  for (std::string_view prefix : {"\x1b[", "\x1bO", "\x1b[1;5"}) {
-    SCOPED_TRACE(testing::Message() << "prefix length " << prefix.size());
+// An unfinished sequence or string waits as long as a lone ESC, then is
+// dropped, and the next byte is a key of its own.
+TEST(KeyDecoderTiming, UnfinishedSequencesTimeOut) {
+  const std::string prefixes[] = {
+      bytes("{ESC}["),   bytes("{ESC}O"),    bytes("{ESC}[1;5"),    bytes("{ESC}[["), bytes("{ESC}[") + Digits40,
+      bytes("{ESC}[M!"), bytes("{ESC}]0;t"), bytes("{ESC}Pq{ESC}"), bytes("{ESC}_")};
+  for (const std::string& p : prefixes) {
+    SCOPED_TRACE(testing::Message() << "prefix length " << p.size());
     Decoder t;
-    t.feed(prefix);
-    EXPECT_FALSE(t.d.awaitingEscape());
-    t.idle(1000ms);
-    EXPECT_TRUE(t.out.empty());
+    t.feed(p);
+    EXPECT_TRUE(t.d.waiting());
+    t.idle(49ms);
+    EXPECT_TRUE(t.d.waiting());
+    t.idle(1ms);
+    EXPECT_FALSE(t.d.waiting());
     t.feed("A");
-    EXPECT_EQ(t.out, std::vector<KeyPress>{Up});
+    EXPECT_EQ(t.out, std::vector<KeyPress>{ch('A', 0x41)});
   }
+}
+
+// A LF joins the CR before it only when it follows without a pause.
+TEST(KeyDecoderTiming, LineFeedAfterAPauseIsEnter) {
+  Decoder t;
+  EXPECT_FALSE(t.d.waiting());
+  t.feed("\r");
+  EXPECT_TRUE(t.d.waiting());
+  t.idle(49ms).feed("\n");
+  EXPECT_FALSE(t.d.waiting());
+  t.feed("\r").idle(50ms);
+  EXPECT_FALSE(t.d.waiting());
+  t.feed("\n");
+  EXPECT_EQ(t.out, (std::vector<KeyPress>{Ret, Ret, Ret}));
 }
 
 TEST(KeyDecoderFinish, ReturnsToGroundState) {

@@ -17,8 +17,8 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
   while (pending_.empty()) {
     if (ended_) return -1;
     unsigned char bytes[ReadChunk];
-    auto wait = decoder_.awaitingEscape() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
-    ByteSource::Result r = source.read(bytes, wait);
+    auto wait = decoder_.waiting() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
+    ByteSource::Result r = source.read(std::span(bytes, exact_ ? 1 : sizeof bytes), wait);
     keys_.clear();
     switch (r.status) {
       case ByteSource::Status::Data:
@@ -33,6 +33,7 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
         break;
     }
     for (const KeyPress& k : keys_) queue(k);
+    if (pending_.empty() && r.status == ByteSource::Status::Data && !source.ready()) return 0;
   }
   int n = 0;
   while (n < InputBatch && !pending_.empty()) {

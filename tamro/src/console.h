@@ -33,7 +33,8 @@ class Console {
   virtual void setMode(ConsoleMode mode) = 0;
 
   // Blocks until at least one input record is available and stores up to
-  // InputBatch of them. Returns how many, or -1 once input has ended.
+  // InputBatch of them. Returns how many, or -1 once input has ended; may
+  // return 0 before it would wait for the rest of a key it has begun.
   virtual int readInput(std::span<InputRecord, InputBatch> records) = 0;
 
   // Writes UTF-8 text to standard output; errors are ignored.
@@ -51,6 +52,10 @@ class Console {
   // line-edit keys typed between two reads stays in key mode meanwhile.
   virtual void beginLine() {}
   virtual void endLine() {}
+
+  // Changes in a child process made by fork(), so that output the parent had
+  // buffered but not yet written is not written a second time by the child.
+  virtual unsigned processGeneration() const { return 0; }
 };
 
 }  // namespace tamro::detail

@@ -158,7 +158,11 @@ class Win32Console final : public Console, private ByteSource {
       DWORD n = 0;
       return GetNumberOfConsoleInputEvents(hConin, &n) && n > 0;
     }
-    if (bytes_.hasKeys() || inIsFile_) return true;
+    return bytes_.pending() || ready();
+  }
+
+  bool ready() override {
+    if (inIsFile_) return true;
     if (reader_ && reader_->busy()) return reader_->wait(0);
     DWORD avail = 0;  // a pipe; PeekNamedPipe fails on other handles, and then a read may wait
     return PeekNamedPipe(hConin, nullptr, 0, nullptr, &avail, nullptr) && avail > 0;

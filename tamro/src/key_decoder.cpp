@@ -105,11 +105,21 @@ KeyCode ss3Key(unsigned char b) {
   }
 }
 
+// Whether "ESC [" plus `params` plus '$' is a whole key: rxvt ends its
+// shifted keys with '$' ("ESC [ 3 $" is Shift+Delete) where others send "~".
+bool isRxvtShifted(const unsigned char* params, std::size_t len) {
+  if (len == 0) return false;
+  for (std::size_t i = 0; i < len; ++i)
+    if (params[i] < '0' || params[i] > '9') return false;
+  return true;
+}
+
 // Key for a complete CSI sequence: `params` are the bytes between "ESC ["
 // and the final byte. Only digits and ';' are understood; anything else
 // (private markers, intermediates, a parameter byte after an intermediate)
 // makes it an unknown sequence. Parameters
-// after the first carry modifiers, which are ignored.
+// after the first carry modifiers, which are ignored, as are rxvt's
+// modifier finals '$' (Shift), '^' (Ctrl) and '@' (Ctrl+Shift) in place of '~'.
 KeyCode csiKey(const unsigned char* params, std::size_t len, unsigned char final) {
   int first = 0;  // empty is 0, which names no key; saturates at 1000
   bool inFirst = true;
@@ -123,7 +133,7 @@ KeyCode csiKey(const unsigned char* params, std::size_t len, unsigned char final
       return NoKey;
     }
   }
-  if (final == '~') {
+  if (final == '~' || final == '$' || final == '^' || final == '@') {
     switch (first) {
       case 1:
       case 7:
@@ -160,29 +170,38 @@ void KeyDecoder::feed(std::span<const unsigned char> bytes, std::vector<KeyPress
 }
 
 void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out) {
-  if (state_ != State::Esc || quiet <= 0ms) return;
+  if (!waiting() || quiet <= 0ms) return;
   // Compared this way round so a huge `quiet` cannot overflow the sum.
-  if (quiet >= EscapeTimeout - quiet_) {
-    out.push_back(EscapeKey);
-    state_ = State::Ground;
-    quiet_ = 0ms;
-  } else {
+  if (quiet < EscapeTimeout - quiet_) {
     quiet_ += quiet;
+    return;
   }
+  // Timed out: a lone ESC is the Escape key; anything unfinished is dropped.
+  if (state_ == State::Esc) out.push_back(EscapeKey);
+  state_ = State::Ground;
+  afterCr_ = false;
+  paramLen_ = 0;
+  quiet_ = 0ms;
 }
 
 void KeyDecoder::finish(std::vector<KeyPress>& out) {
   if (state_ == State::Esc) out.push_back(EscapeKey);
   flushUtf8(out);
   state_ = State::Ground;
+  afterCr_ = false;
   paramLen_ = 0;
   quiet_ = 0ms;
 }
 
 bool KeyDecoder::awaitingEscape() const { return state_ == State::Esc; }
 
+bool KeyDecoder::waiting() const { return state_ != State::Ground || afterCr_; }
+
 void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
   quiet_ = 0ms;
+  const bool lineFeedOfCrLf = afterCr_ && b == 0x0A;
+  afterCr_ = false;
+  if (lineFeedOfCrLf) return;
   switch (state_) {
     case State::Ground:
       ground(b, out);
@@ -193,6 +212,8 @@ void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
         paramLen_ = 0;
       } else if (b == 'O') {
         state_ = State::Ss3;
+      } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+        state_ = State::Str;  // OSC, DCS, APC, PM, SOS
       } else {
         // Not a sequence: the ESC was the Escape key, `b` is a key of its own.
         out.push_back(EscapeKey);
@@ -215,6 +236,24 @@ void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
       } else if (b < 0x20 || b > 0x7E) {
         ground(b, out);
       }
+      return;
+    case State::Str:
+      if (b == 0x07) {
+        state_ = State::Ground;
+      } else if (b == EscByte) {
+        state_ = State::StrEsc;
+      }
+      return;
+    case State::StrEsc:
+      if (b == '\\') {  // ST
+        state_ = State::Ground;
+        return;
+      }
+      state_ = State::Esc;  // the string broke off: this ESC starts afresh
+      byte(b, out);
+      return;
+    case State::Mouse:  // button, column and row, one byte each
+      if (++paramLen_ == 3) state_ = State::Ground;
       return;
     case State::Ss3:
       state_ = State::Ground;
@@ -245,6 +284,7 @@ void KeyDecoder::ground(unsigned char b, std::vector<KeyPress>& out) {
     state_ = State::Esc;
   } else if (b < 0x80) {
     out.push_back(asciiKey(b));
+    afterCr_ = b == 0x0D;
   } else if (utf8Tail(b) < 0) {
     out.push_back({ReplacementChar, 0});
   } else {
@@ -258,7 +298,11 @@ void KeyDecoder::csi(unsigned char b, std::vector<KeyPress>& out) {
     state_ = State::CsiBracket;
     return;
   }
-  if (isCsiFinal(b)) {
+  if (b == 'M' && paramLen_ == 0) {  // an X10 mouse report
+    state_ = State::Mouse;
+    return;
+  }
+  if (isCsiFinal(b) || (b == '$' && isRxvtShifted(params_, paramLen_))) {
     state_ = State::Ground;
     if (KeyCode k = csiKey(params_, paramLen_, b); k != NoKey) out.push_back({0, k});
     return;

@@ -24,24 +24,32 @@ class KeyDecoder {
   void feed(std::span<const unsigned char> bytes, std::vector<KeyPress>& out);
 
   // Input has been quiet for `quiet` since the last byte fed (calls add up
-  // until the next byte). A lone ESC becomes Escape once EscapeTimeout passed.
+  // until the next byte). Once EscapeTimeout has passed, a lone ESC becomes
+  // Escape, an unfinished escape sequence or string is dropped, and a LF no
+  // longer counts as part of the CR before it.
   void idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out);
 
   // Input has ended: a lone ESC becomes Escape, an unfinished UTF-8
   // sequence gives U+FFFD per byte, an unfinished escape sequence is dropped.
   void finish(std::vector<KeyPress>& out);
 
-  // True while a lone ESC waits for its timeout (the caller should poll
-  // with a deadline rather than block).
+  // True while a lone ESC waits for its timeout.
   bool awaitingEscape() const;
+
+  // True while quiet time matters (see idle): the caller should then read
+  // with a deadline rather than block.
+  bool waiting() const;
 
  private:
   // Ground: plain bytes and UTF-8. Esc: a lone ESC waits. Csi: inside
   // "ESC [". Ss3: after "ESC O". CsiSkip: an over-long CSI sequence,
   // discarded up to its final byte. CsiBracket: after "ESC [ [", the Linux
-  // console's F1-F5.
-  enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, CsiSkip, CsiBracket };
+  // console's F1-F5. Str: inside an OSC, DCS, APC, PM or SOS
+  // string, discarded up to BEL or ST; StrEsc: an ESC inside one. Mouse: the
+  // three bytes of an X10 mouse report after "ESC [ M".
+  enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, CsiSkip, CsiBracket, Str, StrEsc, Mouse };
   State state_ = State::Ground;
+  bool afterCr_ = false;  // the last byte was a CR: a LF right after it is the same line end
   // Parameter and intermediate bytes of the CSI sequence being read. The
   // sequence (ESC and '[' included) is dropped once it reaches MaxSequence
   // bytes without a final byte, so this never fills up.
@@ -49,7 +57,7 @@ class KeyDecoder {
   std::size_t paramLen_ = 0;
   unsigned char utf8_[4] = {};  // pending UTF-8 sequence, lead byte first
   std::size_t utf8Len_ = 0;
-  std::chrono::milliseconds quiet_{0};  // quiet time while a lone ESC waits
+  std::chrono::milliseconds quiet_{0};  // quiet time while waiting() holds
 
   void byte(unsigned char b, std::vector<KeyPress>& out);
   void ground(unsigned char b, std::vector<KeyPress>& out);

@@ -6,6 +6,7 @@ namespace tamro::detail {
 
 void Output::putRep(Char ch, std::ptrdiff_t n) {
   if (n <= 0) return;
+  claim();
   auto count = static_cast<std::size_t>(n);
   if (ch >= 0 && ch < 0x80) {  // one byte, as most of what is drawn
     pending_.append(count, static_cast<char>(ch));
@@ -18,11 +19,13 @@ void Output::putRep(Char ch, std::ptrdiff_t n) {
 }
 
 void Output::putText(std::string_view text) {
+  claim();
   pending_.append(text);
   flushIfFull();
 }
 
 void Output::flush() {
+  claim();
   if (pending_.empty()) return;
   console_.write(pending_);
   pending_.clear();

@@ -32,7 +32,14 @@ class Output {
  private:
   Console& console_;
   std::string pending_;
+  unsigned generation_ = 0;  // the process that buffered pending_
 
+  // Drops what a parent process had buffered before it forked this one.
+  void claim() {
+    if (console_.processGeneration() == generation_) return;
+    pending_.clear();
+    generation_ = console_.processGeneration();
+  }
   void flushIfFull() {
     if (pending_.size() >= FlushAt) flush();
   }

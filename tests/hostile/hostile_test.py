@@ -3,10 +3,11 @@
 or breaks off mid-key, standard output closed or full, signals while a line is
 edited on a pseudo-terminal, bursts of keys, and a run under valgrind.
 
-    hostile_test.py --demo PATH --fake PATH [unittest arguments]
+    hostile_test.py --demo PATH --fake PATH --caller PATH [unittest arguments]
 
 --fake names tamro_fake_line, which gives what the same bytes yield through
-the in-memory console.
+the in-memory console; --caller names tamro_caller, a program that uses the
+library in the ways its modes name (signal handlers, key functions, GetKey).
 """
 
 import argparse
@@ -25,6 +26,8 @@ import unittest
 
 DEMO = ""
 FAKE = ""
+CALLER = ""
+JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
 TIMEOUT = 60  # seconds; a run that takes longer hangs
 PROMPT = b"tamro.ReadLine>"
 
@@ -163,23 +166,27 @@ class Pty:
     """tamro-demo on the slave of a new pseudo-terminal, its controlling
     terminal; everything it writes is collected from the master."""
 
-    def __init__(self, ignored=()):
+    def __init__(self, ignored=(), argv=None, stdout=None, controlling=True):
         self.master, self.slave = os.openpty()
         self.before = termios.tcgetattr(self.slave)
         self.output = bytearray()
         self.lock = threading.Lock()
         self.stopping = False
+        self.controlling = controlling
+        self.proc = self.spawn(argv or [DEMO], ignored, stdout)
+        self.reader = threading.Thread(target=self.collect, daemon=True)
+        self.reader.start()
 
+    def spawn(self, argv, ignored, stdout):
         def child_setup():
             os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if self.controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP):
                 signal.signal(s, signal.SIG_IGN if s in ignored else signal.SIG_DFL)
 
-        self.proc = subprocess.Popen([DEMO], stdin=self.slave, stdout=self.slave, stderr=self.slave,
-                                     preexec_fn=child_setup)
-        self.reader = threading.Thread(target=self.collect, daemon=True)
-        self.reader.start()
+        out = self.slave if stdout is None else stdout
+        return subprocess.Popen(argv, stdin=self.slave, stdout=out, stderr=self.slave, preexec_fn=child_setup)
 
     def collect(self):
         # Polls, so that stop() can end it: a thread blocked in read would
@@ -220,7 +227,16 @@ class Pty:
     def start_editing(self):
         """Waits for the prompt and for key mode."""
         self.wait_until("the prompt", lambda: PROMPT in self.text())
-        self.wait_until("key mode", lambda: not self.settings()[3] & termios.ICANON)
+        self.wait_for_key_mode()
+
+    def key_mode(self):
+        return not self.settings()[3] & termios.ICANON
+
+    def wait_for_key_mode(self):
+        self.wait_until("key mode", self.key_mode)
+
+    def drawn(self, data):
+        self.wait_until("%r drawn" % data, lambda: self.text().endswith(data))
 
     def type(self, data):
         view = memoryview(data)
@@ -231,6 +247,11 @@ class Pty:
     def wait(self):
         """Waits for the demo to end and collects the rest of its output."""
         status = self.proc.wait(timeout=TIMEOUT)
+        self.drain()
+        return status
+
+    def drain(self):
+        """Collects everything written so far, once the writer has ended."""
         self.stop()
         if self.master is not None:
             while select.select([self.master], [], [], 0.1)[0]:
@@ -241,7 +262,6 @@ class Pty:
                 if not chunk:
                     break
                 self.output += chunk
-        return status
 
     def queued(self):
         """Bytes typed on the terminal that nobody has read yet."""
@@ -352,6 +372,16 @@ class PtyKeyMode(PtyCase):
         self.assertNotIn(b"^C", t.text())  # the driver echoed nothing
         self.assertEqual(t.settings(), t.before)
 
+    def test_a_terminal_that_is_not_the_controlling_one(self):
+        # No job control applies to it, and key mode is set as on any other.
+        t = Pty(controlling=False)
+        self.addCleanup(t.close)
+        t.start_editing()
+        t.type(b"ab\x03c\r")
+        self.assertEqual(t.wait(), 0)
+        self.assertEqual(result_of(t.text()), b"abc")
+        self.assertEqual(t.settings(), t.before)
+
     def test_no_spinning_while_waiting(self):
         # Idle, and with a lone ESC waiting for the rest of a sequence.
         t = self.pty
@@ -411,6 +441,316 @@ class Burst(unittest.TestCase):
         self.assertEqual(result_of(out), fake_result(data))
 
 
+class JobShell(Pty):
+    """A job-control shell (job_shell.py) on a new pseudo-terminal, running
+    the demo as its job; the test gives it commands and reads its events."""
+
+    def __init__(self, argv=None):
+        super().__init__(argv=argv)
+        self.job = None
+
+    def spawn(self, argv, ignored, stdout):
+        slave = self.slave
+
+        def child_setup():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        return subprocess.Popen([sys.executable, JOB_SHELL, str(slave)] + argv, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, pass_fds=(slave,), preexec_fn=child_setup)
+
+    def send(self, command):
+        self.proc.stdin.write(command.encode() + b"\n")
+        self.proc.stdin.flush()
+
+    def event(self):
+        ready, _, _ = select.select([self.proc.stdout], [], [], TIMEOUT)
+        if not ready:
+            raise AssertionError("the shell reported nothing; output so far %r" % self.text()[-300:])
+        return self.proc.stdout.readline().decode().split()
+
+    def command(self, command):
+        self.send(command)
+        return self.event()
+
+    def start(self, command="run"):
+        words = self.command(command)
+        assert words[0] == "started", words
+        self.job = int(words[1])
+
+    def close(self):
+        if self.job:
+            try:
+                os.kill(self.job, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.proc.stdin.close()
+        super().close()
+        self.proc.stdout.close()
+
+
+class JobControl(unittest.TestCase):
+    """Stopped, continued and started in the background under a shell with
+    job control: the terminal has the user's settings while the job is
+    stopped, key mode comes back when it runs in the foreground, and the line
+    goes on."""
+
+    def shell(self):
+        sh = JobShell()
+        self.addCleanup(sh.close)
+        return sh
+
+    def finish_line(self, sh, want):
+        sh.type(b"\x03\x1ac\r")  # Ctrl+C and Ctrl+Z are characters in key mode, not signals
+        self.assertEqual(sh.event(), ["exited", "0"])
+        sh.drain()
+        self.assertEqual(result_of(sh.text()), want)
+        self.assertEqual(sh.settings(), sh.before)
+
+    def test_stop_signals(self):
+        for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
+            with self.subTest(signal.Signals(sig).name):
+                sh = self.shell()
+                sh.start()
+                sh.start_editing()
+                sh.type(b"ab")
+                sh.drawn(b"ab")
+                os.kill(sh.job, sig)
+                self.assertEqual(sh.event(), ["stopped", str(int(sig))])
+                self.assertEqual(sh.settings(), sh.before)  # given back before the stop
+                sh.send("fg")
+                sh.wait_for_key_mode()
+                self.finish_line(sh, b"abc")
+
+    def test_sigstop_and_a_shell_that_restores_its_settings(self):
+        # SIGSTOP cannot be caught; the shell puts its own settings back, as
+        # bash does, and SIGCONT must set key mode again.
+        sh = self.shell()
+        sh.start()
+        sh.start_editing()
+        sh.type(b"ab")
+        sh.drawn(b"ab")
+        os.kill(sh.job, signal.SIGSTOP)
+        self.assertEqual(sh.event(), ["stopped", str(int(signal.SIGSTOP))])
+        self.assertEqual(sh.command("cooked"), ["ok"])
+        sh.send("fg")
+        sh.wait_for_key_mode()
+        self.finish_line(sh, b"abc")
+
+    def test_started_in_the_background(self):
+        # The shell's line editor has the terminal when the job starts; the
+        # job must not take those settings for the user's.
+        sh = self.shell()
+        self.assertEqual(sh.command("prompt"), ["ok"])
+        sh.start("runbg")
+        self.assertEqual(sh.command("wait")[0], "stopped")  # it tried to read (or set) the terminal
+        self.assertEqual(sh.command("cooked"), ["ok"])
+        sh.send("fg")
+        sh.wait_for_key_mode()
+        sh.type(b"abc\r")
+        self.assertEqual(sh.event(), ["exited", "0"])
+        sh.drain()
+        self.assertEqual(result_of(sh.text()), b"abc")
+        self.assertEqual(sh.settings(), sh.before)
+
+
+class CallerSignals(unittest.TestCase):
+    """tamro_caller's modes: the program's own signal handlers and key
+    functions, and what the terminal looks like around them."""
+
+    def caller(self, *args, stdout=None):
+        t = Pty(argv=[CALLER] + list(args), stdout=stdout)
+        self.addCleanup(t.close)
+        return t
+
+    def assert_ends(self, t, want, seconds=5):
+        try:
+            status = t.proc.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.fail("still running; output so far %r" % t.text()[-300:])
+        t.drain()
+        self.assertEqual(status, want)
+        self.assertEqual(t.settings(), t.before)
+
+    def test_handler_that_resets_to_the_default_and_re_raises(self):
+        t = self.caller("reraise")
+        t.start_editing()
+        t.type(b"ab")
+        t.drawn(b"ab")
+        os.kill(t.proc.pid, signal.SIGTERM)
+        self.assert_ends(t, -signal.SIGTERM)
+
+    def test_one_shot_handler_runs_once(self):
+        t = self.caller("resethand")
+        t.start_editing()
+        os.kill(t.proc.pid, signal.SIGINT)
+        t.wait_until("the handler", lambda: b"[caught]" in t.text())
+        t.wait_for_key_mode()  # the handler returned: the line goes on
+        os.kill(t.proc.pid, signal.SIGINT)  # the default effect this time
+        self.assert_ends(t, -signal.SIGINT)
+        self.assertEqual(t.text().count(b"[caught]"), 1)
+
+    def test_handler_that_jumps_out(self):
+        t = self.caller("longjmp")
+        t.start_editing()
+        t.type(b"ab")
+        t.drawn(b"ab")
+        os.kill(t.proc.pid, signal.SIGINT)
+        t.wait_until("the second prompt", lambda: t.text().count(PROMPT) == 2)
+        deadline = time.monotonic() + 5
+        while not t.key_mode() and time.monotonic() < deadline:
+            time.sleep(0.005)
+        self.assertTrue(t.key_mode(), "the line after the jump is read in cooked mode")
+        t.type(b"x\x03y\r")
+        self.assert_ends(t, 0)
+        self.assertEqual(result_of(t.text()), b"xy")
+
+    def test_handler_installed_during_the_line_stays(self):
+        t = self.caller("install")
+        t.start_editing()
+        t.type(b"a\x0fb\r")
+        self.assert_ends(t, 0)
+        self.assertIn(b"[handler kept]", t.text())
+
+    def test_nested_line_keeps_key_mode_for_the_outer_one(self):
+        t = self.caller("nested")
+        t.start_editing()
+        t.type(b"a\x0fin\r\x14b\r")
+        self.assert_ends(t, 0)
+        out = t.text()
+        self.assertIn(b"[inner=in]", out)
+        self.assertIn(b"[keys]", out)
+        self.assertEqual(result_of(out), b"ab")
+
+    def test_child_forked_in_a_key_function(self):
+        # The child calls exit(): neither the terminal nor the drawing the
+        # parent had not written yet are the child's.
+        t = self.caller("fork")
+        t.start_editing()
+        t.type(b"\x0f\x14\r")
+        self.assert_ends(t, 0)
+        out = t.text()
+        self.assertIn(b"[keys]", out)
+        self.assertEqual(out.count(b"X"), 2, out)  # drawn once, and in the Result line
+        self.assertEqual(result_of(out), b"X")
+
+    def test_sigpipe_from_the_echo(self):
+        # Standard output is a pipe whose reader goes away mid-line. A program
+        # that leaves SIGPIPE alone dies of it, with the terminal given back;
+        # one that ignores it (the demo) goes on without the echo.
+        for name, argv, keys, want in (("default", [CALLER], b"a", -signal.SIGPIPE),
+                                       ("ignored", [DEMO], b"abc\r", 0)):
+            with self.subTest(name):
+                r, w = os.pipe()
+                t = Pty(argv=argv, stdout=w)
+                self.addCleanup(t.close)
+                os.close(w)
+                t.wait_for_key_mode()
+                os.close(r)
+                t.type(keys)
+                self.assert_ends(t, want)
+
+    def test_signal_storm_during_an_escape_wait(self):
+        # A 10 ms SIGALRM must not keep a lone ESC from timing out: after the
+        # pause, "[D" is text, not the rest of "ESC [ D" (Left).
+        t = self.caller("storm")
+        t.start_editing()
+        t.type(b"ab\x1b")
+        t.drawn(b"ab")
+        time.sleep(0.6)  # well past the 50 ms, even on a loaded machine
+        t.type(b"[D\r")
+        self.assert_ends(t, 0)
+        self.assertEqual(result_of(t.text()), b"ab[D")
+
+    def test_getkey_installs_signal_handlers_once(self):
+        strace = shutil.which("strace")
+        if not strace:
+            self.fail("strace is not installed (Debian: apt-get install strace)")
+        trace = os.path.join(os.environ.get("TMPDIR", "/tmp"), "tamro-getkey-%d.trace" % os.getpid())
+        self.addCleanup(lambda: os.path.exists(trace) and os.remove(trace))
+        keys = 20
+        # LeakSanitizer cannot run under ptrace; the sanitizer build checks leaks elsewhere.
+        t = Pty(argv=[strace, "-f", "-qq", "-e", "trace=rt_sigaction", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                      trace, CALLER, "getkey", str(keys)])
+        self.addCleanup(t.close)
+        for i in range(keys):
+            t.wait_for_key_mode()
+            t.type(b"a")
+            t.wait_until("key %d" % i, lambda: t.text().count(b"[97]") > i)
+        self.assert_ends(t, 0)
+        with open(trace) as f:
+            calls = sum(1 for line in f if "rt_sigaction(SIGINT," in line)
+        self.assertLess(calls, keys, "signal handlers set per key")
+
+
+class TypedAhead(unittest.TestCase):
+    """What follows the Enter that ends the line stays for the next reader."""
+
+    def test_on_a_terminal(self):
+        t = Pty()
+        self.addCleanup(t.close)
+        t.start_editing()
+        t.type(b"abc\rzz")
+        self.assertEqual(t.wait(), 0)
+        self.assertEqual(result_of(t.text()), b"abc")
+        self.assertEqual(t.queued(), 2)
+        self.assertEqual(os.read(t.slave, 16), b"zz")
+
+    def test_on_a_pipe_and_a_file(self):
+        data = b"abc\r\x1b[Dnext command\n"
+        script = '"$0"; echo; cat'
+        p = subprocess.run(["sh", "-c", script, DEMO], input=data, stdout=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertEqual(result_of(p.stdout), b"abc")
+        self.assertTrue(p.stdout.endswith(b"\n\x1b[Dnext command\n"), p.stdout)
+        with open(os.path.join(os.environ.get("TMPDIR", "/tmp"), "tamro-ahead-%d" % os.getpid()), "w+b") as f:
+            self.addCleanup(os.remove, f.name)
+            f.write(data)
+            f.seek(0)
+            p = subprocess.run(["sh", "-c", script, DEMO], stdin=f, stdout=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertTrue(p.stdout.endswith(b"\n\x1b[Dnext command\n"), p.stdout)
+
+
+class Sequences(unittest.TestCase):
+    """Line ends and escape sequences as they come from files and terminals."""
+
+    def lines(self, data):
+        out = subprocess.run([CALLER, "lines"], input=data, stdout=subprocess.PIPE, timeout=TIMEOUT,
+                             check=True).stdout
+        return [line.split(b"Result=", 1)[1].rstrip(b"\r") for line in out.split(b"\n") if b"Result=" in line]
+
+    def test_crlf_files(self):
+        self.assertEqual(self.lines(b"one\r\ntwo\r\n\r\nfour"), [b"one", b"two", b"", b"four"])
+        self.assertEqual(self.lines(b"a\n\rb\r\r\nc"), [b"a", b"", b"b", b"", b"c"])
+
+    def test_strings_and_reports_are_consumed_whole(self):
+        cases = [
+            ("OSC ended by BEL", b"a\x1b]0;title\x07b\r", b"ab"),
+            ("OSC ended by ST", b"a\x1b]52;c;aGk=\x1b\\b\r", b"ab"),
+            ("DCS", b"a\x1bP1$r0m\x1b\\b\r", b"ab"),
+            ("APC, PM, SOS", b"a\x1b_x\x1b\\\x1b^y\x07\x1bXz\x1b\\b\r", b"ab"),
+            ("X10 mouse report", b"a\x1b[M !!b\x1b[M\xff\x80\rc\r", b"abc"),
+            ("rxvt Shift+Delete", b"ab\x1b[D\x1b[3$c\r", b"ac"),
+        ]
+        for name, data, want in cases:
+            with self.subTest(name):
+                status, out = run_demo(data)
+                self.assertEqual(status, 0)
+                self.assertEqual(result_of(out), want)
+
+    def test_incomplete_sequences_time_out_on_a_terminal(self):
+        for prefix in (b"\x1b[", b"\x1bO", b"\x1b[1;", b"\x1b]0;t"):
+            with self.subTest(prefix):
+                t = Pty()
+                self.addCleanup(t.close)
+                t.start_editing()
+                t.type(b"ab" + prefix)
+                t.drawn(b"ab")
+                time.sleep(0.6)  # well past the 50 ms, even on a loaded machine
+                t.type(b"c\r")
+                self.assertEqual(t.wait(), 0)
+                self.assertEqual(result_of(t.text()), b"abc")
+
+
 class Valgrind(unittest.TestCase):
     """One edited line under memcheck: no errors, no leaks."""
 
@@ -426,12 +766,13 @@ class Valgrind(unittest.TestCase):
 
 
 def main():
-    global DEMO, FAKE
+    global DEMO, FAKE, CALLER
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--demo", required=True)
     parser.add_argument("--fake", required=True)
+    parser.add_argument("--caller", required=True)
     args, rest = parser.parse_known_args()
-    DEMO, FAKE = os.path.abspath(args.demo), os.path.abspath(args.fake)
+    DEMO, FAKE, CALLER = os.path.abspath(args.demo), os.path.abspath(args.fake), os.path.abspath(args.caller)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -154,6 +154,21 @@ TEST_F(Console, ReadLineEditsAndKeepsWhatItReadAhead) {
   EXPECT_EQ(tamro::ReadLine(), "y");
 }
 
+// The tables this program binds keys in are the ones the library reads, also
+// when the library is tamro.dll: the program sees the library's defaults
+// (the same function addresses), and ReadLine honours the program's bindings.
+TEST_F(Console, BindingsMadeHereReachReadLine) {
+  EXPECT_EQ(tamro::KeyMap.lookup(0x01), &tamro::KeyFuncHead);  // Ctrl+A
+  EXPECT_EQ(tamro::ZeroMap.lookup(VK_LEFT), &tamro::KeyFuncBackword);
+  tamro::KeyMap[L'\t'] = tamro::KeyFuncEnter;
+  tamro::ZeroMap[VK_UP] = tamro::KeyFuncHead;
+  put(typed(L"bc") + std::vector{key(0, VK_UP)} + typed(L"a\t"));
+  std::string line = tamro::ReadLine();
+  tamro::KeyMap.erase(L'\t');
+  tamro::ZeroMap.erase(VK_UP);
+  EXPECT_EQ(line, "abc");
+}
+
 // Puts a key into the console input once the console is in key mode, which
 // it must be while GetKey waits.
 DWORD WINAPI typeInKeyMode(void* seen) {

@@ -2,6 +2,7 @@
 // tamro/types.h).
 #pragma once
 
+#include "tamro/export.h"
 #include "tamro/types.h"
 
 namespace tamro {
@@ -11,10 +12,10 @@ namespace tamro {
 // handed out by later calls, ReadLine's included, in order. Key releases are
 // never returned. Once input has ended, returns Enter (0x0D, 0x0D) at once on
 // every call.
-KeyPress GetKey();
+TAMRO_API KeyPress GetKey();
 
 // True once standard input has ended (end of file, closed or unreadable);
 // it never becomes false again. Never reads input itself.
-bool InputEnded();
+TAMRO_API bool InputEnded();
 
 }  // namespace tamro

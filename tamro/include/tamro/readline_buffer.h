@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tamro/export.h"
 #include "tamro/types.h"
 
 namespace tamro {
@@ -18,7 +19,7 @@ struct Session;
 // The line being edited, handed to every key function. A key function of the
 // caller's own works through these methods; the cursor and view are the
 // library's.
-class ReadLineBuffer {
+class TAMRO_API ReadLineBuffer {
  public:
   static constexpr std::ptrdiff_t Cells = 256;  // so at most 255 characters
 
