@@ -9,8 +9,9 @@ typed. Lines are 50 characters and Enter, inside the 60-column view. The CPU
 time is the child's user plus system time (wait4); the cost per typed
 character is the difference between a run of 50-character lines and a run of
 10-character lines divided by the characters between them, so start-up and
-line ends cancel out. The programs take turns, REPEAT rounds; the figures are
-medians, the ratio the median of each round's ratio to the echo loop.
+line ends cancel out. The programs take turns in a shuffled order, REPEAT
+rounds; the figures are medians, the ratio the median of each round's ratio
+to the echo loop.
 
 Goal: ReadLine costs no more than 1.2 times the echo loop per key.
 
@@ -18,6 +19,7 @@ usage: typing_cpu.py path/to/tamro-bench-typing
 """
 import os
 import pty
+import random
 import statistics
 import subprocess
 import sys
@@ -26,7 +28,7 @@ import time
 
 LINES = 60
 LONG, SHORT = 50, 10
-REPEAT = 7
+REPEAT = 9
 
 
 def run(program, mode, per_line):
@@ -85,13 +87,16 @@ def main():
     program = sys.argv[1]
     modes = (("echo", "raw-mode echo loop"), ("readline", "ReadLine (fixed rule, 60 columns)"),
              ("readline-terminal", "ReadLine (terminal rule, fitted view)"))
-    # The programs take turns, so that a change in the machine's load falls
-    # on all of them; each ReadLine figure is also compared with the echo
-    # loop's of the same round.
+    # The programs take turns, in a new order each round, so that a change in
+    # the machine's load falls on all of them; each ReadLine figure is also
+    # compared with the echo loop's of the same round.
     figures = {mode: [] for mode, _ in modes}
     ratios = {mode: [] for mode, _ in modes}
+    order = [mode for mode, _ in modes]
+    shuffle = random.Random(1)
     for _ in range(REPEAT):
-        for mode, _ in modes:
+        shuffle.shuffle(order)
+        for mode in order:
             figures[mode].append(per_key(program, mode))
         for mode, _ in modes:
             ratios[mode].append(figures[mode][-1] / figures["echo"][-1])
