@@ -4,6 +4,8 @@
 // these settings existed: the fixed rule in a 60-column view.
 #pragma once
 
+#include "tamro/export.h"
+
 namespace tamro {
 
 enum class WidthRule {
@@ -19,8 +21,8 @@ enum class WidthRule {
 };
 
 // The rule lines started from now on are measured by.
-void SetWidthRule(WidthRule rule);
-WidthRule GetWidthRule();
+TAMRO_API void SetWidthRule(WidthRule rule);
+TAMRO_API WidthRule GetWidthRule();
 
 // SetViewWidth(FitTerminal): each line's view is as wide as the terminal (or
 // the Windows console's window) is when the line starts, less the prompt's
@@ -33,13 +35,13 @@ inline constexpr int MinViewWidth = 3;
 // The view lines started from now on are shown in: `columns` console columns
 // (at least MinViewWidth) or FitTerminal. False, and nothing changes, for
 // any other value. The default is 60.
-bool SetViewWidth(int columns);
+TAMRO_API bool SetViewWidth(int columns);
 // The last value SetViewWidth took: the columns, or FitTerminal.
-int GetViewWidth();
+TAMRO_API int GetViewWidth();
 
 // The columns the prompt takes before the line, which a view that fits the
 // terminal leaves out (negative counts as 0). 0 by default: say it when the
 // prompt is written with Print before ReadLine.
-void SetPromptWidth(int columns);
+TAMRO_API void SetPromptWidth(int columns);
 
 }  // namespace tamro
