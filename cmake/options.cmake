@@ -8,6 +8,7 @@ endif()
 
 option(TAMRO_BUILD_TESTS "Build tamro's tests" ${_tamro_top})
 option(TAMRO_BUILD_DEMO "Build the demonstration program tamro-demo" ${_tamro_top})
+option(TAMRO_BUILD_EXAMPLES "Build the example programs (tamro-repl)" ${_tamro_top})
 option(TAMRO_BUILD_BENCHMARKS "Build tamro's benchmarks (Google Benchmark)" OFF)
 option(TAMRO_INSTALL "Generate tamro's install rules and CMake package" ON)
 

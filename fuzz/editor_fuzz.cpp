@@ -7,8 +7,14 @@
 // return what the key-by-key editing gave. A third pass mixes moves of the
 // cursor and replacements of the line through the cursor primitives into
 // the keys, with the same checks and a terminal row that must show the view
-// whenever it is drawn whole. A last pass edits with the terminal width rule,
-// where a terminal row must show the view after every key.
+// whenever it is drawn whole. A last pass binds every interactive feature
+// (line ends, history keys, reverse search, kill and yank, word motion, and
+// Tab with a completer that offers pieces of the line) and runs the keys
+// again over a history made from them, key by key and through ReadLine,
+// then once more with Alt or Ctrl held with some of them, with the same
+// checks (a completion list's rows may be as wide as their candidates). Another
+// edits with the terminal width rule, where a terminal row must show the
+// view after every key.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -16,6 +22,8 @@
 #include "check.h"
 #include "cursor.h"
 #include "fake_console.h"
+#include "prompt.h"
+#include "search_mode.h"
 
 namespace {
 
@@ -29,9 +37,10 @@ using test::Line;
 
 // Keys worth hitting often: the editing keys and characters of every width.
 constexpr KeyPress EditingKeys[] = {
-    {0, vk::Left},    {0, vk::Right}, {0, vk::Home},  {0, vk::End}, {0, vk::Delete},
-    {0x08, vk::Back}, {0x01, 'A'},    {0x02, 'B'},    {0x04, 'D'},  {0x05, 'E'},
-    {0x06, 'F'},      {0x7F, 0},      {0, vk::Shift}, {0x03, 'C'},  {0x1B, vk::Escape},
+    {0, vk::Left},  {0, vk::Right}, {0, vk::Home},      {0, vk::End},       {0, vk::Delete}, {0x08, vk::Back},
+    {0x01, 'A'},    {0x02, 'B'},    {0x04, 'D'},        {0x05, 'E'},        {0x06, 'F'},     {0x7F, 0},
+    {0, vk::Shift}, {0x03, 'C'},    {0x1B, vk::Escape}, {0, vk::Up},        {0, vk::Down},   {0x10, 'P'},
+    {0x0E, 'N'},    {0x12, 'R'},    {0x07, 'G'},        {0x0D, vk::Return},
 };
 constexpr Char Characters[] = {
     'a',     'Z',      '~',    0x4E00, 0xFF01, 0x3000, 0xE9,     0x0301, 0x200B,    0x1F600,
@@ -64,9 +73,13 @@ Keys keysOf(fuzz::Reader& in) {
       case 4:  // no character, any virtual key code
         keys.push_back({0, static_cast<KeyCode>(in.u32(2))});
         break;
-      case 5:
-        keys.push_back(pick(EditingKeys, in.byte()));
+      case 5: {  // an editing key, now and then with modifiers
+        KeyPress k = pick(EditingKeys, in.byte());
+        std::uint8_t m = in.byte();
+        if (m < 64) k.modifiers = static_cast<Modifiers>(m & 7);
+        keys.push_back(k);
         break;
+      }
       case 6:
         keys.push_back({pick(Characters, in.byte()), 0});
         break;
@@ -134,6 +147,9 @@ struct Checked {
 
   test::Screen* screen = nullptr;  // a terminal row fed everything drawn, when set
 
+  // Columns the shown prompt takes beyond the prompt (the search's state).
+  long shift = 0;
+
   void press(const KeyPress& k) {
     Oddities before = odd;
     KeyFuncResult r = line.press(k);
@@ -175,21 +191,37 @@ struct Checked {
     std::string bytes = line.drawn();
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
-    for (Char c : detail::decodeUtf8(bytes)) {
+    long shiftBefore = shift;
+    shift = detail::textWidth(line.session.shownPrompt, line.session.lineRule) - line.session.promptWidth;
+    long edge = detail::DefaultViewWidth + std::max(shift, shiftBefore);
+    std::vector<Char> chars = detail::decodeUtf8(bytes);
+    // A completion list: rows of candidates, each ended by a line feed, and
+    // after the last one the prompt and the line drawn again from the start
+    // of a row.
+    auto lastLF = std::find(chars.rbegin(), chars.rend(), '\n').base() - chars.begin();
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(chars.size()); ++i) {
+      Char c = chars[static_cast<std::size_t>(i)];
+      if (c == '\n') {
+        col = 0;
+        continue;
+      }
       col += c == '\b' ? -1 : c == '\a' ? 0 : widthOf(c);
-      check(col >= 0, "the console cursor went left of where the line began");
       check(!((c < 0x20 && c != '\b' && c != '\a') || c == 0x7F || (c >= 0x80 && c <= 0x9F)),
             "a control character reached the console");
+      if (i < lastLF) {
+        check(c != '\b', "a backspace in a completion list");
+        continue;
+      }
+      check(col >= 0, "the console cursor went left of where the line began");
       // Text ends before the view's right edge (an erasing space may reach it).
-      if (plain && c != ' ' && c != '\b' && c != '\a')
-        check(col < detail::DefaultViewWidth, "a character drawn past the view");
+      if (plain && c != ' ' && c != '\b' && c != '\a') check(col < edge, "a character drawn past the view");
     }
     if (screen) screen->feed(bytes);
     drawn += bytes;
     test::State s = line.state();
     check(0 <= s.cursor && s.cursor <= s.length && s.length <= 255, "cursor or length out of range");
     check(0 <= s.viewstart && s.viewstart <= s.cursor, "view starts after the cursor");
-    std::ptrdiff_t expected = line.access().widthBetween(s.viewstart, s.cursor);
+    std::ptrdiff_t expected = line.access().widthBetween(s.viewstart, s.cursor) + shift;
     if (!odd.noCodePoint) {
       check(col == expected, "console cursor is not at the cursor's column");
     } else {
@@ -268,6 +300,115 @@ void editWithTerminalRule(const Keys& keys) {
   }
 }
 
+// Binds everything for as long as it lives, then puts every table back as it was.
+class AllBound {
+ public:
+  AllBound() : keyMap_(rowsOf(KeyMap)), zeroMap_(rowsOf(ZeroMap)), modifiedMap_(rowsOf(ModifiedMap)) { BindAll(); }
+  AllBound(const AllBound&) = delete;
+  AllBound& operator=(const AllBound&) = delete;
+  ~AllBound() {
+    restore(KeyMap, keyMap_);
+    restore(ZeroMap, zeroMap_);
+    restore(ModifiedMap, modifiedMap_);
+  }
+
+ private:
+  template <typename Key>
+  using Rows = std::vector<typename KeyTable<Key, KeyFunc>::Row>;
+  template <typename Key>
+  static Rows<Key> rowsOf(const KeyTable<Key, KeyFunc>& t) {
+    return Rows<Key>(t.begin(), t.end());
+  }
+  template <typename Key>
+  static void restore(KeyTable<Key, KeyFunc>& t, const Rows<Key>& rows) {
+    for (const auto& r : rowsOf(t)) t.erase(r.key);
+    for (const auto& r : rows) t[r.key] = r.func;
+  }
+  Rows<Char> keyMap_;
+  Rows<KeyCode> zeroMap_;
+  Rows<ModifiedKey> modifiedMap_;
+};
+
+// A history from the keys' characters: a few lines of them, some repeated.
+void fillHistory(detail::History& h, const Keys& keys) {
+  for (std::size_t start = 0; start < keys.size(); start += 17) {
+    std::vector<Char> entry;
+    for (std::size_t i = start; i < keys.size() && i < start + (keys[start].keycode % 40); ++i)
+      entry.push_back(keys[i].unicode);
+    h.add(entry);
+  }
+  h.add(std::string_view("a"));
+}
+
+// Candidates cut from the line at any byte (so often malformed UTF-8), none
+// to three of them, one holding controls and a wide character.
+std::vector<std::string> piecesOf(std::string_view line, std::size_t cursor) {
+  check(cursor <= line.size(), "the completer's cursor lies past the line");
+  std::vector<std::string> out;
+  std::size_t n = (line.size() + cursor) % 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string piece(line.substr(i * 7 % (line.size() + 1), cursor % 13 + i * 40));
+    if (i == 2) piece += "\x1b[2J\x9b\u4E00";
+    out.push_back(piece);
+  }
+  return out;
+}
+
+void everythingBound(const Keys& keys, const test::Batches& batches) {
+  AllBound bound;
+  KeyMap[0x09] = KeyFuncComplete;  // as SetCompletion binds it, each session with its own completer
+
+  Checked raw;
+  raw.line.session.completer = piecesOf;
+  fillHistory(raw.line.session.history, keys);
+  for (const KeyPress& k : keys) raw.press(k);
+  raw.checkText();
+
+  // Key by key as ReadLine hands them out, to the end of the line or of input.
+  test::FakeSession source;
+  source.console.batches = batches;
+  Checked edited;
+  edited.line.session.completer = piecesOf;
+  fillHistory(edited.line.session.history, keys);
+  for (;;) {
+    detail::KeyInput::Next next = source.session.keys.next(source.session.out);
+    if (next.ended) {
+      Oddities before = edited.odd;
+      if (edited.line.session.search) detail::acceptSearch(edited.line.b);
+      edited.drew(before);
+      break;
+    }
+    edited.press(next.key);
+    if (edited.ended) break;
+  }
+  edited.checkText();
+
+  FakeConsole console;
+  console.batches = batches;
+  detail::Session session(console);
+  session.completer = piecesOf;
+  fillHistory(session.history, keys);
+  LineResult result = detail::readLine(session, {});
+  bool entered = result.end == LineEnd::Entered;
+  check(result.text == (entered ? edited.line.b.String() : std::string()), "GetLine returned another line");
+  check(result.end == edited.line.session.lineEnd || result.end == LineEnd::InputEnded, "GetLine ended otherwise");
+  check(console.output == edited.drawn + "\n", "GetLine drew something else");
+  check(!session.search && session.line == nullptr, "GetLine left a search or its line behind");
+
+  // Once more with Alt or Ctrl held with some keys, which the word and kill
+  // keys on Alt and the arrows with Ctrl answer.
+  Checked modified;
+  modified.line.session.completer = piecesOf;
+  fillHistory(modified.line.session.history, keys);
+  for (std::size_t j = 0; j < keys.size(); ++j) {
+    KeyPress k = keys[j];
+    auto pick = (static_cast<std::uint32_t>(k.unicode) + k.keycode + j) % 8;
+    if (pick < 2) k.modifiers = pick == 0 ? Modifiers::Alt : Modifiers::Ctrl;
+    modified.press(k);
+  }
+  modified.checkText();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -327,6 +468,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(console.output == edited.drawn + "\n", "ReadLine drew something else");
   check(console.lines == 0, "ReadLine left the line held");
 
+  everythingBound(keys, batches);
   editWithTerminalRule(keys);
   return 0;
 }

@@ -25,15 +25,35 @@ TEST(Bounds, EachKeyFunctionOnADefaultBuffer) {
     const char* name;
     KeyFunc func;
   } funcs[] = {
-      {"Pass", KeyFuncPass},       {"Enter", KeyFuncEnter},         {"InsertSelf", KeyFuncInsertSelf},
-      {"Head", KeyFuncHead},       {"Backword", KeyFuncBackword},   {"Tail", KeyFuncTail},
-      {"Forward", KeyFuncForward}, {"BackSpace", KeyFuncBackSpace}, {"Delete", KeyFuncDelete},
+      {"Pass", KeyFuncPass},
+      {"Enter", KeyFuncEnter},
+      {"InsertSelf", KeyFuncInsertSelf},
+      {"Head", KeyFuncHead},
+      {"Backword", KeyFuncBackword},
+      {"Tail", KeyFuncTail},
+      {"Forward", KeyFuncForward},
+      {"BackSpace", KeyFuncBackSpace},
+      {"Delete", KeyFuncDelete},
+      {"KillToEnd", KeyFuncKillToEnd},
+      {"KillToStart", KeyFuncKillToStart},
+      {"KillSpaceWordBefore", KeyFuncKillSpaceWordBefore},
+      {"KillWordAfter", KeyFuncKillWordAfter},
+      {"KillWordBefore", KeyFuncKillWordBefore},
+      {"Yank", KeyFuncYank},
+      {"WordBack", KeyFuncWordBack},
+      {"WordForward", KeyFuncWordForward},
+      {"Complete", KeyFuncComplete},
   };
   const std::string lines[] = {"", "abc", rep("a", 255), rep(W, 255), rep("a" + W + Acute, 85)};
   for (const auto& f : funcs) {
     for (const std::string& s : lines) {
       for (bool atEnd : {false, true}) {
         DefaultLine line(s, atEnd);
+        // Something to yank, and candidates that grow the line.
+        line.session.kills.kill(detail::decodeUtf8("y " + W), detail::KillBuffer::Side::After);
+        line.session.completer = [](std::string_view, std::size_t) {
+          return std::vector<std::string>{"ab", "abc" + W, "ab d"};
+        };
         detail::BufferAccess a(line.b);
         ASSERT_EQ(a.viewwidth, 0);
         for (int i = 0; i < 300; ++i) {

@@ -95,7 +95,7 @@ inline std::vector<InputRecord> recordsOf(const Keys& keys) {
   std::vector<InputRecord> r;
   for (const KeyPress& k : keys) {
     detail::Utf16Units u = detail::splitUtf16(k.unicode);
-    for (int i = 0; i < u.count; ++i) r.push_back(down(u.unit[i], k.keycode));
+    for (int i = 0; i < u.count; ++i) r.push_back({detail::KeyEventType, true, u.unit[i], k.keycode, k.modifiers});
   }
   return r;
 }

@@ -14,9 +14,11 @@
 #include "tamro/types.h"
 
 namespace tamro {
-// Readable failure output: (U+XXXX, vk 0xYY).
+// Readable failure output: (U+XXXX, vk 0xYY) or (U+XXXX, vk 0xYY, modifiers M).
 void PrintTo(const KeyPress& k, std::ostream* os) {
-  *os << "(U+" << std::hex << std::uppercase << k.unicode << ", vk 0x" << k.keycode << ")" << std::dec;
+  *os << "(U+" << std::hex << std::uppercase << k.unicode << ", vk 0x" << k.keycode << std::dec;
+  if (k.modifiers != Modifiers::None) *os << ", modifiers " << static_cast<int>(k.modifiers);
+  *os << ")";
 }
 }  // namespace tamro
 
@@ -26,6 +28,7 @@ using namespace std::chrono_literals;
 using tamro::Char;
 using tamro::KeyCode;
 using tamro::KeyPress;
+using tamro::Modifiers;
 using tamro::detail::KeyDecoder;
 namespace vk = tamro::vk;
 
@@ -83,6 +86,10 @@ constexpr KeyPress Up = key(vk::Up), Down = key(vk::Down), Right = key(vk::Right
                    Home = key(vk::Home), End = key(vk::End), Ins = key(vk::Insert), Del = key(vk::Delete),
                    PgUp = key(vk::Prior), PgDn = key(vk::Next);
 constexpr KeyPress F(int n) { return key(static_cast<KeyCode>(vk::F1 + n - 1)); }
+// `k` with modifiers: from a sequence's modifier parameter, an rxvt form, or an ESC before it (alt).
+constexpr KeyPress with(Modifiers m, KeyPress k) { return {k.unicode, k.keycode, m}; }
+constexpr KeyPress alt(KeyPress k) { return with(Modifiers::Alt, k); }
+constexpr Modifiers Shift = Modifiers::Shift, Alt = Modifiers::Alt, Ctrl = Modifiers::Ctrl;
 
 struct Case {
   std::string bytes;  // in the notation above
@@ -110,19 +117,25 @@ const Case cases[] = {
     // A LF right after a CR is part of the same line end; alone it is Enter.
     {"{CR}{LF}", {Ret}},
     {"a{CR}{LF}b{LF}{CR}{CR}{LF}{LF}", {ch('a', 0x41), Ret, ch('b', 0x42), Ret, Ret, Ret, Ret}},
-    {"{CR}{ESC}{LF}", {Ret, Esc, Ret}},
+    {"{CR}{ESC}{LF}", {Ret, alt(Ret)}},  // the ESC makes the line feed Alt+Enter
     {"{DEL}{TAB}", {{0x08, vk::Back}, {0x09, vk::Tab}}},
     {"{00}", {{0, vk::Space}}},
     {"{01}{03}{08}{0B}{0C}{1A}", {{1, 0x41}, {3, 0x43}, {8, 0x48}, {0x0B, 0x4B}, {0x0C, 0x4C}, {0x1A, 0x5A}}},
     {"{1C}{1D}{1E}{1F}", {{0x1C, 0xDC}, {0x1D, 0xDD}, {0x1E, 0x36}, {0x1F, 0xBD}}},
 
-    // ESC that starts no sequence is the Escape key; what follows is its own.
+    // A lone ESC is the Escape key; one before a key that starts no sequence
+    // makes that key Alt.
     {"{ESC}", {Esc}},
-    {"{ESC}x", {Esc, ch('x', 0x58)}},
+    {"{ESC}x", {alt(ch('x', 0x58))}},
     {"{ESC}{ESC}", {Esc, Esc}},
-    {"{ESC}{CR}", {Esc, Ret}},
-    {"{ESC}{E4}{B8}{AD}", {Esc, uc(0x4E2D)}},
-    {"{ESC}{80}", {Esc, Bad}},
+    {"{ESC}{ESC}x", {Esc, alt(ch('x', 0x58))}},
+    {"{ESC}{CR}", {alt(Ret)}},
+    {"{ESC}{DEL}{ESC}{01}", {alt({0x08, vk::Back}), alt({1, 0x41})}},
+    {"{ESC}{00}", {Esc, {0, vk::Space}}},  // no character to carry the Alt
+    {"{ESC}{E4}{B8}{AD}x", {alt(uc(0x4E2D)), ch('x', 0x58)}},
+    {"{ESC}{80}", {alt(Bad)}},
+    {"{ESC}{E4}{B8}", {alt(Bad), Bad}},  // cut off at the end
+    {"{ESC}{E4}{ESC}", {alt(Bad), Esc}},
 
     // Navigation and function keys in each form.
     {"{ESC}[A{ESC}[B{ESC}[C{ESC}[D", {Up, Down, Right, Left}},
@@ -136,11 +149,16 @@ const Case cases[] = {
     {"{ESC}[23~{ESC}[24~", {F(11), F(12)}},
     {"{ESC}[03~", {Del}},  // leading zero
 
-    // Modifier parameters are ignored.
-    {"{ESC}[1;5D{ESC}[1;2A{ESC}[1;3H{ESC}[1;7F", {Left, Up, Home, End}},
-    {"{ESC}[3;2~{ESC}[15;5~{ESC}[24;8~", {Del, F(5), F(12)}},
-    {"{ESC}[1;2P{ESC}[1;6S", {F(1), F(4)}},
-    {"{ESC}[[A{ESC}[[E{ESC}[[Zx{ESC}[[{CR}", {F(1), F(5), ch('x', 0x58), Ret}},  // the Linux console's F1-F5
+    // The second parameter is 1 plus Shift 1, Alt 2, Ctrl 4, Meta 8 (as Alt).
+    {"{ESC}[1;5D{ESC}[1;2A{ESC}[1;3H{ESC}[1;7F",
+     {with(Ctrl, Left), with(Shift, Up), with(Alt, Home), with(Alt | Ctrl, End)}},
+    {"{ESC}[3;2~{ESC}[15;5~{ESC}[24;8~", {with(Shift, Del), with(Ctrl, F(5)), with(Shift | Alt | Ctrl, F(12))}},
+    {"{ESC}[1;2P{ESC}[1;6S", {with(Shift, F(1)), with(Shift | Ctrl, F(4))}},
+    {"{ESC}[1;9C{ESC}[1;16C{ESC}[1;1C{ESC}[1;17C{ESC}[1;5;3C",
+     {with(Alt, Right), with(Shift | Alt | Ctrl, Right), Right, Right, with(Ctrl, Right)}},
+    {"{ESC}[a{ESC}[d{ESC}Ob{ESC}Oc",
+     {with(Shift, Up), with(Shift, Left), with(Ctrl, Down), with(Ctrl, Right)}},  // rxvt
+    {"{ESC}[[A{ESC}[[E{ESC}[[Zx{ESC}[[{CR}", {F(1), F(5), ch('x', 0x58), Ret}},   // the Linux console's F1-F5
 
     // Other complete sequences are dropped whole.
     {"{ESC}[200~hi{ESC}[201~", {ch('h', 0x48), ch('i', 0x49)}},
@@ -152,8 +170,9 @@ const Case cases[] = {
     {"{ESC}[1 2~x", {ch('x', 0x58)}},  // parameter after intermediate
 
     // rxvt's Shift, Ctrl and Ctrl+Shift forms end in '$', '^' and '@'.
-    {"{ESC}[3$x{ESC}[2$~{ESC}[7$", {Del, ch('x', 0x58), Ins, ch('~', 0xC0), Home}},
-    {"{ESC}[3^{ESC}[8@{ESC}[23$", {Del, End, F(11)}},
+    {"{ESC}[3$x{ESC}[2$~{ESC}[7$",
+     {with(Shift, Del), ch('x', 0x58), with(Shift, Ins), ch('~', 0xC0), with(Shift, Home)}},
+    {"{ESC}[3^{ESC}[8@{ESC}[23$", {with(Ctrl, Del), with(Ctrl | Shift, End), with(Shift, F(11))}},
 
     // X10 mouse reports: "ESC [ M" and three bytes of any value.
     {"{ESC}[M !!x{ESC}[M{FF}{80}{0D}y", {ch('x', 0x58), ch('y', 0x59)}},

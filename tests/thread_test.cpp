@@ -2,8 +2,12 @@
 // keeps Print and the editor's drawing apart, so each comes out whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "support.h"
 
@@ -52,6 +56,55 @@ TEST(Threads, PrintWhileALineIsEdited) {
   }
   EXPECT_EQ(found, Prints);
   EXPECT_EQ(rest, alone.console.output);
+}
+
+// Rows of a terminal: a line feed starts the next row at its first column.
+std::vector<std::string> rowsOf(std::string_view bytes) {
+  std::vector<std::string> rows;
+  Screen row;
+  for (std::size_t at = 0;;) {
+    std::size_t lf = bytes.find('\n', at);
+    row.feed(bytes.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at));
+    rows.push_back(row.row());
+    if (lf == std::string_view::npos) return rows;
+    row = Screen();
+    at = lf + 1;
+  }
+}
+
+TEST(Threads, PrintAboveWhileALineIsEdited) {
+  const Keys keys = text(rep("0123456789", 8)) + HomeKey + times(70, RightKey) + times(20, LeftKey) +
+                    times(20, BackspaceKey) + EnterKey;
+  FakeSession alone;
+  for (const KeyPress& k : keys) alone.batch({k});
+  const LineResult expected = detail::readLine(alone.session, "> ");
+  const std::vector<std::string> aloneRows = rowsOf(alone.console.output);
+
+  PacedConsole console;
+  detail::Session session(console);
+  for (const KeyPress& k : keys) console.batches.push_back(recordsOf({k}));
+  constexpr int Prints = 200;
+  std::thread printer([&] {
+    for (int i = 0; i < Prints; ++i) detail::printAbove(session, "message " + std::to_string(i) + "\x1b!");
+  });
+  EXPECT_EQ(detail::readLine(session, "> "), expected);
+  printer.join();
+
+  // Each message is a row of its own, in order, above the line, which ends
+  // as it ends alone; nothing raw was written.
+  EXPECT_EQ(console.output.find('\x1b'), std::string::npos);
+  std::vector<std::string> rows = rowsOf(console.output);
+  int next = 0;
+  for (const std::string& r : rows) {
+    if (r.rfind("message ", 0) == 0) {
+      EXPECT_EQ(r, "message " + std::to_string(next++) + "?!");
+    }
+  }
+  EXPECT_EQ(next, Prints);
+  // The last row the line is on (messages printed after it ended follow it).
+  auto lineRow = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& r) { return r.rfind("> ", 0) == 0; });
+  ASSERT_NE(lineRow, rows.rend());
+  EXPECT_EQ(*lineRow, aloneRows[aloneRows.size() - 2]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "buffer_access.h"
+#include "cursor.h"
 #include "session.h"
 #include "tamro/readline_buffer.h"
 #include "utf.h"
@@ -96,6 +97,10 @@ void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   b.put(Space, del);
   b.put(BS, drawn - back + del);
 }
+
+KeyPress ReadLineBuffer::Key() const { return {unicode, keycode, session->keyModifiers}; }
+
+void ReadLineBuffer::MoveCursor(std::ptrdiff_t i) { detail::moveCursor(detail::BufferAccess(*this), i); }
 
 std::string ReadLineBuffer::String() const {
   std::string s;

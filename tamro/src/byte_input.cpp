@@ -8,9 +8,13 @@ namespace tamro::detail {
 
 // A console delivers a character beyond the BMP as two key events, one per
 // UTF-16 unit; so does this, and key input joins them again.
+// The decoder gives Alt to a key with a character only when an ESC came
+// before it (a sequence's modifiers go to keys without one).
 void ByteInput::queue(const KeyPress& key) {
   Utf16Units u = splitUtf16(key.unicode);
-  for (int k = 0; k < u.count; ++k) pending_.push_back({KeyEventType, true, u.unit[k], key.keycode});
+  bool afterEscape = key.unicode != 0 && HasModifiers(key.modifiers, Modifiers::Alt);
+  for (int k = 0; k < u.count; ++k)
+    pending_.push_back({KeyEventType, true, u.unit[k], key.keycode, key.modifiers, afterEscape});
 }
 
 int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> records) {

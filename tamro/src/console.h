@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "tamro/types.h"
+
 namespace tamro::detail {
 
 // An input mode word as the console keeps it. 0 is key mode: no line input,
@@ -20,6 +22,10 @@ struct InputRecord {
   bool keyDown = false;
   std::uint16_t unicodeChar = 0;  // one UTF-16 unit, 0 for keys without a character
   std::uint16_t virtualKeyCode = 0;
+  Modifiers modifiers = Modifiers::None;  // from the event's control-key state
+  // A terminal's key sent after ESC, which made it Alt: ReadLine may let
+  // that ESC act as the Escape key first.
+  bool afterEscape = false;
 };
 
 // At most this many records are read at once.

@@ -74,4 +74,42 @@ bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdif
   return true;
 }
 
+bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars) {
+  from = std::clamp<std::ptrdiff_t>(from, 0, b.length);
+  to = std::clamp<std::ptrdiff_t>(to, from, b.length);
+  auto n = static_cast<std::ptrdiff_t>(chars.size());
+  std::ptrdiff_t length = b.length - (to - from) + n;
+  if (length >= ReadLineBuffer::Cells) return false;
+
+  // The console cursor to `from`, the view moved back when `from` lies left of it.
+  if (from > b.cursor) moveCursor(b, from);
+  std::ptrdiff_t oldEnd = shownEnd(b);  // in columns from the left edge, which stays put
+  if (from < b.viewstart) {
+    b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+    b.viewstart = b.widthBetween(0, from) < b.viewwidth ? 0 : from;
+    drawCells(b, b.viewstart, from);
+  } else {
+    b.put(BS, b.widthBetween(from, b.cursor));
+  }
+  b.cursor = from;
+
+  if (from + n <= to) {
+    std::copy(b.cells + to, b.cells + b.length, b.cells + from + n);
+  } else {
+    std::copy_backward(b.cells + to, b.cells + b.length, b.cells + length);
+  }
+  std::copy(chars.begin(), chars.end(), b.cells + from);
+  b.length = length;
+
+  std::ptrdiff_t end = from + n;
+  if (end == from || b.widthBetween(b.viewstart, end) < b.viewwidth) {
+    drawCells(b, from, end);
+    b.cursor = end;
+    b.line.Repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+  } else {
+    moveCursor(b, end);  // scrolls and redraws the whole view
+  }
+  return true;
+}
+
 }  // namespace tamro::detail

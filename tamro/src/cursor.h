@@ -30,6 +30,16 @@ bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdif
 // Repaint from the view start would draw.
 std::ptrdiff_t shownEnd(const BufferAccess& b);
 
+// Replaces the cells [from, to) with `chars` and puts the cursor just after
+// them: the splice that kills, yanks and completions make. Redraws from
+// `from` to the view's right edge and erases what the old line left there.
+// When `from` lies left of the view, the view then starts at the beginning
+// of the line if `from` is inside the view from there, else at `from`; when
+// the new cursor lies past its right edge, the view scrolls as End does. `from`
+// and `to` are clamped to the line, `to` to at least `from`. False, and
+// nothing changes, when the line would not fit (more than 255).
+bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars);
+
 // The earliest view start from which index `to` still stands inside the
 // view: the most of the line before `to` that fits.
 std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to);

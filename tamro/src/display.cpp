@@ -23,6 +23,6 @@ bool SetViewWidth(int columns) { return detail::setViewWidth(detail::processSess
 
 int GetViewWidth() { return detail::processSession().viewColumns; }
 
-void SetPromptWidth(int columns) { detail::processSession().promptWidth = std::max(columns, 0); }
+void SetPromptWidth(int columns) { detail::processSession().printedPromptWidth = std::max(columns, 0); }
 
 }  // namespace tamro

@@ -114,53 +114,97 @@ bool isRxvtShifted(const unsigned char* params, std::size_t len) {
   return true;
 }
 
+// Modifiers from a sequence's modifier parameter: 1 plus a bitmask of
+// Shift (1), Alt (2), Ctrl (4) and Meta (8, taken as Alt).
+Modifiers fromParameter(int m) {
+  if (m < 2 || m > 16) return Modifiers::None;
+  int bits = m - 1;
+  auto mods = static_cast<Modifiers>(bits & 7);
+  if (bits & 8) mods |= Modifiers::Alt;
+  return mods;
+}
+
+// Modifiers from rxvt's finals in place of '~': '$' Shift, '^' Ctrl, '@' both.
+Modifiers fromRxvtFinal(unsigned char final) {
+  switch (final) {
+    case '$':
+      return Modifiers::Shift;
+    case '^':
+      return Modifiers::Ctrl;
+    case '@':
+      return Modifiers::Ctrl | Modifiers::Shift;
+    default:
+      return Modifiers::None;
+  }
+}
+
+// The rxvt forms of modified arrows: "ESC [ a" for Shift+Up, "ESC O a" for
+// Ctrl+Up, and b, c, d for Down, Right, Left.
+KeyCode rxvtArrow(unsigned char b) {
+  switch (b) {
+    case 'a':
+      return vk::Up;
+    case 'b':
+      return vk::Down;
+    case 'c':
+      return vk::Right;
+    case 'd':
+      return vk::Left;
+    default:
+      return NoKey;
+  }
+}
+
 // Key for a complete CSI sequence: `params` are the bytes between "ESC ["
 // and the final byte. Only digits and ';' are understood; anything else
 // (private markers, intermediates, a parameter byte after an intermediate)
-// makes it an unknown sequence. Parameters
-// after the first carry modifiers, which are ignored, as are rxvt's
-// modifier finals '$' (Shift), '^' (Ctrl) and '@' (Ctrl+Shift) in place of '~'.
-KeyCode csiKey(const unsigned char* params, std::size_t len, unsigned char final) {
-  int first = 0;  // empty is 0, which names no key; saturates at 1000
-  bool inFirst = true;
+// makes it an unknown sequence. The second parameter, when there is one,
+// gives the modifiers, as do rxvt's finals '$' (Shift), '^' (Ctrl) and '@'
+// (Ctrl+Shift) in place of '~'; further parameters are ignored.
+KeyPress csiKey(const unsigned char* params, std::size_t len, unsigned char final) {
+  int values[2] = {0, 0};  // empty is 0, which names no key; each saturates at 1000
+  std::size_t which = 0;
   for (std::size_t i = 0; i < len; ++i) {
     unsigned char c = params[i];
     if (c == ';') {
-      inFirst = false;
+      ++which;
     } else if (c >= '0' && c <= '9') {
-      if (inFirst) first = first >= 1000 ? 1000 : first * 10 + (c - '0');
+      if (which < 2) values[which] = values[which] >= 1000 ? 1000 : values[which] * 10 + (c - '0');
     } else {
-      return NoKey;
+      return {0, NoKey};
     }
   }
+  const int first = values[0];
+  const Modifiers mods = fromParameter(values[1]) | fromRxvtFinal(final);
+  if (KeyCode k = rxvtArrow(final); k != NoKey && len == 0) return {0, k, Modifiers::Shift};
   if (final == '~' || final == '$' || final == '^' || final == '@') {
     switch (first) {
       case 1:
       case 7:
-        return vk::Home;
+        return {0, vk::Home, mods};
       case 4:
       case 8:
-        return vk::End;
+        return {0, vk::End, mods};
       case 2:
-        return vk::Insert;
+        return {0, vk::Insert, mods};
       case 3:
-        return vk::Delete;
+        return {0, vk::Delete, mods};
       case 5:
-        return vk::Prior;
+        return {0, vk::Prior, mods};
       case 6:
-        return vk::Next;
+        return {0, vk::Next, mods};
       case 23:
-        return static_cast<KeyCode>(vk::F1 + 10);
+        return {0, static_cast<KeyCode>(vk::F1 + 10), mods};
       case 24:
-        return vk::F12;
+        return {0, vk::F12, mods};
       default:
         break;
     }
-    if (first >= 11 && first <= 15) return static_cast<KeyCode>(vk::F1 + (first - 11));
-    if (first >= 17 && first <= 21) return static_cast<KeyCode>(vk::F1 + 5 + (first - 17));
-    return NoKey;  // includes the paste markers 200~ and 201~
+    if (first >= 11 && first <= 15) return {0, static_cast<KeyCode>(vk::F1 + (first - 11)), mods};
+    if (first >= 17 && first <= 21) return {0, static_cast<KeyCode>(vk::F1 + 5 + (first - 17)), mods};
+    return {0, NoKey};  // includes the paste markers 200~ and 201~
   }
-  return ss3Key(final);  // the same letters as SS3: arrows, Home, End, F1-F4
+  return {0, ss3Key(final), mods};  // the same letters as SS3: arrows, Home, End, F1-F4
 }
 
 }  // namespace
@@ -186,7 +230,10 @@ void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& ou
 
 void KeyDecoder::finish(std::vector<KeyPress>& out) {
   if (state_ == State::Esc) out.push_back(EscapeKey);
+  const std::size_t first = out.size();
   flushUtf8(out);
+  markAlt(out, first);
+  alt_ = false;
   state_ = State::Ground;
   afterCr_ = false;
   paramLen_ = 0;
@@ -197,11 +244,23 @@ bool KeyDecoder::awaitingEscape() const { return state_ == State::Esc; }
 
 bool KeyDecoder::waiting() const { return state_ != State::Ground || afterCr_; }
 
+void KeyDecoder::markAlt(std::vector<KeyPress>& out, std::size_t first) {
+  if (!alt_ || out.size() <= first) return;
+  out[first].modifiers |= Modifiers::Alt;
+  alt_ = false;
+}
+
 void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
   quiet_ = 0ms;
   const bool lineFeedOfCrLf = afterCr_ && b == 0x0A;
   afterCr_ = false;
   if (lineFeedOfCrLf) return;
+  const std::size_t first = out.size();
+  step(b, out);
+  markAlt(out, first);
+}
+
+void KeyDecoder::step(unsigned char b, std::vector<KeyPress>& out) {
   switch (state_) {
     case State::Ground:
       ground(b, out);
@@ -214,9 +273,17 @@ void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
         state_ = State::Ss3;
       } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
         state_ = State::Str;  // OSC, DCS, APC, PM, SOS
-      } else {
-        // Not a sequence: the ESC was the Escape key, `b` is a key of its own.
+      } else if (b == EscByte || b == 0x00) {
+        // The first ESC was the Escape key. A second one waits in turn;
+        // Ctrl+Space has no character to carry Alt (see ByteInput::queue).
         out.push_back(EscapeKey);
+        if (b == 0x00) {
+          state_ = State::Ground;
+          ground(b, out);
+        }
+      } else {
+        // Not a sequence: the key `b` begins was sent with Alt.
+        alt_ = true;
         state_ = State::Ground;
         ground(b, out);
       }
@@ -250,7 +317,7 @@ void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
         return;
       }
       state_ = State::Esc;  // the string broke off: this ESC starts afresh
-      byte(b, out);
+      step(b, out);
       return;
     case State::Mouse:  // button, column and row, one byte each
       if (++paramLen_ == 3) state_ = State::Ground;
@@ -258,6 +325,7 @@ void KeyDecoder::byte(unsigned char b, std::vector<KeyPress>& out) {
     case State::Ss3:
       state_ = State::Ground;
       if (b >= 0x20 && b <= 0x7E) {
+        if (KeyCode k = rxvtArrow(b); k != NoKey) out.push_back({0, k, Modifiers::Ctrl});
         if (KeyCode k = ss3Key(b); k != NoKey) out.push_back({0, k});
       } else {
         ground(b, out);  // control or non-ASCII byte aborts "ESC O"
@@ -304,7 +372,7 @@ void KeyDecoder::csi(unsigned char b, std::vector<KeyPress>& out) {
   }
   if (isCsiFinal(b) || (b == '$' && isRxvtShifted(params_, paramLen_))) {
     state_ = State::Ground;
-    if (KeyCode k = csiKey(params_, paramLen_, b); k != NoKey) out.push_back({0, k});
+    if (KeyPress k = csiKey(params_, paramLen_, b); k.keycode != NoKey) out.push_back(k);
     return;
   }
   if (!isCsiMiddle(b)) {

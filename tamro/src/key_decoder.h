@@ -58,8 +58,12 @@ class KeyDecoder {
   unsigned char utf8_[4] = {};  // pending UTF-8 sequence, lead byte first
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while waiting() holds
+  bool alt_ = false;                    // an ESC makes the next key Alt
 
   void byte(unsigned char b, std::vector<KeyPress>& out);
+  void step(unsigned char b, std::vector<KeyPress>& out);
+  // Gives out[first], when there is one, the Alt an ESC before it stands for.
+  void markAlt(std::vector<KeyPress>& out, std::size_t first);
   void ground(unsigned char b, std::vector<KeyPress>& out);
   void csi(unsigned char b, std::vector<KeyPress>& out);
   void flushUtf8(std::vector<KeyPress>& out);

@@ -47,6 +47,18 @@ KeyFuncResult KeyFuncPass(ReadLineBuffer&) { return Continue; }
 
 KeyFuncResult KeyFuncEnter(ReadLineBuffer&) { return Enter; }
 
+KeyFuncResult KeyFuncCancel(ReadLineBuffer& line) {
+  BufferAccess(line).session->lineEnd = LineEnd::Cancelled;
+  return Enter;
+}
+
+KeyFuncResult KeyFuncEndOfInput(ReadLineBuffer& line) {
+  BufferAccess b(line);
+  if (b.length > 0) return KeyFuncDelete(line);
+  b.session->lineEnd = LineEnd::InputEnded;
+  return Enter;
+}
+
 KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   BufferAccess b(line);
   Char ch = b.unicode;
@@ -180,5 +192,6 @@ constexpr CodeRow ZeroMapDefaults[] = {
 
 constinit KeyTable<Char, KeyFunc> KeyMap{KeyMapDefaults};
 constinit KeyTable<KeyCode, KeyFunc> ZeroMap{ZeroMapDefaults};
+constinit KeyTable<ModifiedKey, KeyFunc> ModifiedMap{std::span<const KeyTable<ModifiedKey, KeyFunc>::Row>{}};
 
 }  // namespace tamro

@@ -34,29 +34,33 @@ bool KeyInput::refill(Output& out) {
     for (int i = 0; i < count && i < InputBatch; ++i) {
       const InputRecord& e = events[i];
       if (e.eventType != KeyEventType || !e.keyDown) continue;
-      buffer_[stacked_++] = {e.unicodeChar, e.virtualKeyCode};
+      buffer_[stacked_++] = {e.unicodeChar, e.virtualKeyCode, e.modifiers, e.afterEscape};
     }
   }
   return true;
 }
 
 KeyInput::Next KeyInput::next(Output& out) {
+  if (holding_) {
+    holding_ = false;
+    return {held_, false};
+  }
   if (ended_ || (empty() && !refill(out))) return {EnterKey, true};
-  const Queued& rc = buffer_[readptr_++];
+  const Queued rc = buffer_[readptr_++];  // a copy: a refill below reuses the buffer
   std::uint16_t unit = rc.unit;
-  KeyCode code = rc.keycode;
-  if (unit == 0) return {{0, code}, false};
-  if (isLowSurrogate(unit)) return {{ReplacementChar, code}, false};
-  if (!isHighSurrogate(unit)) return {{unit, code}, false};
+  auto key = [&rc](Char c) { return Next{{c, rc.keycode, rc.modifiers}, false, rc.afterEscape}; };
+  if (unit == 0) return key(0);
+  if (isLowSurrogate(unit)) return key(ReplacementChar);
+  if (!isHighSurrogate(unit)) return key(unit);
   // A high surrogate pairs with a low one in the very next key event; the
   // pair may straddle two batches. Anything else leaves it alone. Both
   // platforms deliver such pairs: the Windows console itself, and the byte
   // decoder, which splits what it decodes into UTF-16 for this join.
-  if (empty() && !refill(out)) return {{ReplacementChar, code}, false};
+  if (empty() && !refill(out)) return key(ReplacementChar);
   std::uint16_t low = buffer_[readptr_].unit;
-  if (!isLowSurrogate(low)) return {{ReplacementChar, code}, false};
+  if (!isLowSurrogate(low)) return key(ReplacementChar);
   ++readptr_;
-  return {{joinUtf16(unit, low), code}, false};
+  return key(joinUtf16(unit, low));
 }
 
 }  // namespace tamro::detail

@@ -21,11 +21,18 @@ class KeyInput {
 
   struct Next {
     KeyPress key;
-    bool ended;  // no key: input has ended, `key` is Enter
+    bool ended;                // no key: input has ended, `key` is Enter
+    bool afterEscape = false;  // a terminal's key sent after ESC: its Alt is that ESC
   };
 
   // The next key press; `out` is flushed before a read that would wait.
   Next next(Output& out);
+
+  // Hands `key` out again, before anything else, on the next call.
+  void putBack(KeyPress key) {
+    held_ = key;
+    holding_ = true;
+  }
 
   // May be asked from any thread.
   bool ended() const { return ended_; }
@@ -35,6 +42,8 @@ class KeyInput {
   struct Queued {
     std::uint16_t unit;  // one UTF-16 unit, 0 for keys without a character
     KeyCode keycode;
+    Modifiers modifiers;
+    bool afterEscape;
   };
 
   Console& console_;
@@ -43,6 +52,8 @@ class KeyInput {
   int readptr_ = 0;
   int stacked_ = 0;
   std::atomic<bool> ended_ = false;
+  KeyPress held_{0, 0};
+  bool holding_ = false;
 
   bool empty() const { return readptr_ >= stacked_; }
   // Reads batches until one holds a key press; false once input has ended.

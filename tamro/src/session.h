@@ -6,10 +6,14 @@
 //                        settings and state; processSession()
 //   buffer.cpp           ReadLineBuffer's public methods
 //   buffer_access.h      BufferAccess: the library's view of a buffer's fields
-//   cursor.h/.cpp        moveCursor and replaceLine, the drawing primitives
-//                        for multi-character moves and whole-line changes
+//   cursor.h/.cpp        moveCursor, replaceLine and replaceRange, the drawing
+//                        primitives for multi-character moves and changes
 //   key_functions.cpp    the public KeyFunc* and the default key tables
 //   read_loop.h/.cpp     the read loop: dispatch, ReadLine, Print
+//   kill_keys.cpp        kill, yank and word motion keys and their bind calls,
+//                        over kill_buffer.h/.cpp and words.h/.cpp
+//   completion_key.cpp   Tab completion and SetCompletion, over completion.h/.cpp
+//   key_chain.h          KeyChain: what the key before did, for keys in a row
 //   key_input.h/.cpp     KeyInput: batches of console records to key presses
 //   getch.cpp            GetKey and InputEnded
 //   output.h/.cpp        Output: what the editor draws, written in one piece
@@ -30,12 +34,21 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
+#include <optional>
 
 #include "console.h"
+#include "history.h"
+#include "key_chain.h"
 #include "key_input.h"
+#include "kill_buffer.h"
 #include "output.h"
+#include "search_mode.h"
 #include "tamro/display.h"
+#include "tamro/editing.h"
+#include "tamro/line_result.h"
+#include "tamro/types.h"
 
 namespace tamro::detail {
 
@@ -58,11 +71,39 @@ struct Session {
   Output out;     // everything drawn on this console; touched only under `lock`
   KeyInput keys;  // what was read from it and not yet handed out
 
+  // The line being read: its prompt (the last line of it, which is drawn
+  // again wherever the line is redrawn), and the columns a prompt takes
+  // before the line: a read's own prompt for that read, 0 otherwise.
+  Text prompt;
+  std::ptrdiff_t promptWidth = 0;
+  // What is drawn before the line right now: the prompt, or a feature's own
+  // text in its place (the reverse search's state).
+  Text shownPrompt;
+  // How the line being read ends, once a key function has ended it.
+  LineEnd lineEnd = LineEnd::Entered;
+  // The modifiers of the key being handled (the buffer has its character
+  // and key code).
+  Modifiers keyModifiers = Modifiers::None;
+
+  // The line being read, while a read is on: what PrintAbove draws again.
+  ReadLineBuffer* line = nullptr;
+
+  // The lines accepted on this console, for the history keys.
+  History history;
+  // The reverse search, while one is on.
+  std::optional<SearchMode> search;
+
+  KillBuffer kills;     // what the kill keys removed, for Yank
+  Completer completer;  // SetCompletion's function; empty: none
+  KeyChain tabRang;     // the last key was a Tab that rang over several candidates
+
   // Display settings (tamro/display.h), taken when each line starts.
   std::atomic<WidthRule> widthRule{WidthRule::Fixed};
   std::atomic<int> viewColumns{DefaultViewWidth};  // or FitTerminal
-  std::atomic<int> promptWidth{0};                 // columns before the line, left out of a fitted view
-  // The rule the line being edited is measured by.
+  // SetPromptWidth's columns: a prompt the caller wrote itself, which a
+  // fitted view leaves out when the read has no prompt of its own.
+  std::atomic<int> printedPromptWidth{0};
+  // The rule the line being read is measured by.
   WidthRule lineRule = WidthRule::Fixed;
 };
 

@@ -54,6 +54,17 @@ class TAMRO_API ReadLineBuffer {
   // The line as UTF-8, without a terminator.
   std::string String() const;
 
+  // What a key function of the caller's own reads and moves.
+  std::ptrdiff_t Length() const { return length; }
+  std::ptrdiff_t Cursor() const { return cursor; }  // 0 <= Cursor() <= Length()
+  // The character at `i`; 0 when `i` is outside the line.
+  Char At(std::ptrdiff_t i) const { return i >= 0 && i < length ? buffer[i] : 0; }
+  // The key being handled: its character, key code and modifiers.
+  KeyPress Key() const;
+  // Moves the cursor to `i` (clamped to the line) and draws the move,
+  // scrolling the view as the library's own key functions do.
+  void MoveCursor(std::ptrdiff_t i);
+
  private:
   friend struct detail::BufferAccess;
 

@@ -12,6 +12,20 @@ using Char = std::int32_t;
 // A Windows virtual key code (vk::Left and friends).
 using KeyCode = std::uint16_t;
 
+// The modifier keys held with a key, as a bitmask: Modifiers::Alt |
+// Modifiers::Ctrl. The values are those a terminal's key sequences use.
+enum class Modifiers : std::uint8_t { None = 0, Shift = 1, Alt = 2, Ctrl = 4 };
+
+constexpr Modifiers operator|(Modifiers a, Modifiers b) {
+  return static_cast<Modifiers>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr Modifiers operator&(Modifiers a, Modifiers b) {
+  return static_cast<Modifiers>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
+constexpr Modifiers& operator|=(Modifiers& a, Modifiers b) { return a = a | b; }
+// True when `set` holds every modifier in `m` (and `m` is not None).
+constexpr bool HasModifiers(Modifiers set, Modifiers m) { return m != Modifiers::None && (set & m) == m; }
+
 // What a key function tells the read loop: keep reading, or the line is done.
 // Any value other than Enter keeps the loop going.
 using KeyFuncResult = std::intptr_t;
@@ -20,9 +34,14 @@ inline constexpr KeyFuncResult Enter = 1;
 
 // One key press. Keys with a character carry it whatever their key code;
 // ReadLine dispatches them by character, the others by key code.
+// `modifiers` says which of Shift, Alt and Ctrl were held: on Windows from
+// the key event; on a terminal Alt for a key sent after ESC, and whatever
+// an escape sequence's modifier parameter says (Ctrl+Left as "ESC [1;5D").
+// A terminal's control character (Ctrl+A as 0x01) carries no modifier.
 struct KeyPress {
   Char unicode;     // the character; 0 for keys without one (arrows, F1, Shift)
   KeyCode keycode;  // the Windows virtual key code
+  Modifiers modifiers = Modifiers::None;
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 

@@ -1,0 +1,62 @@
+// tamro-repl: a small read-eval-print loop with every interactive feature of
+// tamro turned on. It echoes each line it reads as "=> line".
+//
+//   tamro-repl [--history FILE]
+//
+// Tab completes the word before the cursor from help, hello, history and
+// quit. With --history, FILE is loaded at start and saved after each line. The
+// loop ends at "quit", at Ctrl+D on an empty line, or when input ends, with
+// exit status 0. Ctrl+C drops the line being typed.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tamro/readline.h"
+
+namespace {
+
+// The words that start with the word before the cursor.
+std::vector<std::string> complete(std::string_view line, std::size_t cursor) {
+  std::string_view before = line.substr(0, cursor);
+  std::string_view word = before.substr(before.find_last_of(" \t") + 1);
+  std::vector<std::string> out;
+  for (std::string_view w : {"help", "hello", "history", "quit"}) {
+    if (w.starts_with(word)) out.emplace_back(w);
+  }
+  return out;
+}
+
+void reportHistoryError(const tamro::HistoryFileResult& r) {
+  if (!r) std::fprintf(stderr, "tamro-repl: history: %s\n", r.error.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string historyFile;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--history" && i + 1 < argc) {
+      historyFile = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: tamro-repl [--history FILE]\n");
+      return 2;
+    }
+  }
+
+  tamro::BindAll();
+  tamro::SetCompletion(complete);
+  if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));
+
+  for (;;) {
+    tamro::LineResult line = tamro::GetLine("> ");
+    if (line.end == tamro::LineEnd::InputEnded) break;
+    if (line.end == tamro::LineEnd::Cancelled) continue;
+    tamro::AddHistory(line.text);
+    if (!historyFile.empty()) reportHistoryError(tamro::SaveHistory(historyFile));
+    if (line.text == "quit") break;
+    tamro::Print("=> " + line.text + "\n");
+  }
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "completion.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "utf.h"
+#include "width.h"
+#include "words.h"
+
+namespace tamro::detail {
+
+std::ptrdiff_t completionStart(std::span<const Char> line, std::ptrdiff_t cursor) {
+  auto pos = std::clamp<std::ptrdiff_t>(cursor, 0, static_cast<std::ptrdiff_t>(line.size()));
+  while (pos > 0 && !isSpace(line[pos - 1])) --pos;
+  return pos;
+}
+
+std::vector<Text> sortedCandidates(const std::vector<std::string>& candidates) {
+  std::vector<Text> out;
+  out.reserve(candidates.size());
+  for (const std::string& c : candidates) {
+    if (!c.empty()) out.push_back(decodeUtf8(c));
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+Text commonPrefix(std::span<const Text> candidates) {
+  if (candidates.empty()) return {};
+  Text prefix = candidates.front();
+  for (const Text& c : candidates.subspan(1)) {
+    auto end = std::mismatch(prefix.begin(), prefix.end(), c.begin(), c.end()).first;
+    prefix.erase(end, prefix.end());
+  }
+  return prefix;
+}
+
+TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again) {
+  if (candidates.empty()) return {TabAction::Bell, {}};
+  if (candidates.size() == 1) {
+    const Text& only = candidates.front();
+    if (std::equal(only.begin(), only.end(), word.begin(), word.end())) return {TabAction::Nothing, {}};
+    return {TabAction::Replace, only};
+  }
+  if (again) return {TabAction::List, {}};
+  Text prefix = commonPrefix(candidates);
+  if (prefix.size() > word.size()) return {TabAction::Replace, std::move(prefix)};
+  return {TabAction::Bell, {}};
+}
+
+namespace {
+std::ptrdiff_t widthOf(const Text& t, WidthRule rule) {
+  std::ptrdiff_t w = 0;
+  for (Char c : t) w += charWidth(rule, c);
+  return w;
+}
+}  // namespace
+
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule) {
+  if (items.empty()) return {};
+  std::vector<std::ptrdiff_t> widths;
+  widths.reserve(items.size());
+  for (const Text& t : items) widths.push_back(widthOf(t, rule));
+  std::ptrdiff_t widest = *std::max_element(widths.begin(), widths.end());
+  std::ptrdiff_t pitch = widest + 2;
+  auto n = static_cast<std::ptrdiff_t>(items.size());
+
+  // As many columns as keep the row narrower than the console; then as few
+  // as the rows need, so no column stands empty.
+  std::ptrdiff_t columns = 1;
+  while (columns < n && columns * pitch + widest < width) ++columns;
+  std::ptrdiff_t rows = (n + columns - 1) / columns;
+  columns = (n + rows - 1) / rows;
+
+  std::vector<Text> out(static_cast<std::size_t>(rows));
+  for (std::ptrdiff_t r = 0; r < rows; ++r) {
+    Text& row = out[static_cast<std::size_t>(r)];
+    for (std::ptrdiff_t c = 0; c < columns; ++c) {
+      std::ptrdiff_t i = c * rows + r;
+      if (i >= n) break;
+      const Text& item = items[static_cast<std::size_t>(i)];
+      row.insert(row.end(), item.begin(), item.end());
+      bool last = c + 1 == columns || i + rows >= n;
+      if (!last) row.insert(row.end(), static_cast<std::size_t>(pitch - widths[static_cast<std::size_t>(i)]), ' ');
+    }
+  }
+  return out;
+}
+
+}  // namespace tamro::detail

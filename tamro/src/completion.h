@@ -1,0 +1,54 @@
+// The pure parts of completion: which word the candidates replace, what
+// several candidates have in common, and how a list of them is laid out in
+// columns below the line.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tamro/display.h"
+#include "tamro/types.h"
+
+namespace tamro::detail {
+
+using Text = std::vector<Char>;
+
+// Start of the word that completion replaces: the run of non-whitespace
+// characters that ends at `cursor` (clamped to 0..line.size()). Equal to
+// `cursor` when the character before it is whitespace or there is none.
+std::ptrdiff_t completionStart(std::span<const Char> line, std::ptrdiff_t cursor);
+
+// The candidates as characters (malformed UTF-8 as U+FFFD), in code point
+// order, without duplicates and without empty ones.
+std::vector<Text> sortedCandidates(const std::vector<std::string>& candidates);
+
+// The longest run of characters that every candidate starts with; empty
+// when there are none.
+Text commonPrefix(std::span<const Text> candidates);
+
+// What Tab does with the candidates for `word`, the text it would replace.
+struct TabAction {
+  enum Kind {
+    Nothing,  // the one candidate is the word already
+    Replace,  // `text` replaces the word
+    Bell,     // no candidate, or several whose common prefix adds nothing
+    List,     // several, and Tab came again right after a Bell for them
+  } kind;
+  Text text;
+};
+
+// One candidate replaces the word; several put their common prefix in its
+// place when that is longer than the word, else ring, and list themselves
+// when `again` (the previous key was a Tab that rang over several).
+TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again);
+
+// A list laid out in columns, read top to bottom and then left to right.
+// Every row is narrower than `width` columns, so the console never wraps
+// it, unless a single candidate is that wide (then one a row). Columns are
+// two columns wider than the widest candidate; the last one on a row is not
+// padded. Widths are by `rule`, so the items should already be what will
+// be drawn.
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule);
+
+}  // namespace tamro::detail

@@ -1,0 +1,44 @@
+#include "history_search.h"
+
+#include <algorithm>
+
+namespace tamro::detail {
+
+bool HistorySearch::narrow(Char c) {
+  save();
+  needle_.push_back(c);
+  if (failing_) return false;  // a longer text cannot match where a shorter one did not
+  std::size_t end = match_ ? match_->entry + 1 : history_.size();
+  std::optional<History::Match> found = history_.findBefore(needle_, end);
+  if (!found) {
+    failing_ = true;
+    return false;
+  }
+  match_ = found;
+  return true;
+}
+
+bool HistorySearch::again() {
+  if (needle_.empty() || failing_ || !match_) return false;
+  const Text& current = history_.at(match_->entry);
+  std::size_t end = match_->entry;
+  std::optional<History::Match> found;
+  // An older entry with the same text as the one shown would look like no step at all.
+  while ((found = history_.findBefore(needle_, end)) && history_.at(found->entry) == current) end = found->entry;
+  if (!found) return false;
+  save();
+  match_ = found;
+  return true;
+}
+
+bool HistorySearch::widen() {
+  if (undo_.empty()) return false;
+  const Step& s = undo_.back();
+  needle_.resize(s.needleLength);
+  match_ = s.match;
+  failing_ = s.failing;
+  undo_.pop_back();
+  return true;
+}
+
+}  // namespace tamro::detail

@@ -1,0 +1,334 @@
+// The history store (adding, capacity, browsing, reverse search), the history
+// file's format, and the platform's whole-file read and atomic replace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "history.h"
+#include "history_search.h"
+#include "utf.h"
+
+namespace tamro::test {
+namespace {
+
+using detail::History;
+using detail::Text;
+
+std::string utf8(const Text& t) {
+  std::string s;
+  for (Char c : t) detail::appendUtf8(s, c);
+  return s;
+}
+
+std::string utf8(const Text* t) { return t ? utf8(*t) : "(none)"; }
+
+std::vector<std::string> entries(const History& h) {
+  std::vector<std::string> v;
+  for (std::size_t i = 0; i < h.size(); ++i) v.push_back(utf8(h.at(i)));
+  return v;
+}
+
+History with(std::initializer_list<std::string_view> lines) {
+  History h;
+  for (std::string_view l : lines) h.add(l);
+  return h;
+}
+
+TEST(History, AddSkipsEmptyLinesAndARepeatOfTheNewest) {
+  History h;
+  EXPECT_TRUE(h.add("one"));
+  EXPECT_FALSE(h.add(""));
+  EXPECT_TRUE(h.add("two"));
+  EXPECT_FALSE(h.add("two"));
+  EXPECT_TRUE(h.add("one"));  // a repeat of an older entry is added
+  EXPECT_TRUE(h.add("one "));
+  EXPECT_EQ(entries(h), (std::vector<std::string>{"one", "two", "one", "one "}));
+}
+
+TEST(History, AddCutsALineAt255Characters) {
+  History h;
+  h.add(std::string(300, 'a'));
+  EXPECT_EQ(h.at(0).size(), 255u);
+  // A 300-character line and its first 255 characters count as a repeat.
+  EXPECT_FALSE(h.add(std::string(255, 'a')));
+  EXPECT_EQ(h.size(), 1u);
+}
+
+TEST(History, CapacityDropsTheOldest) {
+  History h;
+  EXPECT_EQ(h.capacity(), 1000u);
+  for (int i = 0; i < 1005; ++i) h.add(std::to_string(i));
+  EXPECT_EQ(h.size(), 1000u);
+  EXPECT_EQ(utf8(h.at(0)), "5");
+  EXPECT_EQ(utf8(h.at(999)), "1004");
+
+  h.setCapacity(2);  // shrinking drops at once, oldest first
+  EXPECT_EQ(entries(h), (std::vector<std::string>{"1003", "1004"}));
+  h.add("x");
+  EXPECT_EQ(entries(h), (std::vector<std::string>{"1004", "x"}));
+
+  h.setCapacity(0);
+  EXPECT_FALSE(h.add("y"));
+  EXPECT_EQ(h.size(), 0u);
+}
+
+TEST(History, BrowsingKeepsTheLineBeingTyped) {
+  History h = with({"one", "two"});
+  Text typed = detail::decodeUtf8("draft");
+  EXPECT_EQ(utf8(h.next()), "(none)");  // already at the line being typed
+  EXPECT_EQ(utf8(h.previous(typed)), "two");
+  // What is passed later is an edited entry, not the typed line: not kept.
+  EXPECT_EQ(utf8(h.previous(detail::decodeUtf8("two, edited"))), "one");
+  EXPECT_EQ(utf8(h.previous(typed)), "(none)");  // the oldest stays
+  EXPECT_EQ(h.position(), 0u);
+  EXPECT_EQ(utf8(h.next()), "two");
+  EXPECT_EQ(utf8(h.next()), "draft");  // after the newest comes the typed line
+  EXPECT_EQ(utf8(h.next()), "(none)");
+  EXPECT_EQ(h.position(), 2u);
+
+  // Adding ends browsing: the next previous starts from the newest again.
+  h.previous(typed);
+  h.previous(typed);
+  h.add("three");
+  EXPECT_EQ(h.position(), 3u);
+  EXPECT_EQ(utf8(h.previous(Text{})), "three");
+  EXPECT_EQ(utf8(h.next()), "");
+
+  History empty;
+  EXPECT_EQ(empty.previous(typed), nullptr);
+  EXPECT_EQ(empty.next(), nullptr);
+}
+
+TEST(History, MoveToKeepsTheTypedLineOnce) {
+  History h = with({"a", "b", "c"});
+  h.moveTo(1, detail::decodeUtf8("typed"));
+  h.moveTo(0, detail::decodeUtf8("not kept"));
+  EXPECT_EQ(utf8(h.next()), "b");
+  EXPECT_EQ(utf8(h.next()), "c");
+  EXPECT_EQ(utf8(h.next()), "typed");
+  h.moveTo(7, Text{});  // out of range: nothing happens
+  EXPECT_EQ(h.position(), 3u);
+}
+
+TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
+  History h = with({"hello world", "x", "word word", "y"});
+  using M = History::Match;
+  struct {
+    std::string needle;
+    std::size_t end;
+    std::optional<M> found;
+  } cases[] = {
+      {"wor", 4, M{2, 5}},                                   // newest match, last occurrence in it
+      {"wor", 2, M{0, 6}},                                   // searching on, below the entry found
+      {"wor", 99, M{2, 5}},                                  // an end past the newest is the newest
+      {"word w", 4, M{2, 0}},   {"hello", 0, std::nullopt},  // nothing before the oldest
+      {"zzz", 4, std::nullopt}, {"", 3, M{2, 0}},            // the empty needle matches any entry
+      {"o w", 1, M{0, 4}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(h.findBefore(detail::decodeUtf8(c.needle), c.end), c.found) << c.needle << " before " << c.end;
+  }
+  // Characters, not bytes: the position counts code points.
+  History wide = with({"\u4E00\u4E8Cab\u4E8C"});
+  EXPECT_EQ(wide.findBefore(detail::decodeUtf8("\u4E8C"), 1), (M{0, 4}));
+}
+
+// One step of a search and what it must leave: the text, the match (entry
+// and position, or none) and whether it is failing.
+struct SearchStep {
+  char op;  // a character to narrow by, '<' to widen, '^' for again
+  bool ok;
+  std::string needle;
+  std::optional<History::Match> match;
+  bool failing;
+};
+
+void runSearch(const History& h, std::initializer_list<SearchStep> steps) {
+  detail::HistorySearch s(h);
+  int n = 0;
+  for (const SearchStep& st : steps) {
+    bool ok = st.op == '<' ? s.widen() : st.op == '^' ? s.again() : s.narrow(st.op);
+    SCOPED_TRACE(testing::Message() << "step " << n++ << " '" << st.op << "'");
+    EXPECT_EQ(ok, st.ok);
+    EXPECT_EQ(utf8(s.needle()), st.needle);
+    EXPECT_EQ(s.match(), st.match);
+    EXPECT_EQ(s.failing(), st.failing);
+  }
+}
+
+TEST(HistorySearch, NarrowAgainAndWiden) {
+  using M = History::Match;
+  History h = with({"make test", "git commit", "make all", "ls", "make all", "vim"});
+  runSearch(h, {
+                   {'^', false, "", std::nullopt, false},  // nothing to repeat yet
+                   {'<', false, "", std::nullopt, false},  // nothing to undo
+                   {'m', true, "m", M{5, 2}, false},       // "vim", the newest with an m
+                   {'a', true, "ma", M{4, 0}, false},      // narrowing moves on to older entries
+                   {'^', true, "ma", M{0, 0}, false},      // entry 2 is skipped: the text shown already
+                   {'^', false, "ma", M{0, 0}, false},     // no older match: nothing changes
+                   {'x', false, "max", M{0, 0}, true},     // no match: the text grows, the match stays
+                   {'y', false, "maxy", M{0, 0}, true},
+                   {'^', false, "maxy", M{0, 0}, true},
+                   {'<', true, "max", M{0, 0}, true},
+                   {'<', true, "ma", M{0, 0}, false},
+                   {'<', true, "ma", M{4, 0}, false},  // widening undoes an again too
+                   {'k', true, "mak", M{4, 0}, false},
+                   {'<', true, "ma", M{4, 0}, false},
+                   {'<', true, "m", M{5, 2}, false},
+                   {'<', true, "", std::nullopt, false},
+                   {'<', false, "", std::nullopt, false},
+               });
+  // Narrowing keeps to the current match and older ones, never newer.
+  runSearch(with({"abc", "ab"}),
+            {{'a', true, "a", M{1, 0}, false}, {'b', true, "ab", M{1, 0}, false}, {'c', true, "abc", M{0, 0}, false}});
+  runSearch(History{}, {{'a', false, "a", std::nullopt, true}, {'^', false, "a", std::nullopt, true}});
+}
+
+// ---- The file format ----
+
+TEST(HistoryFile, ParseDecodesCutsAndKeepsControls) {
+  struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"plain", "one\ntwo\n", {"one", "two"}},
+      {"no final line feed", "one\ntwo", {"one", "two"}},
+      {"empty lines", "\n\none\n\n\n", {"one"}},
+      {"CRLF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"lone CR kept", "a\rb\n", {"a\rb"}},
+      {"invalid UTF-8",
+       "a\xFF\xC0\xAF"
+       "b\n\xE4\xB8",
+       {"a\uFFFD\uFFFD\uFFFD"
+        "b",
+        "\uFFFD\uFFFD"}},
+      {"escape sequences", "\x1B[31mred\x1B[0m\n\x1B]0;title\x07\n", {"\x1B[31mred\x1B[0m", "\x1B]0;title\x07"}},
+      {"NUL and C1", std::string("a\0b\xC2\x9B\n", 6), {std::string("a\0b\xC2\x9B", 5)}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const Text& t : detail::parseHistoryFile(c.file)) got.push_back(utf8(t));
+    EXPECT_EQ(got, c.entries) << c.name;
+  }
+}
+
+TEST(HistoryFile, ParseCutsLongLinesAt255Characters) {
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "\u4E00";
+  auto got = detail::parseHistoryFile(std::string(1000, 'a') + "\n" + wide + "\nnext");
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].size(), 255u);
+  EXPECT_EQ(got[1], Text(255, 0x4E00));  // cut at characters, never inside one
+  EXPECT_EQ(utf8(got[2]), "next");
+}
+
+TEST(HistoryFile, FormatRoundTrips) {
+  History h = with({"one", "\u4E00 wide", "\x1B[1mbold", "two\nlines"});
+  std::string file = detail::formatHistoryFile(h);
+  EXPECT_EQ(file, "one\n\u4E00 wide\n\x1B[1mbold\ntwo lines\n");
+  std::vector<std::string> back;
+  for (const Text& t : detail::parseHistoryFile(file)) back.push_back(utf8(t));
+  EXPECT_EQ(back, (std::vector<std::string>{"one", "\u4E00 wide", "\x1B[1mbold", "two lines"}));
+  EXPECT_EQ(detail::formatHistoryFile(History{}), "");
+}
+
+// ---- Files on disk ----
+
+namespace fs = std::filesystem;
+
+// A fresh directory of its own for each test, removed afterwards.
+class HistoryDisk : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("tamro-history-" + std::string(info->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Paths go to the library as UTF-8, whatever the platform's own form.
+  static fs::path fromUtf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+  static std::string toUtf8(const fs::path& p) {
+    std::u8string u = p.u8string();
+    return {u.begin(), u.end()};
+  }
+  std::string path(std::string_view name) const { return toUtf8(dir / fromUtf8(name)); }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(toUtf8(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string contents(const std::string& p) {
+    std::ifstream in(fromUtf8(p), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(HistoryDisk, ReplaceWritesOrReplacesAndLeavesNoTemporaryFile) {
+  std::string file = path("history");
+  EXPECT_EQ(detail::replaceFileAtomically(file, "one\n"), "");
+  EXPECT_EQ(contents(file), "one\n");
+  std::string big(100000, 'x');  // more than one write's worth
+  EXPECT_EQ(detail::replaceFileAtomically(file, big), "");
+  EXPECT_EQ(contents(file), big);
+  EXPECT_EQ(detail::replaceFileAtomically(file, ""), "");
+  EXPECT_EQ(contents(file), "");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
+}
+
+TEST_F(HistoryDisk, ReadGivesTheBytesOrSaysMissing) {
+  std::string file = path("history");
+  std::string bytes("a\0\xFF\r\n", 5);
+  ASSERT_EQ(detail::replaceFileAtomically(file, bytes), "");
+  detail::FileRead r = detail::readWholeFile(file);
+  EXPECT_EQ(r.status, detail::FileRead::Status::Read);
+  EXPECT_EQ(r.bytes, bytes);
+
+  r = detail::readWholeFile(path("absent"));
+  EXPECT_EQ(r.status, detail::FileRead::Status::Missing);
+  r = detail::readWholeFile(path("no-such-dir/history"));
+  EXPECT_EQ(r.status, detail::FileRead::Status::Missing);
+
+  fs::create_directory(dir / "a-directory");
+  r = detail::readWholeFile(path("a-directory"));
+  EXPECT_EQ(r.status, detail::FileRead::Status::Failed);
+  EXPECT_NE(r.error, "");
+}
+
+TEST_F(HistoryDisk, AFailedReplaceLeavesTheTargetAndNoTemporaryFile) {
+  // A directory in the file's place cannot be replaced by a file.
+  fs::create_directory(dir / "history");
+  std::ofstream(dir / "history" / "keep") << "kept";
+  std::string error = detail::replaceFileAtomically(path("history"), "new\n");
+  EXPECT_NE(error, "");
+  EXPECT_EQ(contents((dir / "history" / "keep").string()), "kept");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
+
+  // No directory to put the temporary file in.
+  EXPECT_NE(detail::replaceFileAtomically(path("missing/history"), "x"), "");
+  EXPECT_NE(detail::replaceFileAtomically("", "x"), "");
+  EXPECT_NE(detail::replaceFileAtomically(path("nul") + std::string(1, '\0') + "x", "x"), "");
+  EXPECT_EQ(detail::readWholeFile(path("nul") + std::string(1, '\0')).status, detail::FileRead::Status::Failed);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
+}
+
+TEST_F(HistoryDisk, PathsAreUtf8) {
+  std::string file = path("h\u00E9\u4E00");
+  ASSERT_EQ(detail::replaceFileAtomically(file, "x\n"), "");
+  EXPECT_EQ(detail::readWholeFile(file).bytes, "x\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"h\u00E9\u4E00"}));
+}
+
+}  // namespace
+}  // namespace tamro::test

@@ -1,0 +1,77 @@
+// The kill buffer: what a yank gives back after kills, alone or in a row.
+#include "kill_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include "utf.h"
+
+namespace tamro::detail {
+namespace {
+
+using Side = KillBuffer::Side;
+
+std::string str(std::span<const Char> text) {
+  std::string s;
+  for (Char c : text) appendUtf8(s, c);
+  return s;
+}
+
+TEST(KillBuffer, ConsecutiveKillsJoinOnTheirSide) {
+  struct Kill {
+    const char* text;
+    Side side;
+    bool afterOtherKey;  // a key that killed nothing came before this kill
+  };
+  struct {
+    const char* name;
+    std::vector<Kill> kills;
+    const char* expected;
+  } cases[] = {
+      {"one kill", {{"abc", Side::After, false}}, "abc"},
+      {"kills after the cursor append", {{"foo", Side::After, false}, {" bar", Side::After, false}}, "foo bar"},
+      {"kills before the cursor prepend", {{"bar", Side::Before, false}, {"foo ", Side::Before, false}}, "foo bar"},
+      {"mixed sides", {{"b", Side::After, false}, {"a", Side::Before, false}, {"c", Side::After, false}}, "abc"},
+      {"an empty kill keeps the chain",
+       {{"x", Side::After, false}, {"", Side::After, false}, {"y", Side::After, false}},
+       "xy"},
+      {"a key between kills starts afresh", {{"old", Side::After, false}, {"new", Side::After, true}}, "new"},
+  };
+  for (const auto& c : cases) {
+    KillBuffer k;
+    for (const Kill& kill : c.kills) {
+      if (kill.afterOtherKey) k.keyDone();
+      k.kill(decodeUtf8(kill.text), kill.side);
+      k.keyDone();
+    }
+    EXPECT_EQ(str(k.text()), c.expected) << c.name;
+  }
+}
+
+TEST(KillBuffer, EmptyUntilAKill) {
+  KillBuffer k;
+  EXPECT_TRUE(k.text().empty());
+  k.keyDone();
+  EXPECT_TRUE(k.text().empty());
+}
+
+TEST(KillBuffer, NeverHoldsMoreThanALine) {
+  std::vector<Char> a(200, 'a'), b(200, 'b');
+  KillBuffer after;
+  after.kill(a, Side::After);
+  after.keyDone();
+  after.kill(b, Side::After);
+  ASSERT_EQ(after.text().size(), 255u);
+  EXPECT_EQ(after.text().front(), 'a');
+  EXPECT_EQ(after.text()[200], 'b');
+
+  KillBuffer before;
+  before.kill(a, Side::Before);
+  before.keyDone();
+  before.kill(b, Side::Before);
+  ASSERT_EQ(before.text().size(), 255u);
+  EXPECT_EQ(before.text().front(), 'b');
+  EXPECT_EQ(before.text()[200], 'a');
+}
+
+}  // namespace
+}  // namespace tamro::detail

@@ -1,0 +1,174 @@
+// A line read after a prompt; how a line ends (Enter, cancel, end of
+// input); and the prompt and line drawn again in place.
+#include <gtest/gtest.h>
+
+#include "prompt.h"
+#include "support.h"
+
+namespace tamro::test {
+namespace {
+
+const KeyPress CtrlC{0x03, 'C'};
+const KeyPress CtrlD{0x04, 'D'};
+
+detail::Text chars(std::string_view s) { return detail::decodeUtf8(s); }
+
+TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {
+  FakeSession s;
+  s.batch(text("hi") + EnterKey);
+  LineResult r = detail::readLine(s.session, "> ");
+  EXPECT_EQ(r.text, "hi");
+  EXPECT_EQ(s.console.output, "> hi\n");
+  ASSERT_GE(s.console.calls.size(), 2u);
+  EXPECT_EQ(s.console.calls[0], "write > ");  // before the console is read
+  EXPECT_EQ(s.session.prompt, chars("> "));
+}
+
+TEST(Prompt, ItsWidthHoldsForItsReadAndAnEmptyOneKeepsTheSessions) {
+  Line line;
+  line.session.promptWidth = 7;  // as a caller says for a prompt it wrote itself
+  detail::startPrompt(line.session, "");
+  EXPECT_EQ(line.session.promptWidth, 7);
+  detail::startPrompt(line.session, "two\nlines " + W + ">");
+  EXPECT_EQ(line.drawn(), "two\nlines " + W + ">");
+  EXPECT_EQ(line.session.prompt, chars("lines " + W + ">"));
+  EXPECT_EQ(line.session.promptWidth, 9);
+
+  FakeSession s;
+  s.session.promptWidth = 7;
+  s.batch({EnterKey});
+  detail::readLine(s.session, "> ");
+  EXPECT_EQ(s.session.promptWidth, 7);  // back after the read
+}
+
+TEST(Prompt, AnEmptyOneWritesNothing) {
+  FakeSession empty;  // no prompt: exactly the bytes of ReadLine()
+  empty.batch(text("a") + EnterKey);
+  EXPECT_EQ(detail::readLine(empty.session, ""), (LineResult{"a", LineEnd::Entered}));
+  EXPECT_EQ(empty.console.output, "a\n");
+}
+
+// How a line ends, with Ctrl+C and Ctrl+D bound to the functions made for them.
+TEST(LineEnd, EnterCancelAndEndOfInput) {
+  ScopedBinding<Char> cancel(KeyMap, 0x03, KeyFuncCancel);
+  ScopedBinding<Char> eof(KeyMap, 0x04, KeyFuncEndOfInput);
+  struct {
+    const char* name;
+    Keys keys;  // then input ends
+    LineResult result;
+    std::string drawn;
+  } cases[] = {
+      {"Enter", text("ab") + EnterKey, {"ab", LineEnd::Entered}, "ab\n"},
+      {"Ctrl+C drops the line", text("ab") + LeftKey + CtrlC, {"", LineEnd::Cancelled}, "ab\b\n"},
+      {"Ctrl+C on an empty line", {CtrlC}, {"", LineEnd::Cancelled}, "\n"},
+      {"Ctrl+D on an empty line", {CtrlD}, {"", LineEnd::InputEnded}, "\n"},
+      {"Ctrl+D deletes on a line with text",
+       text("ab") + LeftKey + CtrlD + EnterKey,
+       {"a", LineEnd::Entered},
+       "ab\b \b\n"},
+      {"Ctrl+D at the end of a line with text", text("ab") + CtrlD + EnterKey, {"ab", LineEnd::Entered}, "ab\n"},
+      {"Ctrl+D once the line is emptied", text("a") + BackspaceKey + CtrlD, {"", LineEnd::InputEnded}, "a\b \b\n"},
+      {"input ends on an empty line", {}, {"", LineEnd::InputEnded}, "\n"},
+      {"input ends after text: a last line", text("ab"), {"ab", LineEnd::Entered}, "ab\n"},
+  };
+  for (const auto& c : cases) {
+    FakeSession s;
+    s.batch(c.keys);
+    EXPECT_EQ(detail::readLine(s.session, ""), c.result) << c.name;
+    EXPECT_EQ(s.drawn(), c.drawn) << c.name;
+  }
+}
+
+TEST(LineEnd, EndedInputStaysEndedAndReadLineKeepsItsContract) {
+  ScopedBinding<Char> cancel(KeyMap, 0x03, KeyFuncCancel);
+  FakeSession s;
+  s.batch(text("one") + EnterKey);
+  s.batch(text("two") + CtrlC);
+  s.batch(text("three"));
+  EXPECT_EQ(detail::readLine(s.session), "one");
+  EXPECT_EQ(detail::readLine(s.session), "");  // cancelled: nothing of it comes back
+  EXPECT_EQ(detail::readLine(s.session, "> "), (LineResult{"three", LineEnd::Entered}));
+  EXPECT_EQ(detail::readLine(s.session, "> "), (LineResult{"", LineEnd::InputEnded}));
+  EXPECT_EQ(detail::readLine(s.session), "");
+  EXPECT_EQ(s.drawn(), "one\ntwo\n> three\n> \n\n");
+}
+
+// ---- Drawing the prompt and line again ----
+
+struct RedrawCase {
+  const char* name;
+  std::string prompt;
+  Keys keys;
+};
+
+const RedrawCase redraws[] = {
+    {"cursor inside a short line", "> ", text("hello world") + times(3, LeftKey)},
+    {"empty line", "> ", {}},
+    {"no prompt", "", text("abc") + LeftKey},
+    {"wide characters and a wide prompt", W + ": ", text("a" + W + "b" + W2) + times(2, LeftKey)},
+    {"scrolled view", "$ ", text(rep("0123456789", 10)) + times(5, LeftKey)},
+    {"scrolled view at the left edge", "$ ", text(rep("0123456789", 10)) + HomeKey + EndKey + times(58, LeftKey)},
+};
+
+// A line as GetLine starts it, with the keys pressed and everything drawn fed to a screen.
+struct PromptedLine : Line {
+  Screen screen;
+  explicit PromptedLine(const RedrawCase& c) {
+    detail::startPrompt(session, c.prompt);
+    screen.feed(drawn());
+    for (const KeyPress& k : c.keys) {
+      press(k);
+      screen.feed(drawn());
+    }
+  }
+};
+
+TEST(Redraw, ThePromptAndLineComeBackWithTheCursorWhereItWas) {
+  for (const RedrawCase& c : redraws) {
+    PromptedLine line(c);
+    State before = line.state();
+    std::string rowBefore = line.screen.row();
+    long colBefore = line.screen.col;
+
+    detail::redrawPromptAndLine(line.access());
+    line.screen.feed(line.drawn());
+    EXPECT_EQ(line.state(), before) << c.name;
+    EXPECT_EQ(line.screen.row(), rowBefore) << c.name;
+    EXPECT_EQ(line.screen.col, colBefore) << c.name;
+    std::string shown = c.prompt + viewOf(line.b).text;
+    EXPECT_EQ(line.screen.row(), shown.substr(0, shown.find_last_not_of(' ') + 1)) << c.name;
+  }
+}
+
+TEST(Redraw, WipesWithSpacesAndDrawsAgainExactly) {
+  PromptedLine line(redraws[0]);  // "> hello world", cursor before "rld"
+  detail::redrawPromptAndLine(line.access());
+  EXPECT_EQ(line.drawn(), bs(10) + sp(13) + bs(13) + "> hello world" + bs(3));
+
+  // A longer text in the prompt's place wipes what the old one covered.
+  detail::wipePromptAndLine(line.access());
+  line.session.shownPrompt = chars("(search)'': ");
+  detail::drawPromptAndLine(line.access());
+  line.screen.feed(line.drawn());
+  EXPECT_EQ(line.screen.row(), "(search)'': hello world");
+  EXPECT_EQ(line.screen.col, 12 + 8);
+  detail::wipePromptAndLine(line.access());
+  line.session.shownPrompt.clear();
+  detail::drawPromptAndLine(line.access());
+  line.screen.feed(line.drawn());
+  EXPECT_EQ(line.screen.row(), "hello world");
+  EXPECT_EQ(line.screen.col, 8);
+}
+
+TEST(PrintAbove, WipesWritesAndDrawsThePromptAndLineAgain) {
+  PromptedLine line(redraws[0]);  // "> hello world", cursor before "rld"
+  line.session.line = &line.b;
+  detail::printAbove(line.session, "note\x07 two\nlines\n");
+  EXPECT_EQ(line.drawn(), bs(10) + sp(13) + bs(13) + "note? two\nlines\n" + "> hello world" + bs(3));
+  line.session.line = nullptr;  // no line being read: the text and a line feed
+  detail::printAbove(line.session, "plain");
+  EXPECT_EQ(line.drawn(), "plain\n");
+}
+
+}  // namespace
+}  // namespace tamro::test

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""tamro-repl in a real terminal, as a person sees it: history, reverse
+search, cancel and end of input, with a history file; kill and yank, word
+motion and completion.
+
+Uses demo_tmux_test's Pane (a private tmux server, one 120x20 pane running
+the program from a script that prints its exit status and keeps the
+terminal settings from before and after it).
+
+Usage: repl_tmux_test.py PATH-TO-tamro-repl [unittest arguments]
+"""
+
+import os
+import shutil
+import stat
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import demo_tmux_test as tmux  # noqa: E402
+
+REPL = ""  # set from the command line
+
+
+class ReplInTerminal(unittest.TestCase):
+    def start(self, history=b""):
+        """Starts tamro-repl with a history file holding `history`."""
+        self.dir = tempfile.mkdtemp(prefix="tamro-repl-tmux-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.file = os.path.join(self.dir, "history")
+        if history:
+            with open(self.file, "wb") as f:
+                f.write(history)
+        wrapper = os.path.join(self.dir, "repl.sh")
+        with open(wrapper, "w") as f:
+            f.write(f"#!/bin/sh\nexec '{REPL}' --history '{self.file}'\n")
+        os.chmod(wrapper, 0o755)
+        tmux.DEMO = wrapper
+        self.pane = tmux.Pane()
+        self.addCleanup(self.pane.close)
+        self.lines = []  # the lines above the one being edited
+        self.edit("> ", 2)
+        end = time.monotonic() + tmux.DEADLINE
+        while not self.pane.key_mode():
+            self.assertLess(time.monotonic(), end, "the terminal never left line mode")
+            time.sleep(0.02)
+
+    def edit(self, line, cursor):
+        """The screen shows the lines so far and `line` being edited, the cursor at column `cursor`."""
+        self.pane.wait_for(self.lines + [line.rstrip()], cursor)
+
+    def enter(self, line, echo=True):
+        """Enter on `line`: it stays, its echo follows, a new prompt starts."""
+        self.pane.keys("Enter")
+        self.lines += [line] + ([f"=> {line[2:]}"] if echo else [])
+        self.edit("> ", 2)
+
+    def history(self):
+        with open(self.file, "rb") as f:
+            return f.read()
+
+    def test_history_search_cancel_and_end_of_input(self):
+        self.start()
+        p = self.pane
+        p.type("first")
+        self.enter("> first")
+        p.type("second thing")
+        self.enter("> second thing")
+
+        p.keys("Up")
+        self.edit("> second thing", 14)
+        p.keys("Up")
+        self.edit("> first", 7)
+        p.keys("Up")  # the oldest stays
+        self.edit("> first", 7)
+        p.keys("Down")
+        self.edit("> second thing", 14)
+        p.keys("Down")
+        self.edit("> ", 2)
+        p.type("draft")
+        p.keys("C-p")
+        self.edit("> second thing", 14)
+        p.keys("C-n")
+        self.edit("> draft", 7)
+
+        p.keys("C-c")  # the line stays on the screen; nothing is echoed
+        self.lines += ["> draft"]
+        self.edit("> ", 2)
+
+        p.keys("C-r")
+        self.edit("(search)'': ", 12)
+        p.type("fir")
+        self.edit("(search)'fir': first", 15)
+        p.type("x")
+        self.edit("(failed search)'firx': first", 23)
+        p.keys("BSpace")
+        self.edit("(search)'fir': first", 15)
+        p.keys("Escape")
+        self.edit("> ", 2)
+        p.keys("C-r")
+        p.type("thing")
+        self.edit("(search)'thing': second thing", 17 + 7)
+        p.keys("Right")  # takes the match into the editor, then moves
+        self.edit("> second thing", 2 + 8)
+        p.type("X")
+        self.edit("> second tXhing", 2 + 9)
+        p.keys("C-r")
+        p.type("fi")
+        self.enter("> first")
+
+        p.keys("C-d")
+        p.wait_for(self.lines + [">", "", "exit=0"])
+        self.assertEqual(p.stty("after"), p.stty("before"))
+        self.assertEqual(self.history(), b"first\nsecond thing\nfirst\n")
+        self.assertEqual(stat.S_IMODE(os.stat(self.file).st_mode), 0o600)
+
+    def test_a_saved_history_comes_back_and_quit_ends(self):
+        self.start(b"alpha\nbeta\n")
+        p = self.pane
+        p.keys("Up", "Up")
+        self.edit("> alpha", 7)
+        self.enter("> alpha")
+        p.type("quit")
+        p.keys("Enter")
+        p.wait_for(self.lines + ["> quit", "", "exit=0"])
+        self.assertEqual(self.history(), b"alpha\nbeta\nalpha\nquit\n")
+
+    def test_kill_yank_and_word_motion(self):
+        self.start()
+        p = self.pane
+        p.type("one two three")
+        p.keys("M-b")  # to the start of "three"
+        self.edit("> one two three", 2 + 8)
+        p.keys("C-Left")  # to the start of "two"
+        self.edit("> one two three", 2 + 4)
+        p.keys("M-d")  # kills "two"
+        self.edit("> one  three", 2 + 4)
+        p.keys("M-f")  # to the end of "three"
+        self.edit("> one  three", 2 + 10)
+        p.keys("C-y")
+        self.edit("> one  threetwo", 2 + 13)
+        p.keys("C-Right")  # at the end: stays
+        self.edit("> one  threetwo", 2 + 13)
+        p.keys("C-w")  # the whitespace word: "threetwo"
+        self.edit("> one", 2 + 5)
+        p.keys("C-u")  # right after a kill: joins it
+        self.edit("> ", 2)
+        p.keys("C-y")
+        self.edit("> one  threetwo", 2 + 13)
+        p.keys("M-BSpace")  # the word of letters before the cursor
+        self.edit("> one", 2 + 5)
+        p.keys("C-a", "C-k")
+        self.edit("> ", 2)
+        p.keys("C-y", "C-y")
+        p.type("!")
+        self.enter("> one  one  !")
+
+    def test_completion(self):
+        self.start()
+        p = self.pane
+        p.type("hi")
+        p.keys("Tab")  # one candidate
+        self.edit("> history", 2 + 7)
+        p.keys("C-u")
+        p.type("say he")
+        p.keys("Tab")  # hello and help: their common prefix
+        self.edit("> say hel", 2 + 7)
+        p.keys("Tab")  # again: the list below, the line again under it
+        self.lines += ["> say hel", "hello  help"]
+        self.edit("> say hel", 2 + 7)
+        p.type("p")
+        self.enter("> say help")
+        p.type("x")
+        p.keys("Tab")  # nothing matches: the line stays
+        self.edit("> x", 2 + 1)
+
+
+def main():
+    global REPL
+    if len(sys.argv) < 2:
+        sys.exit("usage: repl_tmux_test.py PATH-TO-tamro-repl [unittest arguments]")
+    REPL = os.path.abspath(sys.argv.pop(1))
+    if shutil.which("tmux") is None:
+        sys.exit("repl_tmux_test: tmux is not installed (Debian: apt-get install tmux)")
+    unittest.main()
+
+
+if __name__ == "__main__":
+    main()
