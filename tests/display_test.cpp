@@ -83,14 +83,15 @@ TEST(TerminalRule, KeysDrawTheseBytes) {
 }
 
 TEST(TerminalRule, DeletingAMarkRedrawsItsCharacter) {
-  // As a key function of the caller's own would: delete the mark, repaint.
-  TerminalLine line(text("a" + E + "b"));
+  // As a key function of the caller's own would: delete the first of two
+  // marks, repaint from there.
+  TerminalLine line(text("a" + E + "\u0308b"));
   line.drawn();
   ReadLineBuffer& b = line.b;
   EXPECT_EQ(b.Delete(2, 1), 0);
   b.Repaint(2, 0);
-  EXPECT_EQ(line.drawn(), "\beb\b");
-  EXPECT_EQ(b.String(), "aeb");
+  EXPECT_EQ(line.drawn(), "\be\u0308b\b");
+  EXPECT_EQ(b.String(), "ae\u0308b");
 }
 
 TEST(TerminalRule, TheRowShowsTheLineAfterEveryKey) {

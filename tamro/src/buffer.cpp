@@ -67,12 +67,9 @@ std::ptrdiff_t ReadLineBuffer::getWidthBetween(std::ptrdiff_t from, std::ptrdiff
 namespace {
 // Where Repaint starts drawing. Under the terminal rule a mark is drawn with
 // the character it belongs to: when `pos` is among the marks after a
-// character, or `del` is 0 (as when a mark was deleted there), the redraw
-// starts at that character, if it is in view.
-std::ptrdiff_t redrawStart(const detail::BufferAccess& b, std::ptrdiff_t pos, std::ptrdiff_t del) {
-  if (!b.joinsMarks() || pos <= b.viewstart) return pos;
-  bool amongMarks = pos < b.length && b.width(b.cells[pos]) == 0;
-  if (!amongMarks && del != 0) return pos;
+// character in view, the redraw starts at that character.
+std::ptrdiff_t redrawStart(const detail::BufferAccess& b, std::ptrdiff_t pos) {
+  if (!b.joinsMarks() || pos <= b.viewstart || pos >= b.length || b.width(b.cells[pos]) != 0) return pos;
   std::ptrdiff_t base = b.prevStop(pos);
   return base >= b.viewstart ? base : pos;
 }
@@ -82,7 +79,7 @@ void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   if (pos < 0 || pos > length) return;
   del = std::min(del, WidestLine);  // a huge count would not fit in memory
   detail::BufferAccess b(*this);
-  std::ptrdiff_t from = redrawStart(b, pos, del);
+  std::ptrdiff_t from = redrawStart(b, pos);
   std::ptrdiff_t back = getWidthBetween(from, pos);
   b.put(BS, back);
   std::ptrdiff_t vp = getWidthBetween(viewstart, from);
