@@ -342,228 +342,229 @@ TEST_F(Console, AFittedViewTakesTheWindowsWidth) {
   std::wstring shown = line.substr(line.size() - static_cast<std::size_t>(window - 2));
   EXPECT_EQ(screenFrom(at), shown);
   EXPECT_EQ(screenFrom({0, static_cast<SHORT>(at.Y + 1)}), L"");
+}
 
-  // The kill, yank and word keys from key events whose control-key state
-  // holds Alt or Ctrl, as a Windows console delivers them.
-  TEST_F(Console, KillAndWordKeysFromKeyEvents) {
-    using tamro::Modifiers;
-    using MK = tamro::ModifiedKey;
-    auto held = [](INPUT_RECORD r, DWORD state) {
-      r.Event.KeyEvent.dwControlKeyState = state;
-      return std::vector<INPUT_RECORD>{
-          r, key(r.Event.KeyEvent.uChar.UnicodeChar, r.Event.KeyEvent.wVirtualKeyCode, false)};
-    };
-    tamro::BindKillKeys();
-    tamro::BindWordKeys();
-    put(typed(L"one two three") + held(key(L'b', 'B'), LEFT_ALT_PRESSED) +  // to "three"
-        held(key(0, VK_LEFT), RIGHT_CTRL_PRESSED) +                         // to "two"
-        held(key(L'd', 'D'), LEFT_ALT_PRESSED) +                            // kills "two"
-        held(key(0, VK_RIGHT), LEFT_CTRL_PRESSED) +                         // past "three"
-        held(key(0x19, 'Y'), LEFT_CTRL_PRESSED) + typed(L".x") +            // yanks "two"
-        held(key(0x08, VK_BACK), LEFT_ALT_PRESSED) + typed(L"\r"));         // kills "x"
-    COORD at = cursor();
-    EXPECT_EQ(tamro::ReadLine(), "one  threetwo.");
-    EXPECT_EQ(screenFrom(at), L"one  threetwo.");
-    for (tamro::Char c : {0x0B, 0x15, 0x17, 0x19}) tamro::KeyMap.erase(c);
-    for (MK k :
-         {MK::Character(Modifiers::Alt, 'd'), MK::Character(Modifiers::Alt, 'D'), MK::Character(Modifiers::Alt, 0x08),
-          MK::Character(Modifiers::Alt, 'b'), MK::Character(Modifiers::Alt, 'B'), MK::Character(Modifiers::Alt, 'f'),
-          MK::Character(Modifiers::Alt, 'F'), MK::Code(Modifiers::Ctrl, VK_LEFT), MK::Code(Modifiers::Ctrl, VK_RIGHT)})
-      tamro::ModifiedMap.erase(k);
-  }
-
-  // The list a second Tab shows, on the console's screen: the prompt and the
-  // line, the candidates on the row below, then the prompt and the line again.
-  TEST_F(Console, CompletionListOnTheScreen) {
-    tamro::SetCompletion([](std::string_view, std::size_t) {
-      return std::vector<std::string>{"help", "hello", "history", "quit"};
-    });
-    put(typed(L"h\t\t\r"));
-    EXPECT_EQ(tamro::ReadLine("> "), "h");
-    COORD end = cursor();  // at the start of the row after the line
-    ASSERT_GE(end.Y, 3);
-    EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 3)}), L"> h");
-    EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 2)}), L"hello    help     history  quit");
-    EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 1)}), L"> h");
-    tamro::SetCompletion(nullptr);
-  }
-
-  // ---- The demo as a child process ----
-
-  struct Child {
-    DWORD exitCode = 0;
-    std::string output;
-    bool finished = false;
+// The kill, yank and word keys from key events whose control-key state
+// holds Alt or Ctrl, as a Windows console delivers them.
+TEST_F(Console, KillAndWordKeysFromKeyEvents) {
+  using tamro::Modifiers;
+  using MK = tamro::ModifiedKey;
+  auto held = [](INPUT_RECORD r, DWORD state) {
+    r.Event.KeyEvent.dwControlKeyState = state;
+    return std::vector<INPUT_RECORD>{r,
+                                     key(r.Event.KeyEvent.uChar.UnicodeChar, r.Event.KeyEvent.wVirtualKeyCode, false)};
   };
+  tamro::BindKillKeys();
+  tamro::BindWordKeys();
+  put(typed(L"one two three") + held(key(L'b', 'B'), LEFT_ALT_PRESSED) +  // to "three"
+      held(key(0, VK_LEFT), RIGHT_CTRL_PRESSED) +                         // to "two"
+      held(key(L'd', 'D'), LEFT_ALT_PRESSED) +                            // kills "two"
+      held(key(0, VK_RIGHT), LEFT_CTRL_PRESSED) +                         // past "three"
+      held(key(0x19, 'Y'), LEFT_CTRL_PRESSED) + typed(L".x") +            // yanks "two"
+      held(key(0x08, VK_BACK), LEFT_ALT_PRESSED) + typed(L"\r"));         // kills "x"
+  COORD at = cursor();
+  EXPECT_EQ(tamro::ReadLine(), "one  threetwo.");
+  EXPECT_EQ(screenFrom(at), L"one  threetwo.");
+  for (tamro::Char c : {0x0B, 0x15, 0x17, 0x19}) tamro::KeyMap.erase(c);
+  for (MK k :
+       {MK::Character(Modifiers::Alt, 'd'), MK::Character(Modifiers::Alt, 'D'), MK::Character(Modifiers::Alt, 0x08),
+        MK::Character(Modifiers::Alt, 'b'), MK::Character(Modifiers::Alt, 'B'), MK::Character(Modifiers::Alt, 'f'),
+        MK::Character(Modifiers::Alt, 'F'), MK::Code(Modifiers::Ctrl, VK_LEFT), MK::Code(Modifiers::Ctrl, VK_RIGHT)})
+    tamro::ModifiedMap.erase(k);
+}
 
-  std::wstring tempFile() {
-    wchar_t dir[MAX_PATH], path[MAX_PATH];
-    GetTempPathW(MAX_PATH, dir);
-    GetTempFileNameW(dir, L"tam", 0, path);
-    return path;
-  }
+// The list a second Tab shows, on the console's screen: the prompt and the
+// line, the candidates on the row below, then the prompt and the line again.
+TEST_F(Console, CompletionListOnTheScreen) {
+  tamro::SetCompletion([](std::string_view, std::size_t) {
+    return std::vector<std::string>{"help", "hello", "history", "quit"};
+  });
+  put(typed(L"h\t\t\r"));
+  EXPECT_EQ(tamro::ReadLine("> "), "h");
+  COORD end = cursor();  // at the start of the row after the line
+  ASSERT_GE(end.Y, 3);
+  EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 3)}), L"> h");
+  EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 2)}), L"hello    help     history  quit");
+  EXPECT_EQ(screenFrom({0, static_cast<SHORT>(end.Y - 1)}), L"> h");
+  tamro::SetCompletion(nullptr);
+}
 
-  HANDLE inheritable(HANDLE h) {
-    HANDLE copy = nullptr;
-    DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS);
-    return copy;
-  }
+// ---- The demo as a child process ----
 
-  HANDLE fileHolding(const std::string& bytes) {
-    std::wstring path = tempFile();
-    HANDLE w = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0;
-    WriteFile(w, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(w);
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
-                       nullptr);
-  }
+struct Child {
+  DWORD exitCode = 0;
+  std::string output;
+  bool finished = false;
+};
 
-  // Runs `program` with `input` as standard input (a handle the child may
-  // inherit) and its output in a file; `feed` runs while it does. Gives up
-  // after ten seconds: the child must neither hang nor spin at end of input.
-  template <typename Feed>
-  Child run(const std::wstring& program, const std::wstring& args, HANDLE input, Feed feed) {
-    Child c;
-    std::wstring outPath = tempFile();
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = input;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    PROCESS_INFORMATION pi = {};
-    std::wstring command = L"\"" + program + L"\" " + args;
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-      CloseHandle(out);
-      return c;
-    }
+std::wstring tempFile() {
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, L"tam", 0, path);
+  return path;
+}
+
+HANDLE inheritable(HANDLE h) {
+  HANDLE copy = nullptr;
+  DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS);
+  return copy;
+}
+
+HANDLE fileHolding(const std::string& bytes) {
+  std::wstring path = tempFile();
+  HANDLE w = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n = 0;
+  WriteFile(w, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  CloseHandle(w);
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
+                     nullptr);
+}
+
+// Runs `program` with `input` as standard input (a handle the child may
+// inherit) and its output in a file; `feed` runs while it does. Gives up
+// after ten seconds: the child must neither hang nor spin at end of input.
+template <typename Feed>
+Child run(const std::wstring& program, const std::wstring& args, HANDLE input, Feed feed) {
+  Child c;
+  std::wstring outPath = tempFile();
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = input;
+  si.hStdOutput = out;
+  si.hStdError = out;
+  PROCESS_INFORMATION pi = {};
+  std::wstring command = L"\"" + program + L"\" " + args;
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
     CloseHandle(out);
-    feed(pi);
-    c.finished = WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
-    if (!c.finished) TerminateProcess(pi.hProcess, 99);
-    GetExitCodeProcess(pi.hProcess, &c.exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    HANDLE r = CreateFileW(outPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(r, buf, sizeof buf, &n, nullptr) && n > 0) c.output.append(buf, n);
-    CloseHandle(r);
     return c;
   }
+  CloseHandle(out);
+  feed(pi);
+  c.finished = WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
+  if (!c.finished) TerminateProcess(pi.hProcess, 99);
+  GetExitCodeProcess(pi.hProcess, &c.exitCode);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  HANDLE r = CreateFileW(outPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(r, buf, sizeof buf, &n, nullptr) && n > 0) c.output.append(buf, n);
+  CloseHandle(r);
+  return c;
+}
 
-  Child run(const std::wstring& program, const std::wstring& args, HANDLE input) {
-    return run(program, args, input, [](const PROCESS_INFORMATION&) {});
-  }
+Child run(const std::wstring& program, const std::wstring& args, HANDLE input) {
+  return run(program, args, input, [](const PROCESS_INFORMATION&) {});
+}
 
-  // What the demo prints, prompt to result, for the echoed line and its result.
-  std::string demoOutput(const std::string& echo, const std::string& result) {
-    return "tamro.ReadLine>" + echo + "\nResult=" + result + "\n";
-  }
+// What the demo prints, prompt to result, for the echoed line and its result.
+std::string demoOutput(const std::string& echo, const std::string& result) {
+  return "tamro.ReadLine>" + echo + "\nResult=" + result + "\n";
+}
 
-  const std::string Keys = "ab\x1b[Dc\r";  // a, b, Left, c, Enter as a terminal sends them
-  const std::string KeysEcho = "ab\bcb\b";
+const std::string Keys = "ab\x1b[Dc\r";  // a, b, Left, c, Enter as a terminal sends them
+const std::string KeysEcho = "ab\bcb\b";
 
-  TEST(RedirectedInput, FilesAndNothing) {
-    const std::string utf8 = "\xC3\xA9\xE4\xB8\x80\xF0\x9F\x98\x80";  // é 一 😀
-    struct {
-      const char* name;
-      std::string input;
-      std::string expected;
-    } cases[] = {
-        {"keys", Keys, demoOutput(KeysEcho, "acb")},
-        {"UTF-8 text, written unchanged", utf8 + "\r", demoOutput(utf8, utf8)},
-        {"no Enter before the end", "ab", demoOutput("ab", "ab")},
-        {"an empty file", "", demoOutput("", "")},
-    };
-    for (auto& c : cases) {
-      HANDLE in = fileHolding(c.input);
-      Child r = run(g_demo, L"", in);
-      CloseHandle(in);
-      EXPECT_TRUE(r.finished) << c.name;
-      EXPECT_EQ(r.exitCode, 0u) << c.name;
-      EXPECT_EQ(r.output, c.expected) << c.name;
-    }
-
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
-    for (HANDLE in : {nul, INVALID_HANDLE_VALUE}) {
-      Child r = run(g_demo, L"", in);
-      EXPECT_TRUE(r.finished);
-      EXPECT_EQ(r.output, demoOutput("", ""));
-    }
-    CloseHandle(nul);
-  }
-
-  // A pipe fed in pieces: an escape sequence split across writes, one that
-  // stops for longer than the escape timeout (a lone Escape, which the editor
-  // ignores, then text), and the writer going away without Enter.
-  TEST(RedirectedInput, Pipe) {
-    struct {
-      const char* name;
-      std::vector<std::string> pieces;
-      DWORD pauseMs;
-      std::string expected;
-    } cases[] = {
-        {"keys in one write", {Keys}, 0, demoOutput(KeysEcho, "acb")},
-        {"one byte at a time", {"a", "b", "\x1b", "[", "D", "c", "\r"}, 5, demoOutput(KeysEcho, "acb")},
-        {"a pause after ESC", {"ab\x1b", "[Dc\r"}, 300, demoOutput("ab[Dc", "ab[Dc")},
-        {"the writer leaves", {"ab"}, 0, demoOutput("ab", "ab")},
-    };
-    for (auto& c : cases) {
-      SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-      HANDLE r = nullptr, w = nullptr;
-      ASSERT_TRUE(CreatePipe(&r, &w, &sa, 0));
-      SetHandleInformation(w, HANDLE_FLAG_INHERIT, 0);
-      Child child = run(g_demo, L"", r, [&](const PROCESS_INFORMATION&) {
-        CloseHandle(r);
-        for (const std::string& p : c.pieces) {
-          DWORD n = 0;
-          WriteFile(w, p.data(), static_cast<DWORD>(p.size()), &n, nullptr);
-          Sleep(c.pauseMs);
-        }
-        CloseHandle(w);
-      });
-      EXPECT_TRUE(child.finished) << c.name;
-      EXPECT_EQ(child.output, c.expected) << c.name;
-    }
-  }
-
-  // Keys from the console, output to a file: the bytes go out with WriteFile.
-  TEST_F(Console, DemoWithOutputInAFile) {
-    put(typed(L"ab") + Left + typed(L"c\r"));
-    HANDLE in = inheritable(conin());
+TEST(RedirectedInput, FilesAndNothing) {
+  const std::string utf8 = "\xC3\xA9\xE4\xB8\x80\xF0\x9F\x98\x80";  // é 一 😀
+  struct {
+    const char* name;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"keys", Keys, demoOutput(KeysEcho, "acb")},
+      {"UTF-8 text, written unchanged", utf8 + "\r", demoOutput(utf8, utf8)},
+      {"no Enter before the end", "ab", demoOutput("ab", "ab")},
+      {"an empty file", "", demoOutput("", "")},
+  };
+  for (auto& c : cases) {
+    HANDLE in = fileHolding(c.input);
     Child r = run(g_demo, L"", in);
     CloseHandle(in);
-    EXPECT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0u);
-    EXPECT_EQ(r.output, demoOutput(KeysEcho, "acb"));
-    EXPECT_EQ(consoleMode(), UserMode);
+    EXPECT_TRUE(r.finished) << c.name;
+    EXPECT_EQ(r.exitCode, 0u) << c.name;
+    EXPECT_EQ(r.output, c.expected) << c.name;
   }
 
-  // A console input handle that goes away is the end of input, not a spin.
-  int closedConsoleChild() {
-    tamro::Print("");  // the console object takes the handle now
-    CloseHandle(conin());
-    std::string line = tamro::ReadLine();
-    tamro::Print(line + (tamro::InputEnded() ? "ended" : "") + (tamro::GetKey().unicode == '\r' ? "\n" : "?\n"));
-    return 0;
-  }
-
-  TEST_F(Console, ClosedConsoleHandleEndsInput) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    HANDLE in = inheritable(conin());
-    Child r = run(self, L"--closed-console", in);
-    CloseHandle(in);
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
+  for (HANDLE in : {nul, INVALID_HANDLE_VALUE}) {
+    Child r = run(g_demo, L"", in);
     EXPECT_TRUE(r.finished);
-    EXPECT_EQ(r.output, "\nended\n");
+    EXPECT_EQ(r.output, demoOutput("", ""));
   }
+  CloseHandle(nul);
+}
+
+// A pipe fed in pieces: an escape sequence split across writes, one that
+// stops for longer than the escape timeout (a lone Escape, which the editor
+// ignores, then text), and the writer going away without Enter.
+TEST(RedirectedInput, Pipe) {
+  struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    DWORD pauseMs;
+    std::string expected;
+  } cases[] = {
+      {"keys in one write", {Keys}, 0, demoOutput(KeysEcho, "acb")},
+      {"one byte at a time", {"a", "b", "\x1b", "[", "D", "c", "\r"}, 5, demoOutput(KeysEcho, "acb")},
+      {"a pause after ESC", {"ab\x1b", "[Dc\r"}, 300, demoOutput("ab[Dc", "ab[Dc")},
+      {"the writer leaves", {"ab"}, 0, demoOutput("ab", "ab")},
+  };
+  for (auto& c : cases) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE r = nullptr, w = nullptr;
+    ASSERT_TRUE(CreatePipe(&r, &w, &sa, 0));
+    SetHandleInformation(w, HANDLE_FLAG_INHERIT, 0);
+    Child child = run(g_demo, L"", r, [&](const PROCESS_INFORMATION&) {
+      CloseHandle(r);
+      for (const std::string& p : c.pieces) {
+        DWORD n = 0;
+        WriteFile(w, p.data(), static_cast<DWORD>(p.size()), &n, nullptr);
+        Sleep(c.pauseMs);
+      }
+      CloseHandle(w);
+    });
+    EXPECT_TRUE(child.finished) << c.name;
+    EXPECT_EQ(child.output, c.expected) << c.name;
+  }
+}
+
+// Keys from the console, output to a file: the bytes go out with WriteFile.
+TEST_F(Console, DemoWithOutputInAFile) {
+  put(typed(L"ab") + Left + typed(L"c\r"));
+  HANDLE in = inheritable(conin());
+  Child r = run(g_demo, L"", in);
+  CloseHandle(in);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0u);
+  EXPECT_EQ(r.output, demoOutput(KeysEcho, "acb"));
+  EXPECT_EQ(consoleMode(), UserMode);
+}
+
+// A console input handle that goes away is the end of input, not a spin.
+int closedConsoleChild() {
+  tamro::Print("");  // the console object takes the handle now
+  CloseHandle(conin());
+  std::string line = tamro::ReadLine();
+  tamro::Print(line + (tamro::InputEnded() ? "ended" : "") + (tamro::GetKey().unicode == '\r' ? "\n" : "?\n"));
+  return 0;
+}
+
+TEST_F(Console, ClosedConsoleHandleEndsInput) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  HANDLE in = inheritable(conin());
+  Child r = run(self, L"--closed-console", in);
+  CloseHandle(in);
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.output, "\nended\n");
+}
 
 }  // namespace
 
