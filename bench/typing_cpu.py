@@ -26,7 +26,7 @@ import sys
 import termios
 import time
 
-LINES = 60
+LINES = 200
 LONG, SHORT = 50, 10
 REPEAT = 9
 
