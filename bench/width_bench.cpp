@@ -1,5 +1,6 @@
 // getCharWidth over a mix of code points: the library's bisection over its
-// sorted tables against a linear scan of the same tables.
+// sorted tables against a linear scan of the same tables; and the terminal
+// rule's getTerminalCharWidth over the same mix.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -91,6 +92,18 @@ void BM_getCharWidth_LinearScan(benchmark::State& state) {
       static_cast<double>(points.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_getCharWidth_LinearScan);
+
+void BM_getTerminalCharWidth(benchmark::State& state) {
+  const std::vector<Char>& points = mix();
+  for (auto _ : state) {
+    int sum = 0;
+    for (Char c : points) sum += detail::getTerminalCharWidth(c);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["per_char"] = benchmark::Counter(
+      static_cast<double>(points.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_getTerminalCharWidth);
 
 }  // namespace
 

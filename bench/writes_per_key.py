@@ -6,8 +6,8 @@ output on a pty, sends keys to the pty and prints, per scenario, the write
 calls per key and the bytes written per key:
   typing   keys sent one at a time with pauses: one write per key, and at the
            end of the line exactly the new character's bytes
-  pasting  many keys in one write to the pty: one write per batch of up to
-           10 keys
+  pasting  many keys in one write to the pty: one write for the whole paste,
+           since the screen cannot change between keys that are already there
   editing  Left/Right/Home/End/Backspace/Delete sent one at a time
 
 usage: writes_per_key.py path/to/tamro-demo
@@ -24,6 +24,7 @@ import time
 
 PAUSE = 0.03  # between keys typed one at a time
 SETTLE = 0.3  # for the demo to catch up before a phase is counted
+START = 10.0  # at most this long for strace and the demo to write the prompt
 LEFT, RIGHT, HOME, END = b"\x1b[D", b"\x1b[C", b"\x1b[H", b"\x1b[F"
 BACKSPACE, DELETE, ENTER = b"\x7f", b"\x1b[3~", b"\r"
 WIDE = "\u4e00".encode()  # a width-2 character, three bytes of UTF-8
@@ -32,7 +33,10 @@ WRITE = re.compile(rb'^\d+\s+write\(1, "((?:\\x[0-9a-f]{2})*)"(?:\.\.\.)?, \d+\)
 
 
 def writes_in(trace):
-    """The payloads of the demo's writes to standard output so far."""
+    """The payloads of the demo's writes to standard output so far (none while
+    strace has not yet made its trace file)."""
+    if not os.path.exists(trace):
+        return []
     with open(trace, "rb") as f:
         found = []
         for line in f:
@@ -63,7 +67,14 @@ def session(demo, phases):
 
         reader = threading.Thread(target=drain, daemon=True)
         reader.start()
-        time.sleep(SETTLE)  # the prompt
+        # The prompt shows that strace traces the demo and the demo reads keys.
+        deadline = time.monotonic() + START
+        while not writes_in(trace):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                proc.kill()
+                sys.exit("tamro-demo under strace wrote no prompt")
+            time.sleep(0.05)
+        time.sleep(SETTLE)
         seen = len(writes_in(trace))
         per_phase = []
         for keys, pause in phases:
@@ -124,9 +135,8 @@ def main():
     for n in (50, 200):
         keys = [bytes([ord("a") + i % 26]) for i in range(n)]
         (w,) = session(demo, [([b"".join(keys)], 0)])
-        batches = -(-n // 10)
         report(f"paste {n} ASCII in one write", keys, w,
-               f"1 write per batch of 10 = {batches}: {'met' if len(w) == batches else 'NOT MET'}")
+               f"1 write for the paste: {'met' if len(w) == 1 else 'NOT MET'}")
 
     # Editing a 30-character line, then one 100 long, key by key.
     for n in (30, 100):

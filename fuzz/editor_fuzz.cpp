@@ -12,7 +12,9 @@
 // Tab with a completer that offers pieces of the line) and runs the keys
 // again over a history made from them, key by key and through ReadLine,
 // then once more with Alt or Ctrl held with some of them, with the same
-// checks (a completion list's rows may be as wide as their candidates).
+// checks (a completion list's rows may be as wide as their candidates). Another
+// edits with the terminal width rule, where a terminal row must show the
+// view after every key.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -190,7 +192,7 @@ struct Checked {
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
     long shiftBefore = shift;
-    shift = detail::textWidth(line.session.shownPrompt) - line.session.promptWidth;
+    shift = detail::textWidth(line.session.shownPrompt, line.session.lineRule) - line.session.promptWidth;
     long edge = detail::DefaultViewWidth + std::max(shift, shiftBefore);
     std::vector<Char> chars = detail::decodeUtf8(bytes);
     // A completion list: rows of candidates, each ended by a line feed, and
@@ -270,6 +272,32 @@ test::Batches batchesOf(const Keys& keys) {
     i += len;
   }
   return batches;
+}
+
+// The keys on a line under the terminal rule: after each one the console
+// cursor stands at the cursor's column, nothing is drawn past the view, the
+// cursor and the view start at a character (not among its marks), and a
+// terminal row shows the view.
+void editWithTerminalRule(const Keys& keys) {
+  test::TerminalLine line;
+  test::TerminalScreen screen;
+  long col = 0;
+  for (const KeyPress& k : keys) {
+    if (line.press(k) == Enter) break;
+    std::string bytes = line.drawn();
+    for (Char c : detail::decodeUtf8(bytes)) {
+      col += c == '\b' ? -1 : c == '\a' ? 0 : detail::getTerminalCharWidth(c);
+      check(col >= 0, "terminal rule: the console cursor went left of where the line began");
+      if (c != ' ' && c != '\b' && c != '\a')
+        check(col < line.state().viewwidth, "terminal rule: a character drawn past the view");
+    }
+    screen.feed(bytes);
+    BufferAccess b = line.access();
+    check(col == b.widthBetween(b.viewstart, b.cursor), "terminal rule: console cursor is not at the cursor's column");
+    auto atCharacter = [&b](std::ptrdiff_t i) { return i == b.length || b.width(b.cells[i]) > 0; };
+    check(atCharacter(b.cursor) && atCharacter(b.viewstart), "terminal rule: cursor or view among a character's marks");
+    check(screen.row() == test::terminalViewOf(line.b), "terminal rule: the row does not show the view");
+  }
 }
 
 // Binds everything for as long as it lives, then puts every table back as it was.
@@ -441,5 +469,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(console.lines == 0, "ReadLine left the line held");
 
   everythingBound(keys, batches);
+  editWithTerminalRule(keys);
   return 0;
 }

@@ -14,6 +14,12 @@ namespace {
 struct Script : ByteSource {
   std::deque<std::string> reads;  // "" stands for a wait that ran out (Quiet)
   std::vector<long> waits;
+  bool tells = false;    // ready() says whether a read has bytes at once, as a terminal does
+  bool partial = false;  // the last read left some of its piece
+
+  // With `tells`, only the rest of a piece is there at once; the next piece
+  // comes later.
+  bool ready() override { return !tells || partial; }
 
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
     waits.push_back(static_cast<long>(timeout.count()));
@@ -27,6 +33,7 @@ struct Script : ByteSource {
     std::size_t n = std::min(front.size(), bytes.size());
     std::copy_n(front.begin(), n, bytes.begin());
     front.erase(0, n);
+    partial = !front.empty();
     if (front.empty()) reads.pop_front();
     return {Status::Data, n};
   }
@@ -96,6 +103,21 @@ TEST(ByteInput, ExactReadingLeavesTheRestInTheSource) {
   EXPECT_EQ(r.next(), (std::vector<int>{'x'}));
   EXPECT_EQ(r.source.reads.front(), "y");
   EXPECT_EQ(r.source.waits, (std::vector<long>{-1, -1, 50, 50, -1, 50, -1}));
+}
+
+// The start of an escape sequence whose rest is not there yet: readInput
+// hands out nothing rather than wait, so that what was drawn is written
+// first; called again, it waits for the rest.
+TEST(ByteInput, StopsBeforeWaitingForTheRestOfAKey) {
+  Records r(true);
+  r.source.tells = true;
+  r.source.reads = {"a\x1b[", "A"};
+  EXPECT_EQ(r.next(), (std::vector<int>{'a'}));
+  EXPECT_EQ(r.next(), (std::vector<int>{}));
+  EXPECT_EQ(r.source.waits, (std::vector<long>{-1, -1, 50}));
+  EXPECT_EQ(r.next(), (std::vector<int>{0}));  // the rest came in time: Up
+  EXPECT_EQ(r.records[0].virtualKeyCode, vk::Up);
+  EXPECT_EQ(r.source.waits.back(), 50);
 }
 
 }  // namespace

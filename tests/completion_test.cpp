@@ -24,7 +24,7 @@ std::vector<Text> texts(std::initializer_list<const char*> items) {
 
 std::vector<std::string> rows(std::initializer_list<const char*> items, std::ptrdiff_t width) {
   std::vector<std::string> out;
-  for (const Text& row : columnRows(texts(items), width)) out.push_back(str(row));
+  for (const Text& row : columnRows(texts(items), width, WidthRule::Fixed)) out.push_back(str(row));
   return out;
 }
 
@@ -109,7 +109,7 @@ TEST(Completion, ColumnsInANarrowOrNoWidth) {
   for (std::ptrdiff_t width : {0, -1, 3, 5}) {
     EXPECT_EQ(rows({"abcde", "x"}, width), (std::vector<std::string>{"abcde", "x"})) << width;
   }
-  EXPECT_TRUE(columnRows({}, 80).empty());
+  EXPECT_TRUE(columnRows({}, 80, WidthRule::Fixed).empty());
 }
 
 TEST(Completion, ColumnsMeasureDisplayWidth) {
@@ -117,7 +117,7 @@ TEST(Completion, ColumnsMeasureDisplayWidth) {
   std::vector<std::string> got = rows({"\u4E00\u4E8C", "\u00E9", "ab"}, 80);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], "\u4E00\u4E8C  \u00E9    ab");
-  for (const Text& row : columnRows(texts({"\u4E00\u4E8C", "\u00E9", "ab", "x\u0301"}), 14)) {
+  for (const Text& row : columnRows(texts({"\u4E00\u4E8C", "\u00E9", "ab", "x\u0301"}), 14, WidthRule::Fixed)) {
     std::ptrdiff_t w = 0;
     for (Char c : row) w += getCharWidth(c);
     EXPECT_LT(w, 14);

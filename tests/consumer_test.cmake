@@ -3,7 +3,7 @@
 #   package           cmake --install into a fresh prefix, then find_package
 #   add_subdirectory  a project that adds tamro's source tree
 #   FetchContent      a project that fetches tamro from its local path
-#   pkg-config        cmake --install, then one compiler call with pkg-config's flags
+#   pkg-config        cmake --install, then the README's pkg-config commands
 # Other inputs: SOURCE_DIR, BUILD_DIR (tamro's build), WORK_DIR (wiped first),
 # GENERATOR, CXX, CONFIG, LIBDIR, PKG_CONFIG, SHARED; for a cross build also
 # TOOLCHAIN, EMULATOR (items separated by |), EXE_SUFFIX and LINK_FLAGS.
@@ -68,19 +68,27 @@ elseif(MODE STREQUAL "pkg-config")
   if(NOT PKG_CONFIG)
     message(FATAL_ERROR "pkg-config is not installed (Debian: apt-get install pkgconf)")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
-                          ${PKG_CONFIG} --cflags --libs tamro
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "pkg-config does not find tamro: ${flags}")
+  # The README's commands as they stand, with only <prefix> filled in, run by
+  # the shell on the example saved as app.cpp. c++ and pkg-config come first
+  # on PATH as the compiler and pkg-config of this build.
+  file(READ ${SOURCE_DIR}/README.md readme)
+  string(FIND "${readme}" "Without CMake, through pkg-config" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "README.md has no section \"Without CMake, through pkg-config\"")
   endif()
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  set(exe ${WORK_DIR}/tamro-example${EXE_SUFFIX})
+  string(SUBSTRING "${readme}" ${at} -1 readme)
+  string(FIND "${readme}" "```sh\n" begin)
+  math(EXPR begin "${begin} + 6")
+  string(SUBSTRING "${readme}" ${begin} -1 readme)
+  string(FIND "${readme}" "```" end)
+  string(SUBSTRING "${readme}" 0 ${end} commands)
+  string(REPLACE "<prefix>" "${prefix}" commands "${commands}")
+  set(wrapper_flags "${LINK_FLAGS}")
   if(windows_dll)
     # Linked as a program using DLLs usually is: without -static (which would
     # refuse the import library), so with the compiler's runtime DLLs, which
     # go on Wine's path beside tamro.dll.
-    set(link_flags "")
+    set(wrapper_flags "")
     foreach(runtime libstdc++-6.dll libwinpthread-1.dll)
       execute_process(COMMAND ${CXX} -print-file-name=${runtime} OUTPUT_VARIABLE file
                       OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -88,7 +96,24 @@ elseif(MODE STREQUAL "pkg-config")
       list(APPEND runtime_path ${dir})
     endforeach()
   endif()
-  run(${CXX} -std=c++20 ${SOURCE_DIR}/examples/main.cpp ${flags} ${link_flags} -o ${exe})
+  set(bin ${WORK_DIR}/bin)
+  file(MAKE_DIRECTORY ${bin})
+  file(WRITE ${bin}/c++ "#!/bin/sh\nexec '${CXX}' \"$@\" ${wrapper_flags}\n")
+  file(WRITE ${bin}/pkg-config "#!/bin/sh\nexec '${PKG_CONFIG}' \"$@\"\n")
+  file(CHMOD ${bin}/c++ ${bin}/pkg-config PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  file(COPY_FILE ${SOURCE_DIR}/examples/main.cpp ${WORK_DIR}/app.cpp)
+  file(WRITE ${WORK_DIR}/readme.sh "set -e\n${commands}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_PATH "PATH=${bin}:$ENV{PATH}"
+                          sh ${WORK_DIR}/readme.sh
+                  WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the README's pkg-config commands failed (${rc}):\n${commands}\n${out}")
+  endif()
+  if(EXE_SUFFIX)
+    set(exe ${WORK_DIR}/a${EXE_SUFFIX})
+  else()
+    set(exe ${WORK_DIR}/a.out)
+  endif()
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
 endif()

@@ -40,7 +40,9 @@ class FakeConsole : public detail::Console {
   std::size_t byteCount = 0;
   ConsoleMode mode = 0x1F7;
   int reads = 0;
-  int lines = 0;  // beginLine minus endLine
+  int lines = 0;        // beginLine minus endLine
+  bool queued = false;  // every batch left is already there, as a paste is
+  int width = 0;        // the terminal's columns, 0 when unknown
 
   ConsoleMode getMode() override {
     record("get");
@@ -67,6 +69,8 @@ class FakeConsole : public detail::Console {
     writes.emplace_back(utf8);
     calls.push_back("write " + std::string(utf8));
   }
+  bool inputPending() override { return queued && nextBatch < batches.size(); }
+  int columns() override { return width; }
   void beginLine() override { ++lines; }
   void endLine() override { --lines; }
 
@@ -311,6 +315,87 @@ inline View viewOf(ReadLineBuffer& line) {
     v.width += w;
   }
   return v;
+}
+
+// A line as ReadLine starts it on a session set to the terminal rule.
+struct TerminalLine : Line {
+  TerminalLine() {
+    session.widthRule = WidthRule::Terminal;
+    detail::startLine(b, session);
+  }
+  explicit TerminalLine(const Keys& keys) : TerminalLine() { press(keys); }
+};
+
+// One terminal row as current terminals keep it: a character (a space too)
+// covers the columns of its width at the cursor, a zero-width one joins the
+// character left of the cursor, a backspace moves back a column.
+class TerminalScreen {
+ public:
+  long col = 0;
+
+  void feed(std::string_view bytes) {
+    for (Char c : detail::decodeUtf8(bytes)) {
+      if (c == '\b') {
+        col = std::max(0L, col - 1);
+      } else if (c == '\a') {
+        continue;
+      } else if (detail::getTerminalCharWidth(c) == 0) {
+        long left = col > 1 && at(col - 1).tail ? col - 2 : col - 1;  // a wide character's first column
+        if (left >= 0) at(left).text.push_back(static_cast<char32_t>(c));
+      } else {
+        put(c, detail::getTerminalCharWidth(c));
+      }
+    }
+  }
+  // The row without trailing blanks.
+  std::string row() {
+    std::string s;
+    for (const Cell& cell : cells_) {
+      if (cell.tail) continue;
+      if (cell.text.empty()) s += ' ';
+      for (char32_t c : cell.text) detail::appendUtf8(s, static_cast<Char>(c));
+    }
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
+ private:
+  struct Cell {
+    std::u32string text;  // a character and its marks; empty when blank
+    bool tail = false;    // the right column of a wide character
+  };
+  std::vector<Cell> cells_;
+
+  Cell& at(long i) {
+    if (static_cast<long>(cells_.size()) <= i) cells_.resize(static_cast<std::size_t>(i) + 1);
+    return cells_[static_cast<std::size_t>(i)];
+  }
+  // Writing over half of a wide character blanks its other half.
+  void clear(long i) {
+    if (at(i).tail && i > 0) at(i - 1) = {};
+    if (at(i + 1).tail) at(i + 1) = {};
+    at(i) = {};
+  }
+  void put(Char c, int width) {
+    for (int k = 0; k < width; ++k) clear(col + k);
+    at(col).text = std::u32string(1, static_cast<char32_t>(c));
+    if (width == 2) at(col + 1).tail = true;
+    col += width;
+  }
+};
+
+// What the view must show under the terminal rule: the characters from the
+// view's start, with their marks, that end before its right edge, as drawn.
+inline std::string terminalViewOf(ReadLineBuffer& line) {
+  detail::BufferAccess b(line);
+  std::string s;
+  std::ptrdiff_t w = 0;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w1 = b.width(b.cells[i]);
+    if (w1 > 0 && w + w1 >= b.viewwidth) break;  // a mark goes with the character before it
+    w += w1;
+    if (Char d = detail::drawable(b.cells[i])) detail::appendUtf8(s, d);
+  }
+  return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
 }  // namespace tamro::test

@@ -1,8 +1,9 @@
 // A real pseudo-terminal: ReadLine puts it into key mode for the whole line
-// and gives the user's settings back exactly.
+// and gives the user's settings back exactly; a paste is drawn in one write.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "fake_console.h"
 #include "tamro/readline.h"
 
 namespace {
@@ -81,6 +84,66 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
   ASSERT_EQ(tcgetattr(slave, &after), 0);
   EXPECT_TRUE(sameSettings(before, after));
   close(result[0]);
+  close(slave);
+  close(master);
+}
+
+// Standard output a packet socket, so that each write the editor makes
+// arrives as one packet: 200 characters and Enter sent in one piece are
+// drawn in one write, and the line feed goes with it.
+TEST(PosixTerminal, APasteIsOneWrite) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  int out[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out), 0);
+  int bufsize = 1 << 20;
+  setsockopt(out[1], SOL_SOCKET, SO_SNDBUF, &bufsize, sizeof bufsize);
+
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    dup2(slave, STDIN_FILENO);
+    ioctl(STDIN_FILENO, TIOCSCTTY, 0);
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    _exit(tamro::ReadLine().size() == 200 ? 0 : 1);
+  }
+  close(out[1]);
+  termios keys{};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(tcgetattr(slave, &keys), 0);
+  } while ((keys.c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline);
+
+  std::string paste;
+  for (int i = 0; i < 200; ++i) paste += static_cast<char>('a' + i % 26);
+  paste += '\r';
+  ASSERT_EQ(write(master, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::vector<std::string> writes;
+  std::string packet(1 << 20, '\0');
+  for (ssize_t n; (n = recv(out[0], packet.data(), packet.size(), MSG_DONTWAIT)) > 0;) {
+    writes.emplace_back(packet, 0, static_cast<std::size_t>(n));
+  }
+  // The same bytes as the editor draws on an in-memory console.
+  tamro::test::FakeSession fake;
+  for (std::size_t i = 0; i < paste.size(); i += tamro::detail::InputBatch) {
+    fake.batch(tamro::test::text(paste.substr(i, tamro::detail::InputBatch)));
+  }
+  fake.readLine();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_TRUE(writes[0] == fake.console.output)
+      << writes[0].size() << " bytes, expected " << fake.console.output.size();
+  close(out[0]);
   close(slave);
   close(master);
 }

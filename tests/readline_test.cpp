@@ -44,6 +44,39 @@ TEST(ReadLine, OneWritePerBatch) {
   EXPECT_EQ(s.console.writes, (std::vector<std::string>{"abc", "d", "\n"}));
 }
 
+TEST(ReadLine, KeysAlreadyThereAreOneWrite) {
+  // A 200-character paste in batches of ten: the same bytes as typed batch by
+  // batch, but written once, since no read in between would have waited.
+  Keys paste = times(20, text("abcdefghij")) + EnterKey;
+  auto run = [&paste](bool queued) {
+    Session s;
+    s.console.queued = queued;
+    for (std::size_t i = 0; i < paste.size(); i += 10) {
+      s.batch(Keys(paste.begin() + static_cast<std::ptrdiff_t>(i),
+                   paste.begin() + static_cast<std::ptrdiff_t>(std::min(i + 10, paste.size()))));
+    }
+    EXPECT_EQ(s.readLine().size(), 200u);
+    return s.console.writes;
+  };
+  std::vector<std::string> typed = run(false);
+  std::vector<std::string> pasted = run(true);
+  EXPECT_EQ(typed.size(), 21u);  // one per batch, and the line feed
+  ASSERT_EQ(pasted.size(), 1u);
+  std::string all;
+  for (const std::string& w : typed) all += w;
+  EXPECT_EQ(pasted[0], all);
+}
+
+TEST(Output, WritesOutAFullBufferAtOnce) {
+  FakeConsole console;
+  detail::Output out(console);
+  out.putRep('x', detail::Output::FlushAt - 1);
+  EXPECT_TRUE(console.writes.empty());
+  out.putText("yz");
+  ASSERT_EQ(console.writes.size(), 1u);
+  EXPECT_EQ(console.writes[0].size(), detail::Output::FlushAt + 1);
+}
+
 TEST(ReadLine, KeysWithoutBindingsAreIgnored) {
   const KeyPress ignored[] = {
       {0x03, 0x43},   {0x1A, 0x5A},     {0x09, vk::Tab}, {0x1B, vk::Escape},  // Ctrl+C, Ctrl+Z, Tab, Escape

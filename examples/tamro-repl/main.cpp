@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
 
   tamro::BindAll();
   tamro::SetCompletion(complete);
+  // Widths as the terminal draws them, in a view as wide as the terminal.
+  tamro::SetWidthRule(tamro::WidthRule::Terminal);
+  tamro::SetViewWidth(tamro::FitTerminal);
   if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));
 
   for (;;) {

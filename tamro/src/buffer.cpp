@@ -22,8 +22,6 @@ constexpr Char Space = 0x20;
 constexpr std::ptrdiff_t WidestLine = 2 * ReadLineBuffer::Cells;
 }  // namespace
 
-using detail::getCharWidth;
-
 ReadLineBuffer::ReadLineBuffer() noexcept
     : buffer{},
       length(0),
@@ -60,26 +58,41 @@ std::ptrdiff_t ReadLineBuffer::Delete(std::ptrdiff_t pos, std::ptrdiff_t n) {
 std::ptrdiff_t ReadLineBuffer::getWidthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const {
   from = std::max<std::ptrdiff_t>(from, 0);
   to = std::min(to, Cells);
+  WidthRule rule = session->lineRule;
   std::ptrdiff_t w = 0;
-  for (std::ptrdiff_t i = from; i < to; ++i) w += getCharWidth(buffer[i]);
+  for (std::ptrdiff_t i = from; i < to; ++i) w += detail::charWidth(rule, buffer[i]);
   return w;
 }
+
+namespace {
+// Where Repaint starts drawing. Under the terminal rule a mark is drawn with
+// the character it belongs to: when `pos` is among the marks after a
+// character in view, the redraw starts at that character.
+std::ptrdiff_t redrawStart(const detail::BufferAccess& b, std::ptrdiff_t pos) {
+  if (!b.joinsMarks() || pos <= b.viewstart || pos >= b.length || b.width(b.cells[pos]) != 0) return pos;
+  std::ptrdiff_t base = b.prevStop(pos);
+  return base >= b.viewstart ? base : pos;
+}
+}  // namespace
 
 void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   if (pos < 0 || pos > length) return;
   del = std::min(del, WidestLine);  // a huge count would not fit in memory
-  detail::Output& o = session->out;
-  std::ptrdiff_t vp = getWidthBetween(viewstart, pos);
-  std::ptrdiff_t bs = 0;
-  for (std::ptrdiff_t i = pos; i < length; ++i) {
-    int w1 = getCharWidth(buffer[i]);
+  detail::BufferAccess b(*this);
+  std::ptrdiff_t from = redrawStart(b, pos);
+  std::ptrdiff_t back = getWidthBetween(from, pos);
+  b.put(BS, back);
+  std::ptrdiff_t vp = getWidthBetween(viewstart, from);
+  std::ptrdiff_t drawn = 0;
+  for (std::ptrdiff_t i = from; i < length; ++i) {
+    int w1 = b.width(buffer[i]);
     vp += w1;
     if (vp >= viewwidth) break;
-    if (Char d = detail::drawable(buffer[i])) o.putRep(d, 1);
-    bs += w1;
+    b.putCell(i);
+    drawn += w1;
   }
-  o.putRep(Space, del);
-  o.putRep(BS, bs + del);
+  b.put(Space, del);
+  b.put(BS, drawn - back + del);
 }
 
 KeyPress ReadLineBuffer::Key() const { return {unicode, keycode, session->keyModifiers}; }

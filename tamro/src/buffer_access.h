@@ -43,6 +43,29 @@ struct BufferAccess {
   }
   // Display columns of the cells [from, to), clamped to the cells.
   std::ptrdiff_t widthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const { return line.getWidthBetween(from, to); }
+  // Display columns of `ch` by the line's width rule.
+  int width(Char ch) const { return charWidth(session->lineRule, ch); }
+
+  // Under the terminal rule a character and the zero-width marks after it
+  // move, delete and draw as one; under the fixed rule every character is
+  // on its own.
+  bool joinsMarks() const { return session->lineRule == WidthRule::Terminal; }
+  // Where the character at `i` ends, its marks included.
+  std::ptrdiff_t nextStop(std::ptrdiff_t i) const {
+    std::ptrdiff_t j = i + 1;
+    if (joinsMarks()) {
+      while (j < length && width(cells[j]) == 0) ++j;
+    }
+    return j;
+  }
+  // Where the character that ends at `i` (its marks included) starts.
+  std::ptrdiff_t prevStop(std::ptrdiff_t i) const {
+    std::ptrdiff_t j = i - 1;
+    if (joinsMarks()) {
+      while (j > 0 && width(cells[j]) == 0) --j;
+    }
+    return j;
+  }
 };
 
 }  // namespace tamro::detail

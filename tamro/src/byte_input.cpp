@@ -37,6 +37,7 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
         break;
     }
     for (const KeyPress& k : keys_) queue(k);
+    if (pending_.empty() && r.status == ByteSource::Status::Data && !source.ready()) return 0;
   }
   int n = 0;
   while (n < InputBatch && !pending_.empty()) {

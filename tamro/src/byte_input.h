@@ -25,6 +25,9 @@ class ByteSource {
   // Reads what is available, waiting at most `timeout` (forever when it is
   // negative). Quiet when the time ran out; Ended at end of input or on error.
   virtual Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) = 0;
+  // True when a read would return at once: bytes are there, or input ended.
+  // A source that cannot tell says true, and is read on.
+  virtual bool ready() { return true; }
 };
 
 class ByteInput {
@@ -37,8 +40,10 @@ class ByteInput {
   // reads next (typed-ahead input outlives the line).
   explicit ByteInput(bool exact = false) : exact_(exact) {}
 
-  // Console::readInput over `source`: at least one key-down record, or -1
-  // once the input has ended and every decoded key has been handed out.
+  // Console::readInput over `source`: the key-down records decoded, or -1
+  // once the input has ended and every decoded key has been handed out. 0
+  // when the bytes read made no key yet and the rest is not there: the rest
+  // of an escape sequence has to be waited for, and the caller may draw first.
   int readInput(ByteSource& source, std::span<InputRecord, InputBatch> records);
 
   // Whether decoded keys are queued, so that readInput will not wait.

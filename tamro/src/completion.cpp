@@ -50,18 +50,18 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
 }
 
 namespace {
-std::ptrdiff_t widthOf(const Text& t) {
+std::ptrdiff_t widthOf(const Text& t, WidthRule rule) {
   std::ptrdiff_t w = 0;
-  for (Char c : t) w += getCharWidth(c);
+  for (Char c : t) w += charWidth(rule, c);
   return w;
 }
 }  // namespace
 
-std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width) {
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule) {
   if (items.empty()) return {};
   std::vector<std::ptrdiff_t> widths;
   widths.reserve(items.size());
-  for (const Text& t : items) widths.push_back(widthOf(t));
+  for (const Text& t : items) widths.push_back(widthOf(t, rule));
   std::ptrdiff_t widest = *std::max_element(widths.begin(), widths.end());
   std::ptrdiff_t pitch = widest + 2;
   auto n = static_cast<std::ptrdiff_t>(items.size());

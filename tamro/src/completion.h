@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tamro/display.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
@@ -46,8 +47,8 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
 // Every row is narrower than `width` columns, so the console never wraps
 // it, unless a single candidate is that wide (then one a row). Columns are
 // two columns wider than the widest candidate; the last one on a row is not
-// padded. Widths come from getCharWidth, so the items should already be
-// what will be drawn.
-std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width);
+// padded. Widths are by `rule`, so the items should already be what will
+// be drawn.
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule);
 
 }  // namespace tamro::detail

@@ -39,20 +39,25 @@ class Console {
   virtual void setMode(ConsoleMode mode) = 0;
 
   // Blocks until at least one input record is available and stores up to
-  // InputBatch of them. Returns how many, or -1 once input has ended.
+  // InputBatch of them. Returns how many, or -1 once input has ended; may
+  // return 0 before it would wait for the rest of a key it has begun.
   virtual int readInput(std::span<InputRecord, InputBatch> records) = 0;
 
   // Writes UTF-8 text to standard output; errors are ignored.
   virtual void write(std::string_view utf8) = 0;
 
+  // True when readInput would return at once: records or bytes are already
+  // there (or input has ended). False when it would wait, or cannot tell.
+  virtual bool inputPending() { return false; }
+
+  // Width in columns of the terminal or console window that output goes to;
+  // 0 when it is not one or its width is unknown.
+  virtual int columns() { return 0; }
+
   // Brackets one whole ReadLine. A terminal whose driver would echo and
   // line-edit keys typed between two reads stays in key mode meanwhile.
   virtual void beginLine() {}
   virtual void endLine() {}
-
-  // Whether a readInput now would return without waiting: keys already
-  // decoded, or input ready (or ended) at the source.
-  virtual bool inputPending() { return false; }
 
   // Changes in a child process made by fork(), so that output the parent had
   // buffered but not yet written is not written a second time by the child.

@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -304,7 +305,15 @@ class PosixConsole final : public Console, private ByteSource {
 
   int readInput(std::span<InputRecord, InputBatch> records) override { return input_.readInput(*this, records); }
 
-  bool inputPending() override { return input_.pending() || waitFor(STDIN_FILENO, POLLIN, 0); }
+  bool inputPending() override { return input_.pending() || ready(); }
+
+  int columns() override {
+    winsize ws{};
+    for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
+      if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    }
+    return 0;
+  }
 
   unsigned processGeneration() const override { return static_cast<unsigned>(g_generation); }
 
@@ -328,7 +337,8 @@ class PosixConsole final : public Console, private ByteSource {
 
  private:
   bool isTerminal_;
-  int depth_ = 0;  // ReadLine calls under way, a nested one counted too
+  bool lastReadFilled_ = true;  // the last read may have left bytes behind (none made yet: ask)
+  int depth_ = 0;               // ReadLine calls under way, a nested one counted too
   bool atexitRegistered_ = false;
   ByteInput input_;
 
@@ -381,11 +391,24 @@ class PosixConsole final : public Console, private ByteSource {
     }
   }
 
+  bool ready() override {
+    // A read that returned less than it asked for took everything there was:
+    // a paste that arrived in one piece leaves nothing behind, and the
+    // question costs no system call. Reads of one byte (a terminal's) ask.
+    if (!lastReadFilled_) return false;
+    // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
+    // terminal: poll would first wait for the terminal's input work to finish.
+    int n = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &n) == 0) return n > 0;
+    return waitFor(STDIN_FILENO, POLLIN, 0);  // bytes, or the end of input
+  }
+
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
     if (timeout.count() >= 0 && !waitFor(STDIN_FILENO, POLLIN, static_cast<long>(timeout.count())))
       return {Status::Quiet, 0};
     for (;;) {
       ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      lastReadFilled_ = n == static_cast<ssize_t>(bytes.size());
       if (n > 0) return {Status::Data, static_cast<std::size_t>(n)};
       if (n == 0) return {Status::Ended, 0};
       if (errno == EINTR) continue;

@@ -163,6 +163,27 @@ class Win32Console final : public Console, private ByteSource {
     return static_cast<int>(n);
   }
 
+  bool inputPending() override {
+    if (inIsConsole_) {
+      DWORD n = 0;
+      return GetNumberOfConsoleInputEvents(hConin, &n) && n > 0;
+    }
+    return bytes_.pending() || ready();
+  }
+
+  bool ready() override {
+    if (inIsFile_) return true;
+    if (reader_ && reader_->busy()) return reader_->wait(0);
+    DWORD avail = 0;  // a pipe; PeekNamedPipe fails on other handles, and then a read may wait
+    return PeekNamedPipe(hConin, nullptr, 0, nullptr, &avail, nullptr) && avail > 0;
+  }
+
+  int columns() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(hConout, &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+  }
+
   void write(std::string_view utf8) override {
     if (outIsConsole_) {
       std::u16string text = utf8ToUtf16(utf8);

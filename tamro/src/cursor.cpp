@@ -2,25 +2,24 @@
 
 #include <algorithm>
 
-#include "width.h"
-
 namespace tamro::detail {
 
 namespace {
 constexpr Char BS = 0x08;
 
-// Where the view's drawn text ends, in columns from its left edge: what
-// Repaint from the view start would draw.
+}  // namespace
+
 std::ptrdiff_t shownEnd(const BufferAccess& b) {
   std::ptrdiff_t end = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = getCharWidth(b.cells[i]);
+    int w = b.width(b.cells[i]);
     if (end + w >= b.viewwidth) break;
     end += w;
   }
   return end;
 }
 
+namespace {
 // Draws the cells [from, to) from the console cursor on.
 void drawCells(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to) {
   for (std::ptrdiff_t i = from; i < to; ++i) b.putCell(i);
@@ -31,10 +30,11 @@ std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to) {
   std::ptrdiff_t start = to;
   std::ptrdiff_t w = 0;
   while (start > 0) {
-    int w1 = getCharWidth(b.cells[start - 1]);
+    std::ptrdiff_t prev = b.prevStop(start);  // a character with its marks
+    std::ptrdiff_t w1 = b.widthBetween(prev, start);
     if (w + w1 >= b.viewwidth) break;
     w += w1;
-    start -= 1;
+    start = prev;
   }
   return start;
 }

@@ -26,6 +26,10 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to);
 // (more than 255).
 bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
 
+// Where the view's drawn text ends, in columns from its left edge: what
+// Repaint from the view start would draw.
+std::ptrdiff_t shownEnd(const BufferAccess& b);
+
 // Replaces the cells [from, to) with `chars` and puts the cursor just after
 // them: the splice that kills, yanks and completions make. Redraws from
 // `from` to the view's right edge and erases what the old line left there.

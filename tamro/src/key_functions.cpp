@@ -8,7 +8,6 @@
 #include "buffer_access.h"
 #include "cursor.h"
 #include "tamro/readline.h"
-#include "width.h"
 
 namespace tamro {
 
@@ -18,23 +17,29 @@ constexpr Char BEL = 0x07;
 constexpr Char Space = 0x20;
 
 using detail::BufferAccess;
-using detail::getCharWidth;
 
 // Typing ignores the C0 and C1 controls. DEL is inserted when its binding is
 // removed, as before, and drawn as the placeholder like any control cell.
 constexpr bool isControl(Char c) { return c < 0x20 || (c >= 0x80 && c <= 0x9F); }
 
-// Scrolls the view right so that the character at `cursor`, which would
-// reach the right edge, ends just inside it: by one character, or by two
-// when it is wider than the first one shown. Redraws the view up to and
-// including that character and erases one column after it.
-void scrollToShow(const BufferAccess& b) {
+// Moves the cursor to `end`, past the character at `cursor` (and its marks),
+// which would reach the right edge, scrolling the view so that it ends just
+// inside. Under the fixed rule the view scrolls by one character, or by two
+// when that one is wider than the first one shown; the view is redrawn up to
+// `end` and one column after it erased. Under the terminal rule it scrolls
+// as moveCursor does, which also draws what fits after `end`.
+void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
+  if (b.joinsMarks()) {
+    detail::moveCursor(b, end);
+    return;
+  }
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
-  if (getCharWidth(b.cells[b.viewstart]) < getCharWidth(b.cells[b.cursor])) b.viewstart += 1;
+  if (b.width(b.cells[b.viewstart]) < b.width(b.cells[b.cursor])) b.viewstart += 1;
   b.viewstart += 1;
-  for (std::ptrdiff_t i = b.viewstart; i <= b.cursor; ++i) b.putCell(i);
+  for (std::ptrdiff_t i = b.viewstart; i < end; ++i) b.putCell(i);
   b.put(Space);
   b.put(BS);
+  b.cursor = end;
 }
 }  // namespace
 
@@ -58,15 +63,31 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   BufferAccess b(line);
   Char ch = b.unicode;
   if (isControl(ch)) return Continue;
+  int w1 = b.width(ch);
+  // Under the terminal rule a mark belongs to the character before it; at the
+  // start of the line there is none, and a terminal would put it on the prompt.
+  if (b.joinsMarks() && w1 == 0 && b.cursor == 0) return Continue;
+  // Only text after the cursor can be pushed off the right edge.
+  std::ptrdiff_t shownBefore = b.joinsMarks() && b.cursor < b.length ? detail::shownEnd(b) : 0;
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) return Continue;
-  std::ptrdiff_t w = b.widthBetween(b.viewstart, b.cursor);
-  int w1 = getCharWidth(ch);
-  if (w + w1 < b.viewwidth) {
-    line.Repaint(b.cursor, -w1);
+  if (b.joinsMarks() && w1 == 0 && b.cursor == b.viewstart) {
+    // A mark for the character left of the view stays out of view with it.
+    b.viewstart += 1;
+    b.cursor += 1;
+  } else if (b.widthBetween(b.viewstart, b.cursor) + w1 < b.viewwidth) {
+    // Under the terminal rule a mark redraws its character, and a column a
+    // wide character pushed off the right edge leaves is erased.
+    std::ptrdiff_t stale = b.joinsMarks() ? shownBefore - detail::shownEnd(b) : 0;
+    if (stale > 0) {
+      line.Repaint(b.cursor, stale);
+      b.putCell(b.cursor);
+    } else {
+      line.Repaint(b.cursor, -w1);
+    }
+    b.cursor += 1;
   } else {
-    scrollToShow(b);
+    scrollToShow(b, b.cursor + 1);
   }
-  b.cursor += 1;
   return Continue;
 }
 
@@ -82,13 +103,19 @@ KeyFuncResult KeyFuncHead(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncBackword(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.cursor <= 0) return Continue;
-  detail::moveCursor(b, b.cursor - 1);
+  detail::moveCursor(b, b.prevStop(b.cursor));
   return Continue;
 }
 
 KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
   BufferAccess b(line);
-  if (b.widthBetween(b.viewstart, b.length) >= b.viewwidth) {
+  bool scrolls = b.widthBetween(b.viewstart, b.length) >= b.viewwidth;
+  if (b.joinsMarks()) {  // moveCursor also erases the column the old view may leave
+    if (scrolls) b.put(BEL);
+    detail::moveCursor(b, b.length);
+    return Continue;
+  }
+  if (scrolls) {
     b.put(BEL);
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = detail::viewStartShowing(b, b.length);
@@ -101,20 +128,21 @@ KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.cursor >= b.length) return Continue;
-  if (b.widthBetween(b.viewstart, b.cursor + 1) < b.viewwidth) {
-    b.putCell(b.cursor);
+  std::ptrdiff_t end = b.nextStop(b.cursor);
+  if (b.widthBetween(b.viewstart, end) < b.viewwidth) {
+    for (; b.cursor < end; ++b.cursor) b.putCell(b.cursor);
   } else {
-    scrollToShow(b);
+    scrollToShow(b, end);
   }
-  b.cursor += 1;
   return Continue;
 }
 
 KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.cursor <= 0) return Continue;
-  b.cursor -= 1;
-  std::ptrdiff_t delw = line.Delete(b.cursor, 1);
+  std::ptrdiff_t start = b.prevStop(b.cursor);
+  std::ptrdiff_t delw = line.Delete(start, b.cursor - start);
+  b.cursor = start;
   if (b.cursor < b.viewstart) {
     b.viewstart = b.cursor;  // the console cursor is already at the left edge
   } else {
@@ -126,7 +154,8 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncDelete(ReadLineBuffer& line) {
   BufferAccess b(line);
-  std::ptrdiff_t delw = line.Delete(b.cursor, 1);
+  if (b.cursor >= b.length) return Continue;
+  std::ptrdiff_t delw = line.Delete(b.cursor, b.nextStop(b.cursor) - b.cursor);
   line.Repaint(b.cursor, delw);
   return Continue;
 }

@@ -17,7 +17,8 @@ bool KeyInput::refill(Output& out) {
     ConsoleMode saved = 0;
     {
       std::lock_guard hold(drawing_);
-      out.flush();
+      // Draw before waiting, never between keys already there: a paste is one write.
+      if (!console_.inputPending()) out.flush();
       saved = console_.getMode();
       console_.setMode(0);
     }

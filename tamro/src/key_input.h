@@ -25,7 +25,7 @@ class KeyInput {
     bool afterEscape = false;  // a terminal's key sent after ESC: its Alt is that ESC
   };
 
-  // The next key press; `out` is flushed before the console is read.
+  // The next key press; `out` is flushed before a read that would wait.
   Next next(Output& out);
 
   // Hands `key` out again, before anything else, on the next call.

@@ -10,11 +10,18 @@ void Output::putRep(Char ch, std::ptrdiff_t n) {
   auto count = static_cast<std::size_t>(n);
   if (ch >= 0 && ch < 0x80) {  // one byte, as most of what is drawn
     pending_.append(count, static_cast<char>(ch));
-    return;
+  } else {
+    std::string one;
+    appendUtf8(one, ch);
+    for (std::size_t i = 0; i < count; ++i) pending_.append(one);
   }
-  std::string one;
-  appendUtf8(one, ch);
-  for (std::size_t i = 0; i < count; ++i) pending_.append(one);
+  flushIfFull();
+}
+
+void Output::putText(std::string_view text) {
+  claim();
+  pending_.append(text);
+  flushIfFull();
 }
 
 void Output::flush() {

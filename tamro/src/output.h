@@ -1,6 +1,7 @@
 // Output: everything the editor draws goes through here. Characters collect
 // in a buffer that is written out in one piece before the editor waits for
-// input, so a key costs one write and a batch of keys one write too.
+// input, so a key costs one write and keys that are already there (a paste)
+// one write too. A buffer that grows past FlushAt is written out at once.
 #pragma once
 
 #include <string>
@@ -18,13 +19,13 @@ class Output {
   Output& operator=(const Output&) = delete;
   ~Output() { flush(); }
 
+  // Held at most (plus one piece) before it is written out, whatever comes next.
+  static constexpr std::size_t FlushAt = std::size_t{64} * 1024;
+
   // Writes `ch` n times (nothing when n <= 0); an invalid code point as U+FFFD.
   void putRep(Char ch, std::ptrdiff_t n);
   // Writes UTF-8 text as it stands.
-  void putText(std::string_view text) {
-    claim();
-    pending_.append(text);
-  }
+  void putText(std::string_view text);
   // Passes what has been drawn on to the console.
   void flush();
 
@@ -38,6 +39,9 @@ class Output {
     if (console_.processGeneration() == generation_) return;
     pending_.clear();
     generation_ = console_.processGeneration();
+  }
+  void flushIfFull() {
+    if (pending_.size() >= FlushAt) flush();
   }
 };
 

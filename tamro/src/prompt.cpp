@@ -18,7 +18,7 @@ constexpr Char LF = 0x0A;
 std::ptrdiff_t shownLineWidth(const BufferAccess& b) {
   std::ptrdiff_t end = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = getCharWidth(b.cells[i]);
+    int w = b.width(b.cells[i]);
     if (end + w >= b.viewwidth) break;
     end += w;
   }
@@ -26,9 +26,9 @@ std::ptrdiff_t shownLineWidth(const BufferAccess& b) {
 }
 }  // namespace
 
-std::ptrdiff_t textWidth(std::span<const Char> text) {
+std::ptrdiff_t textWidth(std::span<const Char> text, WidthRule rule) {
   std::ptrdiff_t w = 0;
-  for (Char c : text) w += getCharWidth(c);
+  for (Char c : text) w += charWidth(rule, c);
   return w;
 }
 
@@ -48,15 +48,16 @@ void startPrompt(Session& session, std::string_view prompt) {
     }
   }
   session.prompt.assign(lastLine, chars.end());
-  if (!prompt.empty()) session.promptWidth = textWidth(session.prompt);
+  if (!prompt.empty()) session.promptWidth = textWidth(session.prompt, session.lineRule);
   session.shownPrompt = session.prompt;
   drawPromptText(session, session.shownPrompt);
 }
 
 void wipePromptAndLine(const BufferAccess& b) {
   std::ptrdiff_t cursorColumn = b.widthBetween(b.viewstart, b.cursor);
-  std::ptrdiff_t back = textWidth(b.session->shownPrompt) + cursorColumn;
-  std::ptrdiff_t all = textWidth(b.session->shownPrompt) + std::max(shownLineWidth(b), cursorColumn);
+  std::ptrdiff_t prompt = textWidth(b.session->shownPrompt, b.session->lineRule);
+  std::ptrdiff_t back = prompt + cursorColumn;
+  std::ptrdiff_t all = prompt + std::max(shownLineWidth(b), cursorColumn);
   b.put(BS, back);
   b.put(Space, all);
   b.put(BS, all);
@@ -69,7 +70,7 @@ void drawPromptAndLine(const BufferAccess& b) {
   // the view's left edge let the line run past the right edge.
   std::ptrdiff_t shown = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = getCharWidth(b.cells[i]);
+    int w = b.width(b.cells[i]);
     if (shown + w >= b.viewwidth && i >= b.cursor) break;
     b.putCell(i);
     shown += w;

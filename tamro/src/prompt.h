@@ -38,7 +38,7 @@ void redrawPromptAndLine(const BufferAccess& b);
 // for use between a wipe and a draw. False when they do not fit.
 bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
 
-// Display columns of `text` drawn as cells.
-std::ptrdiff_t textWidth(std::span<const Char> text);
+// Display columns of `text` drawn as cells, by `rule`.
+std::ptrdiff_t textWidth(std::span<const Char> text, WidthRule rule);
 
 }  // namespace tamro::detail

@@ -1,6 +1,8 @@
 // The read loop, ReadLine and Print.
 #include "read_loop.h"
 
+#include <algorithm>
+
 #include "buffer_access.h"
 #include "prompt.h"
 #include "search_mode.h"
@@ -56,10 +58,24 @@ class ReadingScope {
 constexpr Char LF = 0x0A;
 }  // namespace
 
+namespace {
+// The view's width by the session's setting; a fitted view leaves out the
+// prompt and the terminal's last column.
+std::ptrdiff_t viewWidthFor(Session& session) {
+  int columns = session.viewColumns;
+  if (columns != FitTerminal) return columns;
+  int terminal = session.console.columns();
+  if (terminal <= 0) return DefaultViewWidth;
+  std::ptrdiff_t prompt = session.promptWidth > 0 ? session.promptWidth : session.printedPromptWidth.load();
+  return std::max<std::ptrdiff_t>(MinViewWidth, terminal - prompt - 1);
+}
+}  // namespace
+
 void startLine(ReadLineBuffer& b, Session& session) {
   BufferAccess a(b);
-  a.viewwidth = DefaultViewWidth;
+  a.viewwidth = viewWidthFor(session);
   a.session = &session;
+  session.lineRule = session.widthRule;
   session.kills.newLine();
   session.tabRang.reset();
 }
@@ -117,6 +133,7 @@ LineResult readLine(Session& session, std::string_view prompt) {
   session.search.reset();
   session.history.endBrowsing();
   PromptWidthScope promptWidth(session);
+  session.lineRule = session.widthRule;  // the prompt is measured by it too
   startPrompt(session, prompt);
   ReadLineBuffer b;
   startLine(b, session);

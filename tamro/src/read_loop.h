@@ -13,10 +13,8 @@
 
 namespace tamro::detail {
 
-// The console columns of the view ReadLine shows.
-inline constexpr std::ptrdiff_t DefaultViewWidth = 60;
-
-// Sets up `b` as ReadLine starts a line on `session`.
+// Sets up `b` as ReadLine starts a line on `session`: its view width and
+// width rule from the session's settings.
 void startLine(ReadLineBuffer& b, Session& session);
 
 // The key a terminal's lone ESC stands for.

@@ -33,6 +33,7 @@
 //                        tests' FakeConsole
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -44,11 +45,15 @@
 #include "kill_buffer.h"
 #include "output.h"
 #include "search_mode.h"
+#include "tamro/display.h"
 #include "tamro/editing.h"
 #include "tamro/line_result.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
+
+// The console columns of the view ReadLine shows unless told otherwise.
+inline constexpr int DefaultViewWidth = 60;
 
 // A plain struct: features add their fields here, and a test builds a session
 // of its own over an in-memory console.
@@ -91,7 +96,19 @@ struct Session {
   KillBuffer kills;     // what the kill keys removed, for Yank
   Completer completer;  // SetCompletion's function; empty: none
   KeyChain tabRang;     // the last key was a Tab that rang over several candidates
+
+  // Display settings (tamro/display.h), taken when each line starts.
+  std::atomic<WidthRule> widthRule{WidthRule::Fixed};
+  std::atomic<int> viewColumns{DefaultViewWidth};  // or FitTerminal
+  // SetPromptWidth's columns: a prompt the caller wrote itself, which a
+  // fitted view leaves out when the read has no prompt of its own.
+  std::atomic<int> printedPromptWidth{0};
+  // The rule the line being read is measured by.
+  WidthRule lineRule = WidthRule::Fixed;
 };
+
+// SetViewWidth on `session`: false, and nothing changes, for a width it does not take.
+bool setViewWidth(Session& session, int columns);
 
 // The session of the process's own console, made on first use.
 Session& processSession();

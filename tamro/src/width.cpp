@@ -5,6 +5,8 @@
 #include <array>
 #include <iterator>
 
+#include "terminal_width_tables.h"
+
 namespace tamro::detail {
 namespace {
 
@@ -90,10 +92,17 @@ bool isWide(Char n) {
          (n >= 0x30000 && n <= 0x3FFFD);
 }
 
+// Every character below this one, and every negative value, is in neither
+// table of the terminal rule.
+constexpr Char BelowTerminalTables = std::min(kTerminalZeroWidth.front().first, kTerminalWide.front().first);
+static_assert(BelowTerminalTables > 0x9F, "the controls keep the fixed rule's widths");
+
 }  // namespace
 
 std::span<const CharRange> zeroWidthRanges() { return kZeroWidth; }
 std::span<const CharRange> ambiguousRanges() { return kAmbiguous; }
+std::span<const CharRange> terminalZeroWidthRanges() { return kTerminalZeroWidth; }
+std::span<const CharRange> terminalWideRanges() { return kTerminalWide; }
 
 int getCharWidth(Char n) {
   if (n < 0) return 1;  // not a code point; draw it as one column
@@ -104,6 +113,14 @@ int getCharWidth(Char n) {
   if (inRanges(kAmbiguous, n)) return 2;
   if (n < 0x1100) return 1;
   return isWide(n) ? 2 : 1;
+}
+
+int getTerminalCharWidth(Char n) {
+  if (n == 0) return 0;
+  if (n < BelowTerminalTables) return 1;  // controls, ASCII, Latin-1 and more: no table search
+  if (inRanges(kTerminalZeroWidth, n)) return 0;
+  if (inRanges(kTerminalWide, n)) return 2;
+  return 1;
 }
 
 }  // namespace tamro::detail

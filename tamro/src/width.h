@@ -1,8 +1,11 @@
-// Display width of a character in console columns, from two fixed range tables.
+// Display width of a character in console columns, by one of two rules: the
+// fixed rule (its own two range tables) or the terminal rule (tables generated
+// from the Unicode data by tools/gen_width_tables.py).
 #pragma once
 
 #include <span>
 
+#include "tamro/display.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
@@ -34,5 +37,20 @@ constexpr Char drawable(Char c) {
 // and East Asian ambiguous-width characters (width 2).
 std::span<const CharRange> zeroWidthRanges();
 std::span<const CharRange> ambiguousRanges();
+
+// 0, 1 or 2 columns as current terminals draw: East Asian wide and fullwidth
+// characters and emoji 2, ambiguous-width characters 1, marks, format
+// characters and Hangul medial and final jamo 0. Controls and values that are
+// not code points count as under the fixed rule.
+int getTerminalCharWidth(Char n);
+
+// The terminal rule's tables, sorted and disjoint: width 0 and width 2.
+std::span<const CharRange> terminalZeroWidthRanges();
+std::span<const CharRange> terminalWideRanges();
+
+// The width of `n` by `rule`.
+inline int charWidth(WidthRule rule, Char n) {
+  return rule == WidthRule::Terminal ? getTerminalCharWidth(n) : getCharWidth(n);
+}
 
 }  // namespace tamro::detail

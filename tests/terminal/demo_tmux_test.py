@@ -51,9 +51,10 @@ CJK = "".join(chr(0x4E00 + i) for i in range(30))  # 30 width-2 characters
 
 
 class Pane:
-    """One tmux server with one pane running the demo."""
+    """One tmux server with one pane running the demo (or `program`), in a
+    pane of `columns` x `rows`."""
 
-    def __init__(self):
+    def __init__(self, program=None, columns=None, rows=None):
         self.dir = tempfile.mkdtemp(prefix="tamro-tmux-")
         self.socket = os.path.join(self.dir, "socket")
         runner = os.path.join(self.dir, "run.sh")
@@ -62,7 +63,8 @@ class Pane:
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
         self.env["LC_ALL"] = "C.UTF-8"  # tmux measures CJK as two columns only in a UTF-8 locale
         try:
-            self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "sh", runner, self.dir, DEMO)
+            self.tmux("new-session", "-d", "-x", str(columns or COLUMNS), "-y", str(rows or ROWS),
+                      "sh", runner, self.dir, program or DEMO)
         except BaseException:
             self.close()
             raise
@@ -125,10 +127,10 @@ class Pane:
             os.close(fd)
         return not lflag & (termios.ICANON | termios.ECHO)
 
-    def wait_editing(self):
+    def wait_editing(self, prompt=PROMPT):
         """Waits for the prompt and for the terminal to be in key mode, so
         nothing typed is echoed or cooked by the terminal itself."""
-        self.wait_for([PROMPT], P)
+        self.wait_for([prompt.rstrip()], len(prompt))
         end = time.monotonic() + DEADLINE
         while not self.key_mode():
             if time.monotonic() > end:

@@ -298,6 +298,52 @@ TEST_F(Console, TheEditedLineAsTheScreenShowsIt) {
   EXPECT_EQ(screenFrom(at), L"acb");
 }
 
+// Sets the display settings for one test and puts the defaults back after it.
+struct DisplaySettings {
+  DisplaySettings(tamro::WidthRule rule, int view) {
+    tamro::SetWidthRule(rule);
+    tamro::SetViewWidth(view);
+  }
+  DisplaySettings(const DisplaySettings&) = delete;
+  DisplaySettings& operator=(const DisplaySettings&) = delete;
+  ~DisplaySettings() {
+    tamro::SetWidthRule(tamro::WidthRule::Fixed);
+    tamro::SetViewWidth(60);
+  }
+};
+
+TEST_F(Console, TheTerminalRuleCountsAmbiguousCharactersOneColumn) {
+  // The console draws é in one column: Backspace and e leave "cafe" on the
+  // screen, and a mark typed after e moves and deletes with it.
+  DisplaySettings settings(tamro::WidthRule::Terminal, 60);
+  const std::vector<INPUT_RECORD> backspace = {key(0x08, VK_BACK), key(0x08, VK_BACK, false)};
+  put(typed(L"caf\u00E9") + backspace + typed(L"e\r"));
+  COORD at = cursor();
+  EXPECT_EQ(tamro::ReadLine(), "cafe");
+  EXPECT_EQ(screenFrom(at), L"cafe");
+  put(typed(L"xe\u0301") + Left + backspace + typed(L"\r"));
+  EXPECT_EQ(tamro::ReadLine(), "e\xCC\x81");
+}
+
+TEST_F(Console, AFittedViewTakesTheWindowsWidth) {
+  DisplaySettings settings(tamro::WidthRule::Terminal, tamro::FitTerminal);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(conout(), &info));
+  int window = info.srWindow.Right - info.srWindow.Left + 1;
+  ASSERT_GE(window, 10);
+  std::wstring line;
+  for (int i = 0; i < window + 20; ++i) line += static_cast<wchar_t>(L'a' + i % 26);
+  tamro::Print("\n");
+  put(typed(line + L"\r"));
+  COORD at = cursor();
+  EXPECT_EQ(tamro::ReadLine().size(), line.size());
+  // The view is one column narrower than the window, and text ends before
+  // its last column: the row shows the end of the line and never wraps.
+  std::wstring shown = line.substr(line.size() - static_cast<std::size_t>(window - 2));
+  EXPECT_EQ(screenFrom(at), shown);
+  EXPECT_EQ(screenFrom({0, static_cast<SHORT>(at.Y + 1)}), L"");
+}
+
 // The kill, yank and word keys from key events whose control-key state
 // holds Alt or Ctrl, as a Windows console delivers them.
 TEST_F(Console, KillAndWordKeysFromKeyEvents) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "tamro/display.h"
 #include "tamro/editing.h"
 #include "tamro/export.h"
 #include "tamro/getch.h"

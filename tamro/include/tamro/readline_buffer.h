@@ -48,7 +48,9 @@ class TAMRO_API ReadLineBuffer {
   // when `del` is negative). Assumes the console cursor stands at `pos`'s
   // column; does nothing when `pos` is out of range. Moves neither the
   // cursor nor the view. A control character (C0, DEL, C1) is drawn as
-  // '?', one column, as it counts.
+  // '?', one column, as it counts. Under the terminal width rule, when `pos`
+  // lies among the zero-width marks after a character, that character is
+  // drawn again with them (a mark inserted or deleted there shows).
   void Repaint(std::ptrdiff_t pos, std::ptrdiff_t del);
 
   // The line as UTF-8, without a terminator.
