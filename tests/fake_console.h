@@ -12,7 +12,7 @@
 
 #include "buffer_access.h"
 #include "console.h"
-#include "read_loop.h"
+#include "readline_loop.h"
 #include "session.h"
 #include "tamro/readline.h"
 #include "utf.h"

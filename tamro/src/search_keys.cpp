@@ -7,7 +7,7 @@
 
 #include "buffer_access.h"
 #include "prompt.h"
-#include "read_loop.h"
+#include "readline_loop.h"
 #include "search_mode.h"
 #include "tamro/readline.h"
 #include "utf.h"

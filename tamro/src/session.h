@@ -4,26 +4,34 @@
 // How the library is laid out (tamro/src):
 //   session.h/.cpp       Session: console, output, key input, per-session
 //                        settings and state; processSession()
-//   buffer.cpp           ReadLineBuffer's public methods
+//   readline_buffer.cpp  ReadLineBuffer's public methods
 //   buffer_access.h      BufferAccess: the library's view of a buffer's fields
 //   cursor.h/.cpp        moveCursor, replaceLine and replaceRange, the drawing
 //                        primitives for multi-character moves and changes
-//   key_functions.cpp    the public KeyFunc* and the default key tables
-//   read_loop.h/.cpp     the read loop: dispatch, ReadLine, Print
+//   readline_keys.cpp    the public KeyFunc* and the default key tables
+//   readline_loop.h/.cpp the read loop: dispatch, ReadLine, Print
 //   kill_keys.cpp        kill, yank and word motion keys and their bind calls,
 //                        over kill_buffer.h/.cpp and words.h/.cpp
 //   completion_key.cpp   Tab completion and SetCompletion, over completion.h/.cpp
+//   history_keys.cpp     history keys and the public history calls, over
+//                        history.h/.cpp (the store) and files.h (its file)
+//   search_keys.cpp      reverse incremental search, over search_mode.h and
+//                        history_search.h/.cpp
+//   prompt.h/.cpp        the prompt, and prompt and line drawn again in place
+//   bindings.cpp         the Bind... calls: each feature's conventional keys
+//   display.cpp          the width rule and view width settings
 //   key_chain.h          KeyChain: what the key before did, for keys in a row
 //   key_input.h/.cpp     KeyInput: batches of console records to key presses
 //   getch.cpp            GetKey and InputEnded
 //   output.h/.cpp        Output: what the editor draws, written in one piece
 //   key_decoder.h/.cpp   KeyDecoder: terminal bytes to key presses (pure)
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
-//   utf.h/.cpp, width.h/.cpp   the UTF-8/UTF-16 rules and display widths
+//   utf.h/.cpp, width.h/.cpp   the UTF-8/UTF-16 rules and display widths;
+//                        terminal_width_tables.h is generated (tools/)
 //   console.h            the platform layer (Console); system_console.h declares
 //                        the process's own, console_posix.cpp or console_win32.cpp
 // Where new things go:
-//   a key function       key_functions.cpp (or a file of its own beside it for
+//   a key function       readline_keys.cpp (or a file of its own beside it for
 //                        a feature), declared in tamro/readline.h, written
 //                        against BufferAccess and drawing through cursor.h
 //   a per-session setting or state   a field of Session below, reached from a

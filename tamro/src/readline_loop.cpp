@@ -1,5 +1,5 @@
 // The read loop, ReadLine and Print.
-#include "read_loop.h"
+#include "readline_loop.h"
 
 #include <algorithm>
 
