@@ -12,18 +12,6 @@ namespace {
 constexpr Char BS = 0x08;
 constexpr Char Space = 0x20;
 constexpr Char LF = 0x0A;
-
-// Columns of the line's view that hold text: what Repaint from the view's
-// start draws.
-std::ptrdiff_t shownLineWidth(const BufferAccess& b) {
-  std::ptrdiff_t end = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = b.width(b.cells[i]);
-    if (end + w >= b.viewwidth) break;
-    end += w;
-  }
-  return end;
-}
 }  // namespace
 
 std::ptrdiff_t textWidth(std::span<const Char> text, WidthRule rule) {
@@ -57,7 +45,7 @@ void wipePromptAndLine(const BufferAccess& b) {
   std::ptrdiff_t cursorColumn = b.widthBetween(b.viewstart, b.cursor);
   std::ptrdiff_t prompt = textWidth(b.session->shownPrompt, b.session->lineRule);
   std::ptrdiff_t back = prompt + cursorColumn;
-  std::ptrdiff_t all = prompt + std::max(shownLineWidth(b), cursorColumn);
+  std::ptrdiff_t all = prompt + std::max(shownEnd(b), cursorColumn);
   b.put(BS, back);
   b.put(Space, all);
   b.put(BS, all);
