@@ -93,15 +93,10 @@ TEST(Cursor, TheScreenShowsTheView) {
   for (const PrimitiveCase& c : cases) {
     Line line;
     Screen screen;
-    for (const KeyPress& k : c.before) {
-      line.press(k);
-      screen.feed(line.drawn());
-    }
+    pressOnScreen(line, screen, c.before);
     apply(line, c.op);
     screen.feed(line.drawn());
-    State s = line.state();
-    EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
-    EXPECT_EQ(screen.row(), viewOf(line.b).text) << c.name;
+    expectScreenShowsView(line, screen, c.name);
   }
 }
 

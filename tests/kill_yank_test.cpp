@@ -141,10 +141,7 @@ TEST(KillYank, TheScreenShowsTheView) {
   for (const KeyCase& c : keyCases) {
     Line line;
     Screen screen;
-    for (const KeyPress& k : c.before + c.key) {
-      line.press(k);
-      screen.feed(line.drawn());
-    }
+    pressOnScreen(line, screen, c.before + c.key);
     State s = line.state();
     EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
     std::string view = viewOf(line.b).text;

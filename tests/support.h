@@ -1,5 +1,6 @@
-// Test support: everything in fake_console.h, and the one-key case the
-// insertion and editing tables share.
+// Test support: everything in fake_console.h, the one-key case the
+// insertion and editing tables share, and the check that a terminal shows
+// the view.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,22 @@ inline void expectKeyCase(const KeyCase& c) {
   line.press(c.key);
   EXPECT_EQ(line.drawn(), c.drawn) << c.name;
   EXPECT_EQ(line.state(), c.after) << c.name;
+}
+
+// Presses `keys` on `line`, feeding what each key draws to `screen`.
+inline void pressOnScreen(Line& line, Screen& screen, const Keys& keys) {
+  for (const KeyPress& k : keys) {
+    line.press(k);
+    screen.feed(line.drawn());
+  }
+}
+
+// A terminal fed all that `line` drew shows the view, the cursor at its
+// column.
+inline void expectScreenShowsView(Line& line, const Screen& screen, const char* name) {
+  State s = line.state();
+  EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << name;
+  EXPECT_EQ(screen.row(), viewOf(line.b).text) << name;
 }
 
 }  // namespace tamro::test

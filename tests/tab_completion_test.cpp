@@ -86,13 +86,8 @@ TEST(TabCompletion, TheScreenShowsTheView) {
     if (c.drawn.find('\n') != std::string::npos) continue;
     Completing line({});
     Screen screen;
-    for (const KeyPress& k : c.before + c.key) {
-      line.press(k);
-      screen.feed(line.drawn());
-    }
-    State s = line.state();
-    EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
-    EXPECT_EQ(screen.row(), viewOf(line.b).text) << c.name;
+    pressOnScreen(line, screen, c.before + c.key);
+    expectScreenShowsView(line, screen, c.name);
   }
 }
 
