@@ -26,15 +26,43 @@ bool sameSettings(const termios& a, const termios& b) {
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// A pseudo-terminal: the test types on `master`, the editor reads `slave`.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() = default;
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+  ~Pty() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+};
+
+void openPty(Pty& pty) {
+  pty.master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(pty.master, 0);
+  ASSERT_EQ(grantpt(pty.master), 0);
+  ASSERT_EQ(unlockpt(pty.master), 0);
+  pty.slave = open(ptsname(pty.master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(pty.slave, 0);
+}
+
+// Waits, up to ten seconds, for the editor to put the terminal in key mode,
+// and gives its settings then.
+void waitForKeyMode(int slave, termios& keys) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(tcgetattr(slave, &keys), 0);
+  } while ((keys.c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline);
+}
+
 TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
+  Pty pty;
+  ASSERT_NO_FATAL_FAILURE(openPty(pty));
   termios before{};
-  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
 
   int result[2];
   ASSERT_EQ(pipe(result), 0);
@@ -42,7 +70,7 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {  // the editing process, with the pty as its terminal
     setsid();
-    dup2(slave, STDIN_FILENO);
+    dup2(pty.slave, STDIN_FILENO);
     ioctl(STDIN_FILENO, TIOCSCTTY, 0);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
@@ -54,11 +82,7 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
 
   // Wait for key mode, then look at it.
   termios keys{};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(tcgetattr(slave, &keys), 0);
-  } while ((keys.c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline);
+  ASSERT_NO_FATAL_FAILURE(waitForKeyMode(pty.slave, keys));
   EXPECT_FALSE(keys.c_lflag & (ICANON | ECHO | IEXTEN));
   EXPECT_TRUE(keys.c_lflag & ISIG);  // Ctrl+\ stays a signal
   EXPECT_EQ(keys.c_cc[VINTR], _POSIX_VDISABLE);
@@ -72,7 +96,7 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
   const char typed[] =
       "ab\x03"
       "c\r";
-  ASSERT_EQ(write(master, typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
+  ASSERT_EQ(write(pty.master, typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -81,23 +105,17 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
   EXPECT_STREQ(got, "abc");
 
   termios after{};
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
   EXPECT_TRUE(sameSettings(before, after));
   close(result[0]);
-  close(slave);
-  close(master);
 }
 
 // Standard output a packet socket, so that each write the editor makes
 // arrives as one packet: 200 characters and Enter sent in one piece are
 // drawn in one write, and the line feed goes with it.
 TEST(PosixTerminal, APasteIsOneWrite) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
+  Pty pty;
+  ASSERT_NO_FATAL_FAILURE(openPty(pty));
   int out[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out), 0);
   int bufsize = 1 << 20;
@@ -107,7 +125,7 @@ TEST(PosixTerminal, APasteIsOneWrite) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     setsid();
-    dup2(slave, STDIN_FILENO);
+    dup2(pty.slave, STDIN_FILENO);
     ioctl(STDIN_FILENO, TIOCSCTTY, 0);
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
@@ -115,16 +133,12 @@ TEST(PosixTerminal, APasteIsOneWrite) {
   }
   close(out[1]);
   termios keys{};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(tcgetattr(slave, &keys), 0);
-  } while ((keys.c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline);
+  ASSERT_NO_FATAL_FAILURE(waitForKeyMode(pty.slave, keys));
 
   std::string paste;
   for (int i = 0; i < 200; ++i) paste += static_cast<char>('a' + i % 26);
   paste += '\r';
-  ASSERT_EQ(write(master, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
+  ASSERT_EQ(write(pty.master, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -144,8 +158,6 @@ TEST(PosixTerminal, APasteIsOneWrite) {
   EXPECT_TRUE(writes[0] == fake.console.output)
       << writes[0].size() << " bytes, expected " << fake.console.output.size();
   close(out[0]);
-  close(slave);
-  close(master);
 }
 
 }  // namespace
