@@ -274,6 +274,19 @@ test::Batches batchesOf(const Keys& keys) {
   return batches;
 }
 
+// Presses on `edited` the keys that key input hands out for `batches`, to
+// the end of the line or of input; true when input ended first.
+bool pressAsHandedOut(Checked& edited, const test::Batches& batches) {
+  test::FakeSession source;
+  source.console.batches = batches;
+  for (;;) {
+    detail::KeyInput::Next next = source.session.keys.next(source.session.out);
+    if (next.ended) return true;
+    edited.press(next.key);
+    if (edited.ended) return false;
+  }
+}
+
 // The keys on a line under the terminal rule: after each one the console
 // cursor stands at the cursor's column, nothing is drawn past the view, the
 // cursor and the view start at a character (not among its marks), and a
@@ -365,21 +378,13 @@ void everythingBound(const Keys& keys, const test::Batches& batches) {
   raw.checkText();
 
   // Key by key as ReadLine hands them out, to the end of the line or of input.
-  test::FakeSession source;
-  source.console.batches = batches;
   Checked edited;
   edited.line.session.completer = piecesOf;
   fillHistory(edited.line.session.history, keys);
-  for (;;) {
-    detail::KeyInput::Next next = source.session.keys.next(source.session.out);
-    if (next.ended) {
-      Oddities before = edited.odd;
-      if (edited.line.session.search) detail::acceptSearch(edited.line.b);
-      edited.drew(before);
-      break;
-    }
-    edited.press(next.key);
-    if (edited.ended) break;
+  if (pressAsHandedOut(edited, batches)) {
+    Oddities before = edited.odd;
+    if (edited.line.session.search) detail::acceptSearch(edited.line.b);
+    edited.drew(before);
   }
   edited.checkText();
 
@@ -448,15 +453,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The keys key input hands out for those records, up to the end of input.
   auto batches = batchesOf(keys);
-  test::FakeSession source;
-  source.console.batches = batches;
   Checked edited;
-  for (;;) {
-    detail::KeyInput::Next next = source.session.keys.next(source.session.out);
-    if (next.ended) break;
-    edited.press(next.key);
-    if (edited.ended) break;
-  }
+  pressAsHandedOut(edited, batches);
   edited.checkText();
 
   // ReadLine over the same records returns that line and draws the same.
