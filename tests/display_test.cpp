@@ -13,16 +13,8 @@ namespace {
 
 const std::string E = "e" + Acute;  // é as a character and its mark: one column
 
-// A line as ReadLine starts it on a session set to the terminal rule.
-struct TerminalCase {
-  const char* name;
-  Keys before;
-  Keys key;
-  std::string drawn;
-  State after;  // length, cursor, viewstart, viewwidth
-};
-
-const TerminalCase terminalCases[] = {
+// Each row runs on a line as ReadLine starts it under the terminal rule.
+const KeyCase terminalCases[] = {
     // A character and its marks move and delete as one.
     {"Left over a mark and its character", text("a" + E), {LeftKey}, bs(1), {3, 1, 0, 60}},
     {"Left over two marks", text("a" + E + "\u0308"), {LeftKey}, bs(1), {4, 1, 0, 60}},
@@ -73,13 +65,7 @@ const TerminalCase terminalCases[] = {
 };
 
 TEST(TerminalRule, KeysDrawTheseBytes) {
-  for (const TerminalCase& c : terminalCases) {
-    TerminalLine line(c.before);
-    line.drawn();
-    line.press(c.key);
-    EXPECT_EQ(line.drawn(), c.drawn) << c.name;
-    EXPECT_EQ(line.state(), c.after) << c.name;
-  }
+  for (const KeyCase& c : terminalCases) expectKeyCase<TerminalLine>(c);
 }
 
 TEST(TerminalRule, DeletingAMarkRedrawsItsCharacter) {

@@ -46,13 +46,7 @@ struct HistoryLine : Line {
 
 TEST(HistoryKeys, UpAndDownReplaceTheLineWithTheCursorAtItsEnd) {
   HistoryBindings keys;
-  struct {
-    const char* name;
-    Keys before;
-    Keys key;
-    std::string drawn;
-    State after;
-  } cases[] = {
+  const KeyCase cases[] = {
       {"Up shows the newest, scrolled as End", {}, {UpKey}, Long.substr(41), {100, 100, 41, 60}},
       {"Up again shows the one before", {UpKey}, {UpKey}, bs(59) + "two words" + sp(50) + bs(50), {9, 9, 0, 60}},
       {"Up at the oldest does nothing", times(3, UpKey), {UpKey}, "", {3, 3, 0, 60}},

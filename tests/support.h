@@ -19,8 +19,10 @@ struct KeyCase {
   State after;  // length, cursor, viewstart, viewwidth
 };
 
-inline void expectKeyCase(const KeyCase& c) {
-  Line line(c.before);
+// On a line as ReadLine starts it (a TerminalLine for the terminal rule).
+template <typename L = Line>
+void expectKeyCase(const KeyCase& c) {
+  L line(c.before);
   line.drawn();
   line.press(c.key);
   EXPECT_EQ(line.drawn(), c.drawn) << c.name;
