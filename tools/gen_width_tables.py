@@ -117,7 +117,7 @@ def render(data):
 
 #include <array>
 
-#include "width.h"
+#include "char_range.h"
 
 namespace tamro::detail {{
 

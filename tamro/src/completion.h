@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tamro/display.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {

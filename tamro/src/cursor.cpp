@@ -113,3 +113,10 @@ bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to,
 }
 
 }  // namespace tamro::detail
+
+namespace tamro {
+
+// The public face of moveCursor, for a caller's own key functions.
+void ReadLineBuffer::MoveCursor(std::ptrdiff_t i) { detail::moveCursor(detail::BufferAccess(*this), i); }
+
+}  // namespace tamro

@@ -6,8 +6,6 @@
 // a control character only as a placeholder (see drawable).
 #include <algorithm>
 
-#include "buffer_access.h"
-#include "cursor.h"
 #include "session.h"
 #include "tamro/readline_buffer.h"
 #include "utf.h"
@@ -64,40 +62,36 @@ std::ptrdiff_t ReadLineBuffer::getWidthBetween(std::ptrdiff_t from, std::ptrdiff
   return w;
 }
 
-namespace {
-// Where Repaint starts drawing. Under the terminal rule a mark is drawn with
-// the character it belongs to: when `pos` is among the marks after a
-// character in view, the redraw starts at that character.
-std::ptrdiff_t redrawStart(const detail::BufferAccess& b, std::ptrdiff_t pos) {
-  if (!b.joinsMarks() || pos <= b.viewstart || pos >= b.length || b.width(b.cells[pos]) != 0) return pos;
-  std::ptrdiff_t base = b.prevStop(pos);
-  return base >= b.viewstart ? base : pos;
-}
-}  // namespace
-
 void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   if (pos < 0 || pos > length) return;
   del = std::min(del, WidestLine);  // a huge count would not fit in memory
-  detail::BufferAccess b(*this);
-  std::ptrdiff_t from = redrawStart(b, pos);
+  WidthRule rule = session->lineRule;
+  detail::Output& out = session->out;
+  // Under the terminal rule a mark is drawn with the character it belongs
+  // to: when `pos` is among the marks after a character in view, the redraw
+  // starts at that character.
+  std::ptrdiff_t from = pos;
+  if (rule == WidthRule::Terminal && pos > viewstart && pos < length && detail::charWidth(rule, buffer[pos]) == 0) {
+    std::ptrdiff_t base = pos - 1;
+    while (base > 0 && detail::charWidth(rule, buffer[base]) == 0) --base;
+    if (base >= viewstart) from = base;
+  }
   std::ptrdiff_t back = getWidthBetween(from, pos);
-  b.put(BS, back);
+  out.putRep(BS, back);
   std::ptrdiff_t vp = getWidthBetween(viewstart, from);
   std::ptrdiff_t drawn = 0;
   for (std::ptrdiff_t i = from; i < length; ++i) {
-    int w1 = b.width(buffer[i]);
+    int w1 = detail::charWidth(rule, buffer[i]);
     vp += w1;
     if (vp >= viewwidth) break;
-    b.putCell(i);
+    if (Char d = detail::drawable(buffer[i])) out.putRep(d, 1);
     drawn += w1;
   }
-  b.put(Space, del);
-  b.put(BS, drawn - back + del);
+  out.putRep(Space, del);
+  out.putRep(BS, drawn - back + del);
 }
 
 KeyPress ReadLineBuffer::Key() const { return {unicode, keycode, session->keyModifiers}; }
-
-void ReadLineBuffer::MoveCursor(std::ptrdiff_t i) { detail::moveCursor(detail::BufferAccess(*this), i); }
 
 std::string ReadLineBuffer::String() const {
   std::string s;

@@ -7,8 +7,7 @@
 #include <string_view>
 
 #include "session.h"
-#include "tamro/readline.h"
-#include "tamro/readline_buffer.h"
+#include "tamro/line_result.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {

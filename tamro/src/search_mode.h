@@ -6,7 +6,6 @@
 #include <cstddef>
 
 #include "history_search.h"
-#include "tamro/readline_buffer.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {

@@ -27,9 +27,14 @@
 //   key_decoder.h/.cpp   KeyDecoder: terminal bytes to key presses (pure)
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
 //   utf.h/.cpp, width.h/.cpp   the UTF-8/UTF-16 rules and display widths;
-//                        terminal_width_tables.h is generated (tools/)
+//                        terminal_width_tables.h is generated (tools/), of
+//                        the CharRange in char_range.h
 //   console.h            the platform layer (Console); system_console.h declares
 //                        the process's own, console_posix.cpp or console_win32.cpp
+// Layering: the public headers are the bottom; internal headers include
+// only the public value headers (tamro/types.h, readline_buffer.h,
+// line_result.h), never one whose implementation includes them
+// (tools/check_layering.py checks it).
 // Where new things go:
 //   a key function       readline_keys.cpp (or a file of its own beside it for
 //                        a feature), declared in tamro/readline.h, written
@@ -53,8 +58,6 @@
 #include "kill_buffer.h"
 #include "output.h"
 #include "search_mode.h"
-#include "tamro/display.h"
-#include "tamro/editing.h"
 #include "tamro/line_result.h"
 #include "tamro/types.h"
 

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "width.h"
+#include "char_range.h"
 
 namespace tamro::detail {
 

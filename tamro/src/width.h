@@ -5,15 +5,10 @@
 
 #include <span>
 
-#include "tamro/display.h"
+#include "char_range.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
-
-struct CharRange {
-  Char first;
-  Char last;  // inclusive
-};
 
 // 0, 1 or 2 columns. Ambiguous-width characters always count 2.
 int getCharWidth(Char n);

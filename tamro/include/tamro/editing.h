@@ -55,12 +55,7 @@ TAMRO_API void BindKillKeys();
 // (ModifiedMap) to KeyFuncWordBack and KeyFuncWordForward.
 TAMRO_API void BindWordKeys();
 
-// Returns the candidates for the word before the cursor: `line` is the
-// whole line as UTF-8 and `cursor` the cursor's byte offset in it. The word
-// is the run of non-whitespace characters that ends at the cursor; each
-// candidate replaces all of it. Candidates may come in any order and hold
-// duplicates; empty ones are ignored.
-using Completer = std::function<std::vector<std::string>(std::string_view line, std::size_t cursor)>;
+// Completer, the completion function's type, is in tamro/types.h.
 
 // Sets the completion function and binds Tab to KeyFuncComplete; an empty
 // function unbinds Tab again. Call it as the Bind... calls, before reading

@@ -23,8 +23,7 @@
 
 namespace tamro {
 
-// A key function: edits the buffer, draws, and says whether the line is done.
-using KeyFunc = KeyFuncResult (*)(ReadLineBuffer&);
+// KeyFunc, a key function's type, is in tamro/types.h.
 
 // Bindings by character, for keys that have one. Unbound or null: KeyFuncInsertSelf.
 extern TAMRO_API constinit KeyTable<Char, KeyFunc> KeyMap;

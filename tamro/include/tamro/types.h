@@ -3,6 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tamro {
 
@@ -31,6 +35,11 @@ constexpr bool HasModifiers(Modifiers set, Modifiers m) { return m != Modifiers:
 using KeyFuncResult = std::intptr_t;
 inline constexpr KeyFuncResult Continue = 0;
 inline constexpr KeyFuncResult Enter = 1;
+
+class ReadLineBuffer;
+
+// A key function: edits the buffer, draws, and says whether the line is done.
+using KeyFunc = KeyFuncResult (*)(ReadLineBuffer&);
 
 // One key press. Keys with a character carry it whatever their key code;
 // ReadLine dispatches them by character, the others by key code.
@@ -68,5 +77,34 @@ inline constexpr KeyCode Delete = 0x2E;
 inline constexpr KeyCode F1 = 0x70;
 inline constexpr KeyCode F12 = 0x7B;
 }  // namespace vk
+
+// How a line's characters are measured (SetWidthRule, tamro/display.h).
+enum class WidthRule {
+  // The default. East Asian wide and fullwidth characters 2 columns, marks
+  // and format characters 0, ambiguous-width characters (é, Greek, Cyrillic,
+  // box drawing, ...) always 2, everything else (emoji too) 1.
+  Fixed,
+  // As current terminals draw: wide and fullwidth characters and emoji 2,
+  // ambiguous-width characters 1, marks, format characters and zero-width
+  // joiners 0, from the Unicode data. A character and the zero-width marks
+  // after it move and delete as one, and a mark is drawn with its character.
+  Terminal,
+};
+
+// SetViewWidth(FitTerminal): each line's view is as wide as the terminal (or
+// the Windows console's window) is when the line starts, less the prompt's
+// width (SetPromptWidth) less one column, and at least MinViewWidth. Where
+// the width cannot be known (input or output not a terminal) the view is 60.
+inline constexpr int FitTerminal = 0;
+// The narrowest view: a wide character and the cursor after it.
+inline constexpr int MinViewWidth = 3;
+
+// Returns the candidates for the word before the cursor (SetCompletion,
+// tamro/editing.h): `line` is the whole line as UTF-8 and `cursor` the
+// cursor's byte offset in it. The word is the run of non-whitespace
+// characters that ends at the cursor; each candidate replaces all of it.
+// Candidates may come in any order and hold duplicates; empty ones are
+// ignored.
+using Completer = std::function<std::vector<std::string>(std::string_view line, std::size_t cursor)>;
 
 }  // namespace tamro
