@@ -48,6 +48,33 @@ void openPty(Pty& pty) {
   ASSERT_GE(pty.slave, 0);
 }
 
+// Starts tamro_pty_reader with `pty` as its controlling terminal and
+// standard input, `out` as its standard output and `result` as descriptor
+// 3, where it writes the line it reads. A process of its own, exec'd afresh,
+// since the process's console is made once, from the standard input it
+// finds: an earlier test of this binary may have made it already.
+pid_t startReader(const Pty& pty, int out, int result) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(pty.slave, STDIN_FILENO);
+    ioctl(STDIN_FILENO, TIOCSCTTY, 0);
+    dup2(out, STDOUT_FILENO);
+    dup2(result, 3);
+    execl(TAMRO_PTY_READER, "tamro_pty_reader", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The line the reader wrote to its descriptor 3 (`fd` the pipe's read end).
+std::string readResult(int fd) {
+  std::string got;
+  char chunk[512];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<std::size_t>(n));
+  return got;
+}
+
 // Waits, up to ten seconds, for the editor to put the terminal in key mode,
 // and gives its settings then.
 void waitForKeyMode(int slave, termios& keys) {
@@ -66,19 +93,12 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
 
   int result[2];
   ASSERT_EQ(pipe(result), 0);
-  pid_t pid = fork();
+  int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  pid_t pid = startReader(pty, null, result[1]);  // the editing process, with the pty as its terminal
   ASSERT_GE(pid, 0);
-  if (pid == 0) {  // the editing process, with the pty as its terminal
-    setsid();
-    dup2(pty.slave, STDIN_FILENO);
-    ioctl(STDIN_FILENO, TIOCSCTTY, 0);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    std::string line = tamro::ReadLine();
-    ssize_t n = write(result[1], line.data(), line.size());
-    _exit(n == static_cast<ssize_t>(line.size()) ? 0 : 1);
-  }
   close(result[1]);
+  close(null);
 
   // Wait for key mode, then look at it.
   termios keys{};
@@ -100,9 +120,7 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  char got[16] = {};
-  EXPECT_EQ(read(result[0], got, sizeof got), 3);
-  EXPECT_STREQ(got, "abc");
+  EXPECT_EQ(readResult(result[0]), "abc");
 
   termios after{};
   ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
@@ -121,17 +139,12 @@ TEST(PosixTerminal, APasteIsOneWrite) {
   int bufsize = 1 << 20;
   setsockopt(out[1], SOL_SOCKET, SO_SNDBUF, &bufsize, sizeof bufsize);
 
-  pid_t pid = fork();
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  pid_t pid = startReader(pty, out[1], result[1]);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setsid();
-    dup2(pty.slave, STDIN_FILENO);
-    ioctl(STDIN_FILENO, TIOCSCTTY, 0);
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    _exit(tamro::ReadLine().size() == 200 ? 0 : 1);
-  }
   close(out[1]);
+  close(result[1]);
   termios keys{};
   ASSERT_NO_FATAL_FAILURE(waitForKeyMode(pty.slave, keys));
 
@@ -142,6 +155,8 @@ TEST(PosixTerminal, APasteIsOneWrite) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readResult(result[0]), paste.substr(0, 200));
+  close(result[0]);
 
   std::vector<std::string> writes;
   std::string packet(1 << 20, '\0');
