@@ -222,10 +222,12 @@ struct Checked {
     check(0 <= s.cursor && s.cursor <= s.length && s.length <= 255, "cursor or length out of range");
     check(0 <= s.viewstart && s.viewstart <= s.cursor, "view starts after the cursor");
     std::ptrdiff_t expected = line.access().widthBetween(s.viewstart, s.cursor) + shift;
-    if (!odd.noCodePoint) {
+    if (!before.noCodePoint && !odd.noCodePoint) {
       check(col == expected, "console cursor is not at the cursor's column");
     } else {
-      col = expected;  // what a terminal shows is off by the odd cells' extra columns
+      // What a terminal shows is off by the odd cells' extra columns, also
+      // when this key drew such a cell and then took it away.
+      col = expected;
       if (screen) screen->col = col;
     }
   }
