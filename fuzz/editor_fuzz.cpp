@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "check.h"
-#include "cursor.h"
 #include "fake_console.h"
 #include "prompt.h"
-#include "search_mode.h"
+#include "search.h"
+#include "view.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ struct Checked {
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
     long shiftBefore = shift;
-    shift = detail::textWidth(line.session.shownPrompt, line.session.lineRule) - line.session.promptWidth;
+    shift = detail::widthOf(line.line.shownPrompt, line.line.rule) - line.line.promptWidth;
     long edge = detail::DefaultViewWidth + std::max(shift, shiftBefore);
     std::vector<Char> chars = detail::decodeUtf8(bytes);
     // A completion list: rows of candidates, each ended by a line feed, and
@@ -262,13 +262,14 @@ test::Batches batchesOf(const Keys& keys) {
   std::vector<detail::InputRecord> records;
   for (const KeyPress& k : keys) {
     for (const detail::InputRecord& r : test::recordsOf({k})) records.push_back(r);
-    if (k.keycode % 7 == 3) records.push_back(test::up(static_cast<std::uint16_t>(k.unicode), k.keycode));
+    if (k.keycode % 7 == 3) records.push_back(test::up(k.unicode, k.keycode));
     if (k.keycode % 11 == 5) records.push_back({2, true, 'x', 'X'});
   }
   test::Batches batches;
   std::size_t i = 0;
   for (std::size_t n = 0; i < records.size(); ++n) {
-    std::size_t len = std::min<std::size_t>(1 + (records[i].unicodeChar + n) % detail::InputBatch, records.size() - i);
+    std::size_t len = std::min<std::size_t>(
+        1 + (static_cast<std::uint32_t>(records[i].unicodeChar) + n) % detail::InputBatch, records.size() - i);
     batches.emplace_back(records.begin() + static_cast<std::ptrdiff_t>(i),
                          records.begin() + static_cast<std::ptrdiff_t>(i + len));
     i += len;
@@ -282,8 +283,9 @@ bool pressAsHandedOut(Checked& edited, const test::Batches& batches) {
   test::FakeSession source;
   source.console.batches = batches;
   for (;;) {
-    detail::KeyInput::Next next = source.session.keys.next(source.session.out);
-    if (next.ended) return true;
+    detail::KeyInput::Next next = source.editor.keys.next(source.editor.out, detail::Wait::Forever);
+    if (next.kind == detail::KeyInput::Next::Kind::Ended) return true;
+    if (next.kind == detail::KeyInput::Next::Kind::None) continue;
     edited.press(next.key);
     if (edited.ended) return false;
   }
@@ -329,13 +331,13 @@ class AllBound {
 
  private:
   template <typename Key>
-  using Rows = std::vector<typename KeyTable<Key, KeyFunc>::Row>;
+  using Rows = std::vector<typename KeyTable<Key, KeyBinding, KeyFunc>::Row>;
   template <typename Key>
-  static Rows<Key> rowsOf(const KeyTable<Key, KeyFunc>& t) {
+  static Rows<Key> rowsOf(const KeyTable<Key, KeyBinding, KeyFunc>& t) {
     return Rows<Key>(t.begin(), t.end());
   }
   template <typename Key>
-  static void restore(KeyTable<Key, KeyFunc>& t, const Rows<Key>& rows) {
+  static void restore(KeyTable<Key, KeyBinding, KeyFunc>& t, const Rows<Key>& rows) {
     for (const auto& r : rowsOf(t)) t.erase(r.key);
     for (const auto& r : rows) t[r.key] = r.func;
   }
@@ -371,42 +373,42 @@ std::vector<std::string> piecesOf(std::string_view line, std::size_t cursor) {
 
 void everythingBound(const Keys& keys, const test::Batches& batches) {
   AllBound bound;
-  KeyMap[0x09] = KeyFuncComplete;  // as SetCompletion binds it, each session with its own completer
+  KeyMap[0x09] = KeyFuncComplete;  // as SetCompletion binds it, each editor with its own completer
 
   Checked raw;
-  raw.line.session.completer = piecesOf;
-  fillHistory(raw.line.session.history, keys);
+  raw.line.complete(piecesOf);
+  fillHistory(raw.line.editor.history, keys);
   for (const KeyPress& k : keys) raw.press(k);
   raw.checkText();
 
   // Key by key as ReadLine hands them out, to the end of the line or of input.
   Checked edited;
-  edited.line.session.completer = piecesOf;
-  fillHistory(edited.line.session.history, keys);
+  edited.line.complete(piecesOf);
+  fillHistory(edited.line.editor.history, keys);
   if (pressAsHandedOut(edited, batches)) {
     Oddities before = edited.odd;
-    if (edited.line.session.search) detail::acceptSearch(edited.line.b);
+    if (edited.line.line.search) detail::acceptSearch(edited.line.b);
     edited.drew(before);
   }
   edited.checkText();
 
   FakeConsole console;
   console.batches = batches;
-  detail::Session session(console);
-  session.completer = piecesOf;
-  fillHistory(session.history, keys);
-  LineResult result = detail::readLine(session, {});
+  detail::EditorCore editor(console, detail::Tables::Process);
+  editor.completer = std::make_shared<const Completer>(piecesOf);
+  fillHistory(editor.history, keys);
+  LineResult result = detail::readLine(editor, {});
   bool entered = result.end == LineEnd::Entered;
   check(result.text == (entered ? edited.line.b.String() : std::string()), "GetLine returned another line");
-  check(result.end == edited.line.session.lineEnd || result.end == LineEnd::InputEnded, "GetLine ended otherwise");
+  check(result.end == edited.line.line.end || result.end == LineEnd::InputEnded, "GetLine ended otherwise");
   check(console.output == edited.drawn + "\n", "GetLine drew something else");
-  check(!session.search && session.line == nullptr, "GetLine left a search or its line behind");
+  check(editor.lines.empty(), "GetLine left its line behind");
 
   // Once more with Alt or Ctrl held with some keys, which the word and kill
   // keys on Alt and the arrows with Ctrl answer.
   Checked modified;
-  modified.line.session.completer = piecesOf;
-  fillHistory(modified.line.session.history, keys);
+  modified.line.complete(piecesOf);
+  fillHistory(modified.line.editor.history, keys);
   for (std::size_t j = 0; j < keys.size(); ++j) {
     KeyPress k = keys[j];
     auto pick = (static_cast<std::uint32_t>(k.unicode) + k.keycode + j) % 8;
@@ -462,8 +464,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // ReadLine over the same records returns that line and draws the same.
   FakeConsole console;
   console.batches = batches;
-  detail::Session session(console);
-  std::string result = detail::readLine(session);
+  detail::EditorCore editor(console, detail::Tables::Process);
+  std::string result = detail::readLine(editor);
   check(result == edited.line.b.String(), "ReadLine returned another line");
   check(console.output == edited.drawn + "\n", "ReadLine drew something else");
   check(console.lines == 0, "ReadLine left the line held");

@@ -9,12 +9,13 @@ namespace tamro::test {
 namespace {
 
 // A default-constructed buffer (view width 0), drawing into an in-memory
-// session rather than the process's console.
+// editor rather than the process's console.
 struct DefaultLine : FakeSession {
+  detail::Line owner{editor};  // a read that never set the view up
   ReadLineBuffer b;
   DefaultLine(std::string_view s, bool cursorAtEnd) {
     detail::BufferAccess a(b);
-    a.session = &session;
+    a.readLine = &owner;
     b.InsertString(0, s);
     if (cursorAtEnd) a.cursor = a.length;
   }
@@ -34,11 +35,11 @@ TEST(Bounds, EachKeyFunctionOnADefaultBuffer) {
       {"Forward", KeyFuncForward},
       {"BackSpace", KeyFuncBackSpace},
       {"Delete", KeyFuncDelete},
-      {"KillToEnd", KeyFuncKillToEnd},
-      {"KillToStart", KeyFuncKillToStart},
-      {"KillSpaceWordBefore", KeyFuncKillSpaceWordBefore},
-      {"KillWordAfter", KeyFuncKillWordAfter},
-      {"KillWordBefore", KeyFuncKillWordBefore},
+      {"KillToEnd", KeyFuncKillToTail},
+      {"KillToStart", KeyFuncKillToHead},
+      {"KillSpaceWordBefore", KeyFuncKillSpaceWordBack},
+      {"KillWordAfter", KeyFuncKillWordForward},
+      {"KillWordBefore", KeyFuncKillWordBack},
       {"Yank", KeyFuncYank},
       {"WordBack", KeyFuncWordBack},
       {"WordForward", KeyFuncWordForward},
@@ -50,10 +51,8 @@ TEST(Bounds, EachKeyFunctionOnADefaultBuffer) {
       for (bool atEnd : {false, true}) {
         DefaultLine line(s, atEnd);
         // Something to yank, and candidates that grow the line.
-        line.session.kills.kill(detail::decodeUtf8("y " + W), detail::KillBuffer::Side::After);
-        line.session.completer = [](std::string_view, std::size_t) {
-          return std::vector<std::string>{"ab", "abc" + W, "ab d"};
-        };
+        line.editor.kills.kill(detail::decodeUtf8("y " + W), detail::KillBuffer::Side::After, false);
+        line.complete([](std::string_view, std::size_t) { return std::vector<std::string>{"ab", "abc" + W, "ab d"}; });
         detail::BufferAccess a(line.b);
         ASSERT_EQ(a.viewwidth, 0);
         for (int i = 0; i < 300; ++i) {

@@ -47,7 +47,7 @@ struct Records {
 
   // The units of the next readInput, or {-1} at the end.
   std::vector<int> next() {
-    int n = input.readInput(source, records);
+    int n = input.readInput(source, records, Wait::Forever);
     if (n < 0) return {-1};
     std::vector<int> units;
     for (int i = 0; i < n; ++i) units.push_back(records[i].unicodeChar);
@@ -72,10 +72,10 @@ TEST(ByteInput, ALoneEscWaitsWithATimeout) {
   EXPECT_EQ(r.source.waits, (std::vector<long>{-1, 50}));
 }
 
-TEST(ByteInput, CharactersBeyondTheBmpComeAsTwoUnits) {
+TEST(ByteInput, CharactersBeyondTheBmpComeWhole) {
   Records r;
   r.source.reads = {"\xF0\x9F\x98\x80"};
-  EXPECT_EQ(r.next(), (std::vector<int>{0xD83D, 0xDE00}));
+  EXPECT_EQ(r.next(), (std::vector<int>{0x1F600}));
 }
 
 TEST(ByteInput, EndOfInputFlushesPendingKeysThenEnds) {

@@ -132,17 +132,17 @@ TEST(ViewWidth, TakenWhenTheLineStarts) {
   for (const ViewCase& c : cases) {
     FakeSession s;
     s.console.width = c.columns;
-    s.session.viewColumns = c.setting;
-    s.session.promptWidth = c.prompt;
-    ReadLineBuffer b;
-    detail::startLine(b, s.session);
-    EXPECT_EQ(stateOf(b).viewwidth, c.view) << c.name;
+    s.editor.viewColumns = c.setting;
+    detail::Line line(s.editor);
+    line.promptWidth = c.prompt;
+    detail::startLine(line);
+    EXPECT_EQ(stateOf(line.buffer).viewwidth, c.view) << c.name;
   }
 }
 
 TEST(ViewWidth, AFittedViewFollowsTheTerminalFromLineToLine) {
   FakeSession s;
-  s.session.viewColumns = FitTerminal;
+  s.editor.viewColumns = FitTerminal;
   s.console.width = 30;
   auto type40 = [&s] {
     for (int i = 0; i < 4; ++i) s.batch(text(rep("x", 10)));
@@ -161,14 +161,14 @@ TEST(ViewWidth, AFittedViewFollowsTheTerminalFromLineToLine) {
 }
 
 TEST(ViewWidth, TheSettingTakesFitOrAtLeastTheNarrowest) {
-  FakeSession s;
-  EXPECT_FALSE(detail::setViewWidth(s.session, 2));
-  EXPECT_FALSE(detail::setViewWidth(s.session, -1));
-  EXPECT_EQ(s.session.viewColumns, detail::DefaultViewWidth);
-  EXPECT_TRUE(detail::setViewWidth(s.session, FitTerminal));
-  EXPECT_EQ(s.session.viewColumns, FitTerminal);
-  EXPECT_TRUE(detail::setViewWidth(s.session, MinViewWidth));
-  EXPECT_EQ(s.session.viewColumns, MinViewWidth);
+  Editor e([](std::span<char>, std::chrono::milliseconds) { return std::ptrdiff_t{-1}; }, [](std::string_view) {});
+  EXPECT_FALSE(e.SetViewWidth(2));
+  EXPECT_FALSE(e.SetViewWidth(-1));
+  EXPECT_EQ(e.GetViewWidth(), detail::DefaultViewWidth);
+  EXPECT_TRUE(e.SetViewWidth(FitTerminal));
+  EXPECT_EQ(e.GetViewWidth(), FitTerminal);
+  EXPECT_TRUE(e.SetViewWidth(MinViewWidth));
+  EXPECT_EQ(e.GetViewWidth(), MinViewWidth);
 }
 
 }  // namespace

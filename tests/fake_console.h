@@ -1,9 +1,10 @@
-// An in-memory console and session, key scripts and a notation for the bytes
+// An in-memory console and editor, key scripts and a notation for the bytes
 // the editor writes: what the tests, the fuzz targets and the benchmarks
 // drive the editor with. Needs no test framework.
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,8 +13,9 @@
 
 #include "buffer_access.h"
 #include "console.h"
+#include "editor.h"
+#include "line.h"
 #include "readline_loop.h"
-#include "session.h"
 #include "tamro/readline.h"
 #include "utf.h"
 #include "width.h"
@@ -52,7 +54,7 @@ class FakeConsole : public detail::Console {
     if (recording) record("set " + std::to_string(m));
     mode = m;
   }
-  int readInput(std::span<InputRecord, detail::InputBatch> records) override {
+  int readInput(std::span<InputRecord, detail::InputBatch> records, detail::Wait) override {
     record("read");
     ++reads;
     if (nextBatch >= batches.size()) return -1;
@@ -83,20 +85,16 @@ class FakeConsole : public detail::Console {
   }
 };
 
-inline InputRecord down(std::uint16_t unit, KeyCode code) { return {detail::KeyEventType, true, unit, code}; }
-inline InputRecord up(std::uint16_t unit, KeyCode code) { return {detail::KeyEventType, false, unit, code}; }
+inline InputRecord down(Char c, KeyCode code) { return {detail::KeyEventType, true, c, code}; }
+inline InputRecord up(Char c, KeyCode code) { return {detail::KeyEventType, false, c, code}; }
 
 // A key script: what GetKey would hand out, one entry per key.
 using Keys = std::vector<KeyPress>;
 
-// The key-down records a console gives for `keys`: one per UTF-16 unit, so a
-// character beyond the BMP comes as a surrogate pair.
+// The key-down records a console layer gives for `keys`, one a key.
 inline std::vector<InputRecord> recordsOf(const Keys& keys) {
   std::vector<InputRecord> r;
-  for (const KeyPress& k : keys) {
-    detail::Utf16Units u = detail::splitUtf16(k.unicode);
-    for (int i = 0; i < u.count; ++i) r.push_back({detail::KeyEventType, true, u.unit[i], k.keycode, k.modifiers});
-  }
+  for (const KeyPress& k : keys) r.push_back({detail::KeyEventType, true, k.unicode, k.keycode, k.modifiers});
   return r;
 }
 
@@ -160,35 +158,45 @@ struct State {
   std::ptrdiff_t length, cursor, viewstart, viewwidth;
   friend bool operator==(const State&, const State&) = default;
 };
-inline State stateOf(ReadLineBuffer& b) {
+inline State stateOf(const ReadLineBuffer& line) {
+  auto& b = const_cast<ReadLineBuffer&>(line);
   detail::BufferAccess a(b);
   return {a.length, a.cursor, a.viewstart, a.viewwidth};
 }
 
-// A session over an in-memory console: ReadLine and GetKey as the process's
-// own session runs them, with keys from scripted batches.
+// An editor over an in-memory console: ReadLine and GetKey as the default
+// editor runs them (with the process's key tables), with keys from
+// scripted batches.
 struct FakeSession {
   FakeConsole console;
-  detail::Session session{console};
+  detail::EditorCore editor{console, detail::Tables::Process};
 
   // One console read that delivers `keys`.
   void batch(const Keys& keys) { console.batches.push_back(recordsOf(keys)); }
-  std::string readLine() { return detail::readLine(session); }
-  KeyPress key() { return session.keys.next(session.out).key; }
+  std::string readLine() { return detail::readLine(editor); }
+  LineResult getLine(std::string_view prompt = {}) { return detail::readLine(editor, prompt); }
+  KeyPress key() { return detail::getKey(editor); }
   // The bytes written since the last call.
   std::string drawn() {
-    session.out.flush();
+    editor.out.flush();
     return console.take();
   }
+  // Sets the editor's completer (without binding Tab).
+  void complete(Completer c) { editor.completer = c ? std::make_shared<const Completer>(std::move(c)) : nullptr; }
 };
 
-// One line being edited on an in-memory session, key by key, as ReadLine
-// would dispatch them.
+// One line being edited on an in-memory editor, key by key, as a read would
+// dispatch them.
 struct Line : FakeSession {
-  ReadLineBuffer b;
+  std::unique_ptr<detail::Line> owned = std::make_unique<detail::Line>(editor);
+  detail::Line& line = *owned;
+  ReadLineBuffer& b = line.buffer;
 
-  Line() { detail::startLine(b, session); }
+  Line() { detail::startLine(line); }
   explicit Line(const Keys& keys) : Line() { press(keys); }
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+  ~Line() { editor.lines.clear(); }
 
   void press(const Keys& keys) {
     for (const KeyPress& k : keys) detail::press(b, k);
@@ -196,16 +204,25 @@ struct Line : FakeSession {
   KeyFuncResult press(KeyPress key) { return detail::press(b, key); }
   State state() { return stateOf(b); }
   detail::BufferAccess access() { return detail::BufferAccess(b); }
+  // Makes the line the editor's line being read (PrintAbove draws it), or no longer.
+  void reading(bool on) {
+    if (on && owned) {
+      editor.lines.push_back(std::move(owned));
+    } else if (!on && !owned && !editor.lines.empty()) {
+      owned = std::move(editor.lines.back());
+      editor.lines.pop_back();
+    }
+  }
 };
 
 // Binds `key` in `table` for the life of the object, then puts back what the
 // table had (or removes the row it did not have).
-template <typename Key>
+template <typename Key, typename Func = KeyBinding, typename Seed = KeyFunc>
 class ScopedBinding {
  public:
-  ScopedBinding(KeyTable<Key, KeyFunc>& table, std::type_identity_t<Key> key, KeyFunc func)
+  ScopedBinding(KeyTable<Key, Func, Seed>& table, std::type_identity_t<Key> key, Func func)
       : table_(table), key_(key), had_(table.contains(key)), old_(table.lookup(key)) {
-    table_[key_] = func;
+    table_[key_] = std::move(func);
   }
   ScopedBinding(const ScopedBinding&) = delete;
   ScopedBinding& operator=(const ScopedBinding&) = delete;
@@ -218,11 +235,13 @@ class ScopedBinding {
   }
 
  private:
-  KeyTable<Key, KeyFunc>& table_;
+  KeyTable<Key, Func, Seed>& table_;
   Key key_;
   bool had_;
-  KeyFunc old_;
+  Func old_;
 };
+template <typename Key, typename Func, typename Seed, typename K, typename F>
+ScopedBinding(KeyTable<Key, Func, Seed>&, K, F) -> ScopedBinding<Key, Func, Seed>;
 
 // Where a terminal's cursor ends after `bytes`, counted from where it began:
 // a character moves it right by its width, a backspace left by one column,
@@ -317,11 +336,11 @@ inline View viewOf(ReadLineBuffer& line) {
   return v;
 }
 
-// A line as ReadLine starts it on a session set to the terminal rule.
+// A line as ReadLine starts it on an editor set to the terminal rule.
 struct TerminalLine : Line {
   TerminalLine() {
-    session.widthRule = WidthRule::Terminal;
-    detail::startLine(b, session);
+    editor.widthRule = WidthRule::Terminal;
+    detail::startLine(line);
   }
   explicit TerminalLine(const Keys& keys) : TerminalLine() { press(keys); }
 };

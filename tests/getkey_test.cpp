@@ -1,5 +1,5 @@
-// Key input: batches, key-down filtering, UTF-16 units, read-ahead and the
-// end of input.
+// Key input: batches, key-down filtering, held keys, the Windows console's
+// UTF-16 units, read-ahead and the end of input.
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -55,7 +55,8 @@ TEST(GetKey, KeysWithoutACharacter) {
   EXPECT_EQ(in.key(), (KeyPress{0x03, 0x43}));  // Ctrl+C arrives as a character
 }
 
-TEST(GetKey, SurrogatePairsMakeOneCharacter) {
+// The Windows console's records hold UTF-16 units; its layer joins them.
+TEST(SurrogateJoiner, PairsMakeOneCharacter) {
   struct {
     const char* name;
     Batches batches;
@@ -66,13 +67,29 @@ TEST(GetKey, SurrogatePairsMakeOneCharacter) {
       {"a lone high unit", {{down(0xD83D, 0x41), down('b', 0x42)}}, {{0xFFFD, 0x41}, {'b', 0x42}}},
       {"a lone low unit", {{down(0xDE00, 0x41), down('b', 0x42)}}, {{0xFFFD, 0x41}, {'b', 0x42}}},
       {"two high units", {{down(0xD83D, 0), down(0xD83D, 0), down(0xDE00, 0)}}, {{0xFFFD, 0}, {0x1F600, 0}}},
-      {"a high unit at the end of input", {{down(0xD83D, 0)}}, {{0xFFFD, 0}, {0x0D, 0x0D}}},
+      {"a high unit at the end of input", {{down(0xD83D, 0)}}, {{0xFFFD, 0}}},
   };
   for (auto& c : cases) {
-    Input in;
-    in.console.batches = c.batches;
-    for (const KeyPress& k : c.keys) EXPECT_EQ(in.key(), k) << c.name;
+    detail::SurrogateJoiner joiner;
+    std::vector<InputRecord> out;
+    for (const auto& batch : c.batches) joiner.join(batch, out);
+    joiner.finish(out);
+    std::vector<KeyPress> keys;
+    for (const InputRecord& r : out) {
+      if (r.keyDown) keys.push_back({r.unicodeChar, r.virtualKeyCode});
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
   }
+}
+
+// A held key as one record with a repeat count: the key that many times.
+TEST(GetKey, ARepeatCountGivesTheKeyThatManyTimes) {
+  Input in;
+  InputRecord held = down('x', 'X');
+  held.repeatCount = 3;
+  in.console.batches = {{held, down('\r', 0x0D)}};
+  EXPECT_EQ(in.readLine(), "xxx");
+  EXPECT_EQ(in.console.reads, 1);
 }
 
 TEST(GetKey, ReadAheadServesTheNextLine) {
@@ -95,7 +112,7 @@ TEST(GetKey, FlushesWhatWasDrawnBeforeEachRead) {
 TEST(EndOfInput, GetKeyReturnsEnterWithoutReadingAgain) {
   Input in;
   EXPECT_EQ(in.key(), (KeyPress{0x0D, 0x0D}));
-  EXPECT_TRUE(in.session.keys.ended());
+  EXPECT_TRUE(in.editor.keys.ended());
   EXPECT_EQ(in.key(), (KeyPress{0x0D, 0x0D}));
   EXPECT_EQ(in.console.reads, 1);
 }

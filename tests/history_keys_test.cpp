@@ -20,11 +20,11 @@ const std::string Long = rep("0123456789", 10);
 
 // The history keys bound as BindAll binds them, for one test.
 struct HistoryBindings {
-  ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryPrev};
-  ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryNext};
-  ScopedBinding<Char> ctrlP{KeyMap, 0x10, KeyFuncHistoryPrev};
-  ScopedBinding<Char> ctrlN{KeyMap, 0x0E, KeyFuncHistoryNext};
-  ScopedBinding<Char> ctrlR{KeyMap, 0x12, KeyFuncSearchHistory};
+  ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryBack};
+  ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryForward};
+  ScopedBinding<Char> ctrlP{KeyMap, 0x10, KeyFuncHistoryBack};
+  ScopedBinding<Char> ctrlN{KeyMap, 0x0E, KeyFuncHistoryForward};
+  ScopedBinding<Char> ctrlR{KeyMap, 0x12, KeyFuncSearchBack};
 };
 
 // A line after `prompt` on a session with `entries` in its history; what
@@ -32,8 +32,8 @@ struct HistoryBindings {
 struct HistoryLine : Line {
   Screen screen;
   HistoryLine(std::initializer_list<std::string_view> entries, std::string_view prompt = "") {
-    for (std::string_view e : entries) session.history.add(e);
-    detail::startPrompt(session, prompt);
+    for (std::string_view e : entries) editor.history.add(e);
+    detail::startPrompt(line, prompt);
     screen.feed(drawn());
   }
   std::string step(const Keys& keys) {
@@ -114,7 +114,7 @@ TEST(HistorySearch, NarrowsSearchesAgainWidensAndRestores) {
                      {{EscKey}, "> he", 4, false},
                  });
   EXPECT_EQ(line.b.String(), "he");
-  EXPECT_FALSE(line.session.search.has_value());
+  EXPECT_EQ(line.line.search, nullptr);
 
   runSteps(line, {
                      {{CtrlR}, "(search)'': he", 14, false},
@@ -140,17 +140,17 @@ TEST(HistorySearch, AMovementKeyTakesTheMatchIntoTheEditor) {
 TEST(HistorySearch, EnterAcceptsAndEndsTheLine) {
   HistoryBindings keys;
   FakeSession s;
-  s.session.history.add("ls -l");
-  s.session.history.add("make");
+  s.editor.history.add("ls -l");
+  s.editor.history.add("make");
   s.batch(Keys{CtrlR} + text("l") + EnterKey);
   s.batch(Keys{CtrlR} + text("zz"));  // input ends during a search: the match (none) stays
-  EXPECT_EQ(detail::readLine(s.session, "$ "), (LineResult{"ls -l", LineEnd::Entered}));
+  EXPECT_EQ(detail::readLine(s.editor, "$ "), (LineResult{"ls -l", LineEnd::Entered}));
   Screen screen;
   std::string bytes = s.drawn();
   screen.feed(bytes.substr(0, bytes.size() - 1));
   EXPECT_EQ(screen.row(), "$ ls -l");  // the prompt is back before the line ends
-  EXPECT_EQ(detail::readLine(s.session, "$ "), (LineResult{"", LineEnd::InputEnded}));
-  EXPECT_FALSE(s.session.search.has_value());
+  EXPECT_EQ(detail::readLine(s.editor, "$ "), (LineResult{"", LineEnd::InputEnded}));
+  EXPECT_TRUE(s.editor.lines.empty());
 }
 
 TEST(HistorySearch, AScrolledMatchIsShownInTheView) {

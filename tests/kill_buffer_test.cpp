@@ -1,6 +1,8 @@
 // The kill buffer: what a yank gives back after kills, alone or in a row.
 #include "kill_buffer.h"
 
+#include "key_chain.h"
+
 #include <gtest/gtest.h>
 
 #include "utf.h"
@@ -38,10 +40,12 @@ TEST(KillBuffer, ConsecutiveKillsJoinOnTheirSide) {
   };
   for (const auto& c : cases) {
     KillBuffer k;
+    KeyChain killed;  // as a line keeps it, key by key
     for (const Kill& kill : c.kills) {
-      if (kill.afterOtherKey) k.keyDone();
-      k.kill(decodeUtf8(kill.text), kill.side);
-      k.keyDone();
+      if (kill.afterOtherKey) killed.keyDone();
+      k.kill(decodeUtf8(kill.text), kill.side, killed.follows());
+      killed.mark();
+      killed.keyDone();
     }
     EXPECT_EQ(str(k.text()), c.expected) << c.name;
   }
@@ -50,24 +54,20 @@ TEST(KillBuffer, ConsecutiveKillsJoinOnTheirSide) {
 TEST(KillBuffer, EmptyUntilAKill) {
   KillBuffer k;
   EXPECT_TRUE(k.text().empty());
-  k.keyDone();
-  EXPECT_TRUE(k.text().empty());
 }
 
 TEST(KillBuffer, NeverHoldsMoreThanALine) {
   std::vector<Char> a(200, 'a'), b(200, 'b');
   KillBuffer after;
-  after.kill(a, Side::After);
-  after.keyDone();
-  after.kill(b, Side::After);
+  after.kill(a, Side::After, false);
+  after.kill(b, Side::After, true);
   ASSERT_EQ(after.text().size(), 255u);
   EXPECT_EQ(after.text().front(), 'a');
   EXPECT_EQ(after.text()[200], 'b');
 
   KillBuffer before;
-  before.kill(a, Side::Before);
-  before.keyDone();
-  before.kill(b, Side::Before);
+  before.kill(a, Side::Before, false);
+  before.kill(b, Side::Before, true);
   ASSERT_EQ(before.text().size(), 255u);
   EXPECT_EQ(before.text().front(), 'b');
   EXPECT_EQ(before.text()[200], 'a');

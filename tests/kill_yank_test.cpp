@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
-#include "tamro/editing.h"
+#include "tamro/readline.h"
 
 namespace tamro::test {
 namespace {
@@ -23,14 +23,14 @@ const KeyPress KillWordBefore{0, F4};
 
 // The keys above, bound for one test.
 struct Bindings {
-  ScopedBinding<Char> k{KeyMap, 0x0B, KeyFuncKillToEnd};
-  ScopedBinding<Char> u{KeyMap, 0x15, KeyFuncKillToStart};
-  ScopedBinding<Char> w{KeyMap, 0x17, KeyFuncKillSpaceWordBefore};
+  ScopedBinding<Char> k{KeyMap, 0x0B, KeyFuncKillToTail};
+  ScopedBinding<Char> u{KeyMap, 0x15, KeyFuncKillToHead};
+  ScopedBinding<Char> w{KeyMap, 0x17, KeyFuncKillSpaceWordBack};
   ScopedBinding<Char> y{KeyMap, 0x19, KeyFuncYank};
   ScopedBinding<KeyCode> b{ZeroMap, F1, KeyFuncWordBack};
   ScopedBinding<KeyCode> f{ZeroMap, F2, KeyFuncWordForward};
-  ScopedBinding<KeyCode> d{ZeroMap, F3, KeyFuncKillWordAfter};
-  ScopedBinding<KeyCode> bs{ZeroMap, F4, KeyFuncKillWordBefore};
+  ScopedBinding<KeyCode> d{ZeroMap, F3, KeyFuncKillWordForward};
+  ScopedBinding<KeyCode> bs{ZeroMap, F4, KeyFuncKillWordBack};
 };
 
 const std::string Long = rep("0123456789", 10);

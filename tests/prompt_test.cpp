@@ -16,35 +16,35 @@ detail::Text chars(std::string_view s) { return detail::decodeUtf8(s); }
 TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {
   FakeSession s;
   s.batch(text("hi") + EnterKey);
-  LineResult r = detail::readLine(s.session, "> ");
+  LineResult r = detail::readLine(s.editor, "> ");
   EXPECT_EQ(r.text, "hi");
   EXPECT_EQ(s.console.output, "> hi\n");
   ASSERT_GE(s.console.calls.size(), 2u);
   EXPECT_EQ(s.console.calls[0], "write > ");  // before the console is read
-  EXPECT_EQ(s.session.prompt, chars("> "));
+  EXPECT_TRUE(s.editor.lines.empty());        // the line, prompt and all, went with its read
 }
 
-TEST(Prompt, ItsWidthHoldsForItsReadAndAnEmptyOneKeepsTheSessions) {
+TEST(Prompt, ItsWidthIsTheLinesAndAnEmptyOneKeepsIt) {
   Line line;
-  line.session.promptWidth = 7;  // as a caller says for a prompt it wrote itself
-  detail::startPrompt(line.session, "");
-  EXPECT_EQ(line.session.promptWidth, 7);
-  detail::startPrompt(line.session, "two\nlines " + W + ">");
+  line.line.promptWidth = 7;
+  detail::startPrompt(line.line, "");
+  EXPECT_EQ(line.line.promptWidth, 7);
+  detail::startPrompt(line.line, "two\nlines " + W + ">");
   EXPECT_EQ(line.drawn(), "two\nlines " + W + ">");
-  EXPECT_EQ(line.session.prompt, chars("lines " + W + ">"));
-  EXPECT_EQ(line.session.promptWidth, 9);
+  EXPECT_EQ(line.line.prompt, chars("lines " + W + ">"));
+  EXPECT_EQ(line.line.promptWidth, 9);
 
   FakeSession s;
-  s.session.promptWidth = 7;
+  s.editor.printedPromptWidth = 7;  // as a caller says for a prompt it wrote itself
   s.batch({EnterKey});
-  detail::readLine(s.session, "> ");
-  EXPECT_EQ(s.session.promptWidth, 7);  // back after the read
+  detail::readLine(s.editor, "> ");
+  EXPECT_EQ(s.editor.printedPromptWidth, 7);  // a read's own prompt does not change it
 }
 
 TEST(Prompt, AnEmptyOneWritesNothing) {
   FakeSession empty;  // no prompt: exactly the bytes of ReadLine()
   empty.batch(text("a") + EnterKey);
-  EXPECT_EQ(detail::readLine(empty.session, ""), (LineResult{"a", LineEnd::Entered}));
+  EXPECT_EQ(detail::readLine(empty.editor, ""), (LineResult{"a", LineEnd::Entered}));
   EXPECT_EQ(empty.console.output, "a\n");
 }
 
@@ -74,7 +74,7 @@ TEST(LineEnd, EnterCancelAndEndOfInput) {
   for (const auto& c : cases) {
     FakeSession s;
     s.batch(c.keys);
-    EXPECT_EQ(detail::readLine(s.session, ""), c.result) << c.name;
+    EXPECT_EQ(detail::readLine(s.editor, ""), c.result) << c.name;
     EXPECT_EQ(s.drawn(), c.drawn) << c.name;
   }
 }
@@ -85,11 +85,11 @@ TEST(LineEnd, EndedInputStaysEndedAndReadLineKeepsItsContract) {
   s.batch(text("one") + EnterKey);
   s.batch(text("two") + CtrlC);
   s.batch(text("three"));
-  EXPECT_EQ(detail::readLine(s.session), "one");
-  EXPECT_EQ(detail::readLine(s.session), "");  // cancelled: nothing of it comes back
-  EXPECT_EQ(detail::readLine(s.session, "> "), (LineResult{"three", LineEnd::Entered}));
-  EXPECT_EQ(detail::readLine(s.session, "> "), (LineResult{"", LineEnd::InputEnded}));
-  EXPECT_EQ(detail::readLine(s.session), "");
+  EXPECT_EQ(detail::readLine(s.editor), "one");
+  EXPECT_EQ(detail::readLine(s.editor), "");  // cancelled: nothing of it comes back
+  EXPECT_EQ(detail::readLine(s.editor, "> "), (LineResult{"three", LineEnd::Entered}));
+  EXPECT_EQ(detail::readLine(s.editor, "> "), (LineResult{"", LineEnd::InputEnded}));
+  EXPECT_EQ(detail::readLine(s.editor), "");
   EXPECT_EQ(s.drawn(), "one\ntwo\n> three\n> \n\n");
 }
 
@@ -114,7 +114,7 @@ const RedrawCase redraws[] = {
 struct PromptedLine : Line {
   Screen screen;
   explicit PromptedLine(const RedrawCase& c) {
-    detail::startPrompt(session, c.prompt);
+    detail::startPrompt(line, c.prompt);
     screen.feed(drawn());
     for (const KeyPress& k : c.keys) {
       press(k);
@@ -147,13 +147,13 @@ TEST(Redraw, WipesWithSpacesAndDrawsAgainExactly) {
 
   // A longer text in the prompt's place wipes what the old one covered.
   detail::wipePromptAndLine(line.access());
-  line.session.shownPrompt = chars("(search)'': ");
+  line.line.shownPrompt = chars("(search)'': ");
   detail::drawPromptAndLine(line.access());
   line.screen.feed(line.drawn());
   EXPECT_EQ(line.screen.row(), "(search)'': hello world");
   EXPECT_EQ(line.screen.col, 12 + 8);
   detail::wipePromptAndLine(line.access());
-  line.session.shownPrompt.clear();
+  line.line.shownPrompt.clear();
   detail::drawPromptAndLine(line.access());
   line.screen.feed(line.drawn());
   EXPECT_EQ(line.screen.row(), "hello world");
@@ -162,11 +162,11 @@ TEST(Redraw, WipesWithSpacesAndDrawsAgainExactly) {
 
 TEST(PrintAbove, WipesWritesAndDrawsThePromptAndLineAgain) {
   PromptedLine line(redraws[0]);  // "> hello world", cursor before "rld"
-  line.session.line = &line.b;
-  detail::printAbove(line.session, "note\x07 two\nlines\n");
+  line.reading(true);
+  detail::printAbove(line.editor, "note\x07 two\nlines\n");
   EXPECT_EQ(line.drawn(), bs(10) + sp(13) + bs(13) + "note? two\nlines\n" + "> hello world" + bs(3));
-  line.session.line = nullptr;  // no line being read: the text and a line feed
-  detail::printAbove(line.session, "plain");
+  line.reading(false);  // no line being read: the text and a line feed
+  detail::printAbove(line.editor, "plain");
   EXPECT_EQ(line.drawn(), "plain\n");
 }
 

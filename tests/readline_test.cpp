@@ -28,10 +28,10 @@ TEST(ReadLine, ReturnsTheLineAndEndsItWhereTheCursorStands) {
   }
 }
 
-TEST(ReadLine, ACharacterBeyondTheBmpArrivesAsOnePair) {
+TEST(ReadLine, ACharacterBeyondTheBmpArrivesWhole) {
   Session s;
   s.batch(text("a\U0001F600") + EnterKey);
-  EXPECT_EQ(s.console.batches[0].size(), 4u);  // a, two surrogates, Enter
+  EXPECT_EQ(s.console.batches[0].size(), 3u);  // a, the character, Enter
   EXPECT_EQ(s.readLine(), "a\U0001F600");
 }
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "support.h"
-#include "tamro/editing.h"
+#include "tamro/readline.h"
 
 namespace tamro::test {
 namespace {
@@ -29,7 +29,7 @@ std::vector<std::string> words(std::string_view line, std::size_t cursor) {
 struct Completing : Line {
   ScopedBinding<Char> tab{KeyMap, 0x09, KeyFuncComplete};
   explicit Completing(const Keys& keys) {
-    session.completer = words;
+    complete(words);
     press(keys);
   }
 };
@@ -115,9 +115,9 @@ TEST(TabCompletion, TheListAndThePrompt) {
   };
   for (const auto& c : cases) {
     FakeSession s;
-    s.session.completer = c.complete;
+    s.complete(c.complete);
     s.batch(text(c.typed) + Tab + Tab + EnterKey);
-    detail::readLine(s.session, c.prompt);
+    detail::readLine(s.editor, c.prompt);
     EXPECT_EQ(s.drawn(), c.drawn) << c.prompt;
   }
 }
@@ -126,11 +126,11 @@ TEST(TabCompletion, TheCompleterGetsTheLineAndTheCursorsByteOffset) {
   std::string seenLine;
   std::size_t seenCursor = 0;
   Completing line(text("\u00E9 hello") + LeftKey + LeftKey);
-  line.session.completer = [&](std::string_view l, std::size_t cursor) {
+  line.complete([&](std::string_view l, std::size_t cursor) {
     seenLine = l;
     seenCursor = cursor;
     return std::vector<std::string>{"", "help", "help"};  // empty and repeated ones do not count
-  };
+  });
   line.press(Tab);
   EXPECT_EQ(seenLine, "\u00E9 hello");
   EXPECT_EQ(seenCursor, 6u);
@@ -140,23 +140,23 @@ TEST(TabCompletion, TheCompleterGetsTheLineAndTheCursorsByteOffset) {
 TEST(TabCompletion, AnExceptionFromTheCompleterLeavesTheReadAndTheConsoleAsItWas) {
   ScopedBinding<Char> tab{KeyMap, 0x09, KeyFuncComplete};
   FakeSession s;
-  s.session.completer = [](std::string_view, std::size_t) -> std::vector<std::string> {
-    throw std::runtime_error("no words");
-  };
+  s.complete([](std::string_view, std::size_t) -> std::vector<std::string> { throw std::runtime_error("no words"); });
   s.batch(text("ab") + Tab + EnterKey);
   EXPECT_THROW(s.readLine(), std::runtime_error);
   EXPECT_EQ(s.console.lines, 0);
+  EXPECT_TRUE(s.editor.lines.empty());
   bool free = false;  // another thread can take the console
   std::thread([&] {
-    free = s.session.lock.try_lock();
-    if (free) s.session.lock.unlock();
+    s.editor.lock.lock();
+    free = true;
+    s.editor.lock.unlock();
   }).join();
   EXPECT_TRUE(free);
 }
 
 TEST(TabCompletion, WithoutACompleterTabDoesNothing) {
   Completing line(text("he"));
-  line.session.completer = nullptr;
+  line.complete(nullptr);
   line.drawn();
   line.press(Tab);
   EXPECT_EQ(line.drawn(), "");
@@ -168,10 +168,10 @@ TEST(TabCompletion, SetCompletionBindsTabAndAnEmptyOneUnbindsIt) {
   KeyMap.erase(0x09);
   SetCompletion(words);
   EXPECT_EQ(KeyMap.lookup(0x09), KeyFuncComplete);
-  EXPECT_TRUE(detail::processSession().completer);
+  EXPECT_TRUE(detail::defaultCore().completer);
   SetCompletion(nullptr);
   EXPECT_FALSE(KeyMap.contains(0x09));
-  EXPECT_FALSE(detail::processSession().completer);
+  EXPECT_FALSE(detail::defaultCore().completer);
 }
 
 }  // namespace

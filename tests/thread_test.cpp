@@ -1,4 +1,4 @@
-// Output from another thread while a line is edited: the session's lock
+// Output from another thread while a line is edited: the editor's lock
 // keeps Print and the editor's drawing apart, so each comes out whole.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 // records nothing while it waits (other threads draw meanwhile).
 class PacedConsole final : public FakeConsole {
  public:
-  int readInput(std::span<InputRecord, detail::InputBatch> records) override {
+  int readInput(std::span<InputRecord, detail::InputBatch> records, detail::Wait) override {
     std::this_thread::sleep_for(std::chrono::microseconds(20));
     if (nextBatch >= batches.size()) return -1;
     const std::vector<InputRecord>& batch = batches[nextBatch++];
@@ -36,7 +36,7 @@ TEST(Threads, PrintWhileALineIsEdited) {
   const std::string line = alone.readLine();
 
   PacedConsole console;
-  detail::Session session(console);
+  detail::EditorCore session(console, detail::Tables::Process);
   for (const KeyPress& k : keys) console.batches.push_back(recordsOf({k}));
   const std::string printed = "<printed>";
   constexpr int Prints = 300;
@@ -77,11 +77,11 @@ TEST(Threads, PrintAboveWhileALineIsEdited) {
                     times(20, BackspaceKey) + EnterKey;
   FakeSession alone;
   for (const KeyPress& k : keys) alone.batch({k});
-  const LineResult expected = detail::readLine(alone.session, "> ");
+  const LineResult expected = detail::readLine(alone.editor, "> ");
   const std::vector<std::string> aloneRows = rowsOf(alone.console.output);
 
   PacedConsole console;
-  detail::Session session(console);
+  detail::EditorCore session(console, detail::Tables::Process);
   for (const KeyPress& k : keys) console.batches.push_back(recordsOf({k}));
   constexpr int Prints = 200;
   std::thread printer([&] {

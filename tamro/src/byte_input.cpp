@@ -2,42 +2,55 @@
 
 #include <algorithm>
 
-#include "utf.h"
-
 namespace tamro::detail {
 
-// A console delivers a character beyond the BMP as two key events, one per
-// UTF-16 unit; so does this, and key input joins them again.
 // The decoder gives Alt to a key with a character only when an ESC came
 // before it (a sequence's modifiers go to keys without one).
 void ByteInput::queue(const KeyPress& key) {
-  Utf16Units u = splitUtf16(key.unicode);
   bool afterEscape = key.unicode != 0 && HasModifiers(key.modifiers, Modifiers::Alt);
-  for (int k = 0; k < u.count; ++k)
-    pending_.push_back({KeyEventType, true, u.unit[k], key.keycode, key.modifiers, afterEscape});
+  pending_.push_back({KeyEventType, true, key.unicode, key.keycode, key.modifiers, afterEscape});
 }
 
-int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> records) {
+std::chrono::milliseconds ByteInput::quietFor() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - lastData_);
+}
+
+std::optional<std::chrono::milliseconds> ByteInput::wakeIn() const {
+  if (!decoder_.waiting()) return std::nullopt;
+  return std::max(KeyDecoder::EscapeTimeout - quietFor(), std::chrono::milliseconds(0));
+}
+
+int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> records, Wait wait) {
   while (pending_.empty()) {
     if (ended_) return -1;
     unsigned char bytes[ReadChunk];
-    auto wait = decoder_.waiting() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
-    ByteSource::Result r = source.read(std::span(bytes, exact_ ? 1 : sizeof bytes), wait);
+    std::chrono::milliseconds timeout(0);
+    if (wait == Wait::Forever) timeout = decoder_.waiting() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
+    ByteSource::Result r = source.read(std::span(bytes, exact_ ? 1 : sizeof bytes), timeout);
     keys_.clear();
     switch (r.status) {
       case ByteSource::Status::Data:
         decoder_.feed(std::span<const unsigned char>(bytes, std::min(r.count, sizeof bytes)), keys_);
+        lastData_ = clock_();
         break;
       case ByteSource::Status::Quiet:
-        decoder_.idle(KeyDecoder::EscapeTimeout, keys_);
+        if (wait == Wait::Forever) {
+          decoder_.idle(KeyDecoder::EscapeTimeout, keys_);
+        } else if (decoder_.waiting() && quietFor() >= KeyDecoder::EscapeTimeout) {
+          decoder_.idle(quietFor(), keys_);
+        }
         break;
+      case ByteSource::Status::Woken:
+        return 0;
       case ByteSource::Status::Ended:
         decoder_.finish(keys_);
         ended_ = true;
         break;
     }
     for (const KeyPress& k : keys_) queue(k);
-    if (pending_.empty() && r.status == ByteSource::Status::Data && !source.ready()) return 0;
+    if (!pending_.empty()) break;
+    if (r.status == ByteSource::Status::Quiet && wait == Wait::No) return 0;
+    if (r.status == ByteSource::Status::Data && !source.ready()) return 0;
   }
   int n = 0;
   while (n < InputBatch && !pending_.empty()) {

@@ -1,10 +1,11 @@
-// ByteInput: key records from a byte stream (a terminal, a pipe or a file),
-// decoded by KeyDecoder. Shared by every platform that reads bytes.
+// ByteInput: key records from a byte stream (a terminal, a pipe, a file, a
+// socket), decoded by KeyDecoder. Shared by every console that reads bytes.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,17 +14,23 @@
 
 namespace tamro::detail {
 
-// Where the bytes come from: the platform's read of standard input.
+// Where the bytes come from: the platform's read of a descriptor, or a
+// program's read function.
 class ByteSource {
  public:
-  enum class Status { Data, Quiet, Ended };
+  enum class Status {
+    Data,   // bytes were stored
+    Quiet,  // the time ran out, or none are there when not waiting
+    Woken,  // Console::wake ended the wait
+    Ended,  // end of input, or an error
+  };
   struct Result {
     Status status;
     std::size_t count;  // bytes stored, with Data
   };
   virtual ~ByteSource() = default;
   // Reads what is available, waiting at most `timeout` (forever when it is
-  // negative). Quiet when the time ran out; Ended at end of input or on error.
+  // negative, not at all when it is 0).
   virtual Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) = 0;
   // True when a read would return at once: bytes are there, or input ended.
   // A source that cannot tell says true, and is read on.
@@ -34,29 +41,39 @@ class ByteInput {
  public:
   // The most bytes asked of the source at once.
   static constexpr std::size_t ReadChunk = 4096;
+  using Clock = std::chrono::steady_clock::time_point (*)();
 
   // With `exact`, bytes are read one at a time and reading stops at the
   // first whole key, so the bytes after it stay in the source for whoever
-  // reads next (typed-ahead input outlives the line).
-  explicit ByteInput(bool exact = false) : exact_(exact) {}
+  // reads next (typed-ahead input outlives the line). `clock` tells the
+  // time a lone ESC has waited when reads do not wait (tests set it).
+  explicit ByteInput(bool exact = false, Clock clock = std::chrono::steady_clock::now) : exact_(exact), clock_(clock) {}
 
   // Console::readInput over `source`: the key-down records decoded, or -1
   // once the input has ended and every decoded key has been handed out. 0
-  // when the bytes read made no key yet and the rest is not there: the rest
-  // of an escape sequence has to be waited for, and the caller may draw first.
-  int readInput(ByteSource& source, std::span<InputRecord, InputBatch> records);
+  // when no key is there yet: not waiting, woken, or the bytes read made no
+  // key and the rest is not there (the rest of an escape sequence has to be
+  // waited for, and the caller may draw first).
+  int readInput(ByteSource& source, std::span<InputRecord, InputBatch> records, Wait wait);
 
   // Whether decoded keys are queued, so that readInput will not wait.
   bool pending() const { return !pending_.empty(); }
 
+  // How long a lone ESC still waits before it is the Escape key.
+  std::optional<std::chrono::milliseconds> wakeIn() const;
+
  private:
   bool exact_;
+  Clock clock_;
   KeyDecoder decoder_;
   std::deque<InputRecord> pending_;
   std::vector<KeyPress> keys_;
   bool ended_ = false;
+  std::chrono::steady_clock::time_point lastData_{};
 
   void queue(const KeyPress& key);
+  // The quiet time since the last byte, once a read that does not wait found none.
+  std::chrono::milliseconds quietFor() const;
 };
 
 }  // namespace tamro::detail

@@ -1,11 +1,17 @@
-// The platform layer: the few console operations the editor needs. One file
-// per platform implements it (console_posix.cpp, console_win32.cpp); tests
-// supply an in-memory one. Everything above it is the same on every platform.
+// The platform layer: the few console operations an editor needs. One file
+// per platform implements it over a terminal, a console or any descriptor
+// (console_posix.cpp, console_win32.cpp); console_functions.cpp over a
+// program's own read and write functions; tests supply an in-memory one.
+// Everything above it is the same on every platform.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "tamro/types.h"
 
@@ -15,21 +21,27 @@ namespace tamro::detail {
 // no echo, no processed input.
 using ConsoleMode = std::uint32_t;
 
-// The parts of a console input record that key input looks at.
+// The parts of a console input record that key input looks at. Records carry
+// whole code points: only the Windows console's layer joins the UTF-16
+// surrogate pairs its records hold.
 inline constexpr std::uint16_t KeyEventType = 1;
 struct InputRecord {
   std::uint16_t eventType = 0;  // KeyEventType for a key; anything else is dropped
   bool keyDown = false;
-  std::uint16_t unicodeChar = 0;  // one UTF-16 unit, 0 for keys without a character
+  Char unicodeChar = 0;  // the character, 0 for keys without one
   std::uint16_t virtualKeyCode = 0;
   Modifiers modifiers = Modifiers::None;  // from the event's control-key state
-  // A terminal's key sent after ESC, which made it Alt: ReadLine may let
+  // A terminal's key sent after ESC, which made it Alt: the read may let
   // that ESC act as the Escape key first.
   bool afterEscape = false;
+  std::uint16_t repeatCount = 1;  // a held key: the key pressed this many times
 };
 
 // At most this many records are read at once.
 inline constexpr int InputBatch = 10;
+
+// How readInput may wait.
+enum class Wait { Forever, No };
 
 class Console {
  public:
@@ -38,30 +50,73 @@ class Console {
   virtual ConsoleMode getMode() = 0;
   virtual void setMode(ConsoleMode mode) = 0;
 
-  // Blocks until at least one input record is available and stores up to
-  // InputBatch of them. Returns how many, or -1 once input has ended; may
-  // return 0 before it would wait for the rest of a key it has begun.
-  virtual int readInput(std::span<InputRecord, InputBatch> records) = 0;
+  // Stores up to InputBatch input records. With Wait::Forever blocks until at
+  // least one is there; with Wait::No returns at once. Returns how many, 0
+  // when there are none yet (not waiting, woken by wake(), or before waiting
+  // for the rest of a key it has begun), or -1 once input has ended.
+  virtual int readInput(std::span<InputRecord, InputBatch> records, Wait wait) = 0;
 
-  // Writes UTF-8 text to standard output; errors are ignored.
+  // Writes UTF-8 text; errors are ignored.
   virtual void write(std::string_view utf8) = 0;
 
-  // True when readInput would return at once: records or bytes are already
-  // there (or input has ended). False when it would wait, or cannot tell.
+  // True when readInput would return records at once: they or the bytes
+  // are already there (or input has ended). False when it would wait, or
+  // cannot tell.
   virtual bool inputPending() { return false; }
 
   // Width in columns of the terminal or console window that output goes to;
   // 0 when it is not one or its width is unknown.
   virtual int columns() { return 0; }
 
-  // Brackets one whole ReadLine. A terminal whose driver would echo and
+  // Bracket one whole line read. A terminal whose driver would echo and
   // line-edit keys typed between two reads stays in key mode meanwhile.
+  // Lines nest: a line read inside another ends before it.
   virtual void beginLine() {}
   virtual void endLine() {}
+  // `lines` lines were left without endLine (jumped out of): forget them.
+  virtual void abandonLines(int lines) { (void)lines; }
 
   // Changes in a child process made by fork(), so that output the parent had
   // buffered but not yet written is not written a second time by the child.
   virtual unsigned processGeneration() const { return 0; }
+
+  // From any thread: a readInput waiting now, or the next one, returns 0 at once.
+  virtual void wake() {}
+
+  // What a program's own event loop waits on for input; -1 when nothing can be.
+  virtual NativeHandle waitHandle() const { return -1; }
+  // How long until readInput must be called even without input, because
+  // time decides a key (a lone ESC); nothing when no time matters.
+  virtual std::optional<std::chrono::milliseconds> wakeIn() const { return std::nullopt; }
+};
+
+// The process's console: standard input and output.
+std::unique_ptr<Console> makeStandardConsole();
+// A console over the program's descriptors or handles, which it does not close.
+std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output);
+// A console over the program's own read and write functions.
+std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write);
+
+}  // namespace tamro::detail
+
+namespace tamro::detail {
+
+// The Windows console's key records hold UTF-16 units. This joins a high
+// surrogate with the low one of the next key-down record (the pair may
+// straddle two batches) into one character, and makes a lone unit U+FFFD.
+// Only the Windows console's layer uses it; it lives here to be tested on
+// every platform.
+class SurrogateJoiner {
+ public:
+  // Appends `batch`, with whole characters, to `out`. A high unit in the
+  // batch's last key-down record is held back until the next batch.
+  void join(std::span<const InputRecord> batch, std::vector<InputRecord>& out);
+  // Input has ended: a unit held back becomes U+FFFD.
+  void finish(std::vector<InputRecord>& out);
+
+ private:
+  InputRecord held_{};
+  bool holding_ = false;
 };
 
 }  // namespace tamro::detail

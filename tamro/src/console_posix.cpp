@@ -1,4 +1,5 @@
-// The platform layer on POSIX terminals, pipes and files.
+// The platform layer on POSIX: terminals, pipes, files and sockets, read
+// through a descriptor (standard input for the process's console).
 //
 // On a terminal, key mode is a raw-ish termios: no canonical input, no echo,
 // no extended processing, CR kept as CR, no XON/XOFF, one byte at a time,
@@ -11,8 +12,13 @@
 // SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the process with the terminal as
 // it was; SIGTSTP, SIGTTIN and SIGTTOU stop it so, and SIGCONT puts key mode
 // back once the process is in the foreground again (also after SIGSTOP,
-// which cannot be caught). Settings are taken only in the foreground, so a
-// process started in the background never records the shell's own.
+// which cannot be caught). Every other signal whose default action ends the
+// process (SIGALRM, SIGUSR1, SIGSEGV, ...) and that the program has left at
+// its default gives the terminal back first too. Settings are taken only in
+// the foreground, so a process started in the background never records the
+// shell's own. They are given back through a descriptor of the library's
+// own, so a program that closes its standard input still gets them back.
+// Every terminal in key mode, of every editor, is given back alike.
 //
 // Input is read a byte at a time and no further than the key handed out.
 #include <errno.h>
@@ -26,12 +32,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 #include "byte_input.h"
+#include "console.h"
 #include "files.h"
-#include "system_console.h"
 
 namespace tamro::detail {
 
@@ -39,25 +47,58 @@ namespace {
 
 constexpr ConsoleMode UserMode = 1;  // anything but key mode
 
-// State the signal handlers share with the rest. The main flow changes it
-// only with the handled signals blocked.
-struct termios g_user;                        // the settings to give back
-struct termios g_keys;                        // key mode as last set
-volatile sig_atomic_t g_wanted = 0;           // a line or a key read wants key mode
-volatile sig_atomic_t g_applied = 0;          // the terminal is in key mode by our doing
+// ---- What the signal handlers share with the rest ----
+
+// One terminal an editor puts into key mode. The main flow changes it only
+// with the handled signals blocked.
+struct KeyModeTerminal {
+  int fd = -1;                        // the library's own descriptor for it
+  struct termios user = {};           // the settings to give back
+  struct termios keys = {};           // key mode as last set
+  volatile sig_atomic_t wanted = 0;   // a line or a key read wants key mode
+  volatile sig_atomic_t applied = 0;  // the terminal is in key mode by our doing
+};
+
+// Every terminal that may be in key mode, for the handlers to give back.
+constexpr int MaxTerminals = 256;
+std::atomic<KeyModeTerminal*> g_terminals[MaxTerminals];
+
 volatile sig_atomic_t g_forked = 0;           // this is a child forked from the process that set it up
 volatile sig_atomic_t g_inCallerHandler = 0;  // a handler of the program's own runs from ours
 volatile sig_atomic_t g_generation = 0;       // forks in this line of processes
 
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
-constexpr int SignalCount = sizeof HandledSignals / sizeof HandledSignals[0];
-struct sigaction g_previous[SignalCount];
-bool g_installed[SignalCount] = {};
+// The signals whose effect the terminal is given back for. The first ones
+// are handled even when the program has a handler of its own (which runs
+// from ours); the others only while they are at their default action.
+constexpr int ChainedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+constexpr int FatalByDefault[] = {
+    SIGALRM,   SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+    SIGSYS,    SIGTRAP, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+struct sigaction g_previous[NSIG];
+bool g_installed[NSIG] = {};
+sigset_t g_handledSet;  // what was installed: blocked while a handler runs
 
-int slotOf(int sig) {
-  for (int i = 0; i < SignalCount; ++i)
-    if (HandledSignals[i] == sig) return i;
-  return -1;
+bool isChained(int sig) {
+  for (int s : ChainedSignals)
+    if (s == sig) return true;
+  return false;
+}
+
+template <typename F>
+void forEachTerminal(F f) {
+  for (auto& slot : g_terminals) {
+    if (KeyModeTerminal* t = slot.load(std::memory_order_acquire)) f(*t);
+  }
 }
 
 bool sameSettings(const termios& a, const termios& b) {
@@ -84,37 +125,37 @@ termios keyModeOf(termios t) {
 
 // A terminal that is not the process's controlling terminal has no job
 // control: the process counts as being in its foreground.
-bool inForeground() {
-  pid_t group = tcgetpgrp(STDIN_FILENO);
+bool inForeground(const KeyModeTerminal& t) {
+  pid_t group = tcgetpgrp(t.fd);
   return group == -1 || group == getpgrp();
 }
 
-bool terminalHasKeyMode() {
+bool terminalHasKeyMode(const KeyModeTerminal& t) {
   termios now;
-  return tcgetattr(STDIN_FILENO, &now) == 0 && sameSettings(now, g_keys);
+  return tcgetattr(t.fd, &now) == 0 && sameSettings(now, t.keys);
 }
 
 // Puts the terminal into key mode if it is wanted and the process is in the
 // foreground. The settings found become the ones to give back, unless they
 // are the key mode set before (still there after SIGSTOP, say).
-void applyKeyMode(bool record) {
-  if (!g_wanted || g_applied || g_forked || !inForeground()) return;
+void applyKeyMode(KeyModeTerminal& t, bool record) {
+  if (!t.wanted || t.applied || g_forked || !inForeground(t)) return;
   termios now;
-  if (tcgetattr(STDIN_FILENO, &now) != 0) return;
-  if (record || !sameSettings(now, g_keys)) {
-    g_user = now;
-    g_keys = keyModeOf(now);
+  if (tcgetattr(t.fd, &now) != 0) return;
+  if (record || !sameSettings(now, t.keys)) {
+    t.user = now;
+    t.keys = keyModeOf(now);
   }
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &g_keys) == 0) g_applied = 1;
+  if (tcsetattr(t.fd, TCSANOW, &t.keys) == 0) t.applied = 1;
 }
 
 // Gives the user's settings back. In the background only while the terminal
 // still has our key mode: otherwise the settings there are the shell's.
-void giveBack() {
-  if (!g_applied || g_forked) return;
-  g_applied = 0;
-  if (!inForeground() && !terminalHasKeyMode()) return;
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_user);
+void giveBack(KeyModeTerminal& t) {
+  if (!t.applied || g_forked) return;
+  t.applied = 0;
+  if (!inForeground(t) && !terminalHasKeyMode(t)) return;
+  tcsetattr(t.fd, TCSANOW, &t.user);
 }
 
 bool ignoredByDefault(int sig) { return sig == SIGCHLD || sig == SIGCONT || sig == SIGURG || sig == SIGWINCH; }
@@ -134,18 +175,17 @@ bool fatalSignalPending() {
 
 void onSignal(int sig, siginfo_t* info, void* context);
 
-struct sigaction ourAction(int slot) {
+struct sigaction ourAction(int sig) {
   struct sigaction ours = {};
   ours.sa_sigaction = onSignal;
-  ours.sa_flags = SA_SIGINFO | SA_RESTART | (g_previous[slot].sa_flags & SA_ONSTACK);
-  sigemptyset(&ours.sa_mask);
-  for (int s : HandledSignals) sigaddset(&ours.sa_mask, s);
+  ours.sa_flags = SA_SIGINFO | SA_RESTART | (g_previous[sig].sa_flags & SA_ONSTACK);
+  ours.sa_mask = g_handledSet;
   return ours;
 }
 
 // The signal's default effect, here and now: the process ends, or stops
 // until SIGCONT, after which our handler is put back.
-void takeDefault(int sig, int slot) {
+void takeDefault(int sig) {
   if (sig == SIGCONT) return;  // continuing has already happened
   struct sigaction dfl = {};
   dfl.sa_handler = SIG_DFL;
@@ -157,23 +197,23 @@ void takeDefault(int sig, int slot) {
   pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
   raise(sig);
   pthread_sigmask(SIG_BLOCK, &one, nullptr);
-  struct sigaction ours = ourAction(slot);
+  struct sigaction ours = ourAction(sig);
   sigaction(sig, &ours, nullptr);
 }
 
 // Runs what the program had set for the signal, with its mask and flags.
-void passOn(int sig, int slot, siginfo_t* info, void* context) {
-  const struct sigaction prev = g_previous[slot];
+void passOn(int sig, siginfo_t* info, void* context) {
+  const struct sigaction prev = g_previous[sig];
   const bool withInfo = (prev.sa_flags & SA_SIGINFO) != 0;
   if (withInfo ? prev.sa_sigaction == nullptr : prev.sa_handler == SIG_IGN) return;
   if (!withInfo && prev.sa_handler == SIG_DFL) {
-    takeDefault(sig, slot);
+    takeDefault(sig);
     return;
   }
   if (prev.sa_flags & SA_RESETHAND) {  // one shot: the next one has the default effect
-    g_previous[slot] = {};
-    g_previous[slot].sa_handler = SIG_DFL;
-    sigemptyset(&g_previous[slot].sa_mask);
+    g_previous[sig] = {};
+    g_previous[sig].sa_handler = SIG_DFL;
+    sigemptyset(&g_previous[sig].sa_mask);
   }
   sigset_t saved;
   pthread_sigmask(SIG_BLOCK, &prev.sa_mask, &saved);
@@ -193,48 +233,65 @@ void passOn(int sig, int slot, siginfo_t* info, void* context) {
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
-// Gives the terminal back, lets the signal do what it would have done, and
+// Gives the terminals back, lets the signal do what it would have done, and
 // puts key mode back if the process goes on (after the program's handler
 // returned, or after a stop).
 void onSignal(int sig, siginfo_t* info, void* context) {
   const int savedErrno = errno;
-  const int slot = slotOf(sig);
-  const bool hasHandler = (g_previous[slot].sa_flags & SA_SIGINFO) ||
-                          (g_previous[slot].sa_handler != SIG_DFL && g_previous[slot].sa_handler != SIG_IGN);
+  const bool hasHandler = (g_previous[sig].sa_flags & SA_SIGINFO) ||
+                          (g_previous[sig].sa_handler != SIG_DFL && g_previous[sig].sa_handler != SIG_IGN);
   if (sig == SIGCONT && !hasHandler) {
     // The shell may have changed the settings while the process was stopped.
-    if (g_applied && inForeground() && !terminalHasKeyMode()) g_applied = 0;
+    forEachTerminal([](KeyModeTerminal& t) {
+      if (t.applied && inForeground(t) && !terminalHasKeyMode(t)) t.applied = 0;
+    });
   } else {
-    giveBack();
-    passOn(sig, slot, info, context);
+    forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+    passOn(sig, info, context);
   }
-  if (!fatalSignalPending()) applyKeyMode(false);
+  if (!fatalSignalPending()) forEachTerminal([](KeyModeTerminal& t) { applyKeyMode(t, false); });
   errno = savedErrno;
 }
 
+// Installs our handler for one signal, unless the program ignores it or, for
+// a signal that is not chained, has a handler of its own.
+void install(int sig) {
+  if (g_installed[sig]) return;
+  struct sigaction current;
+  if (sigaction(sig, nullptr, &current) != 0) return;
+  bool atDefault = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+  bool ignored = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
+  if (ignored || (!isChained(sig) && !atDefault)) return;  // left as the program set it
+  g_previous[sig] = current;
+  struct sigaction ours = ourAction(sig);
+  g_installed[sig] = sigaction(sig, &ours, nullptr) == 0;
+}
+
+template <typename F>
+void forEachHandledSignal(F f) {
+  for (int s : ChainedSignals) f(s);
+  for (int s : FatalByDefault) f(s);
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+#endif
+}
+
 void installHandlers() {
-  for (int i = 0; i < SignalCount; ++i) {
-    if (g_installed[i]) continue;
-    struct sigaction current;
-    if (sigaction(HandledSignals[i], nullptr, &current) != 0) continue;
-    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;  // stays ignored
-    g_previous[i] = current;
-    struct sigaction ours = ourAction(i);
-    g_installed[i] = sigaction(HandledSignals[i], &ours, nullptr) == 0;
-  }
+  sigemptyset(&g_handledSet);
+  forEachHandledSignal([](int s) { sigaddset(&g_handledSet, s); });
+  forEachHandledSignal(install);
 }
 
 // Puts back what the program had, where our handler is still in place: a
 // handler the program installed meanwhile stays.
 void removeHandlers() {
-  for (int i = 0; i < SignalCount; ++i) {
-    if (!g_installed[i]) continue;
-    g_installed[i] = false;
+  forEachHandledSignal([](int s) {
+    if (!g_installed[s]) return;
+    g_installed[s] = false;
     struct sigaction current;
-    if (sigaction(HandledSignals[i], nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onSignal)
-      sigaction(HandledSignals[i], &g_previous[i], nullptr);
-  }
+    if (sigaction(s, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onSignal) sigaction(s, &g_previous[s], nullptr);
+  });
 }
 
 void onFork() {
@@ -248,7 +305,7 @@ class SignalsBlocked {
   SignalsBlocked() {
     sigset_t set;
     sigemptyset(&set);
-    for (int s : HandledSignals) sigaddset(&set, s);
+    forEachHandledSignal([&set](int s) { sigaddset(&set, s); });
     pthread_sigmask(SIG_BLOCK, &set, &saved_);
   }
   SignalsBlocked(const SignalsBlocked&) = delete;
@@ -263,7 +320,19 @@ class SignalsBlocked {
 // process on its way out.
 void restoreAtExit() {
   SignalsBlocked blocked;
-  giveBack();
+  forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+}
+
+// The terminals in key mode, for installing and removing the handlers once.
+std::mutex g_usersLock;
+int g_users = 0;
+
+void registerProcessHooks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    pthread_atfork(nullptr, nullptr, onFork);
+    std::atexit(restoreAtExit);
+  });
 }
 
 // Milliseconds on a clock that only goes forward.
@@ -275,13 +344,41 @@ long long nowMs() {
 
 class PosixConsole final : public Console, private ByteSource {
  public:
-  PosixConsole() : isTerminal_(isatty(STDIN_FILENO) == 1), input_(true) { pthread_atfork(nullptr, nullptr, onFork); }
+  PosixConsole(int in, int out) : in_(in), out_(out), isTerminal_(isatty(in) == 1), input_(true) {
+    registerProcessHooks();
+    // The wake pipe, above the standard descriptors: a program that closed
+    // one of them must not find the pipe in its place.
+    int fds[2];
+    if (pipe(fds) == 0) {
+      wakeRead_ = fcntl(fds[0], F_DUPFD_CLOEXEC, 3);
+      wakeWrite_ = fcntl(fds[1], F_DUPFD_CLOEXEC, 3);
+      close(fds[0]);
+      close(fds[1]);
+      for (int fd : {wakeRead_, wakeWrite_})
+        if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
+    }
+  }
 
-  ConsoleMode getMode() override { return g_wanted ? 0 : UserMode; }
+  ~PosixConsole() override {
+    if (slot_ >= 0) {
+      SignalsBlocked blocked;
+      giveBack(terminal_);
+      g_terminals[slot_].store(nullptr, std::memory_order_release);
+    }
+    if (handlersHeld_) releaseHandlers();
+    if (terminal_.fd >= 0) close(terminal_.fd);
+    if (wakeRead_ >= 0) close(wakeRead_);
+    if (wakeWrite_ >= 0) close(wakeWrite_);
+  }
+
+  PosixConsole(const PosixConsole&) = delete;
+  PosixConsole& operator=(const PosixConsole&) = delete;
+
+  ConsoleMode getMode() override { return terminal_.wanted ? 0 : UserMode; }
 
   void setMode(ConsoleMode mode) override {
-    recoverFromJump();
-    if (depth_ > 0) return;  // ReadLine keeps key mode for the whole line
+    recoverFromForkOrJump();
+    if (depth_ > 0) return;  // a line keeps key mode for the whole of it
     if (mode == 0) {
       enterKeyMode();
     } else {
@@ -290,26 +387,30 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   void beginLine() override {
-    recoverFromJump();
+    recoverFromForkOrJump();
     if (depth_++ == 0) enterKeyMode();
   }
 
   void endLine() override {
     if (depth_ == 0 || --depth_ > 0) return;  // an inner line leaves key mode to the outer one
-    leaveKeyMode();
-    if (isTerminal_) {
-      SignalsBlocked blocked;
-      removeHandlers();
-    }
+    finishLines();
   }
 
-  int readInput(std::span<InputRecord, InputBatch> records) override { return input_.readInput(*this, records); }
+  void abandonLines(int lines) override {
+    if (depth_ == 0) return;
+    depth_ = std::max(0, depth_ - lines);
+    if (depth_ == 0) finishLines();
+  }
+
+  int readInput(std::span<InputRecord, InputBatch> records, Wait wait) override {
+    return input_.readInput(*this, records, wait);
+  }
 
   bool inputPending() override { return input_.pending() || ready(); }
 
   int columns() override {
     winsize ws{};
-    for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
+    for (int fd : {out_, in_}) {
       if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
     }
     return 0;
@@ -321,56 +422,117 @@ class PosixConsole final : public Console, private ByteSource {
     const char* p = utf8.data();
     std::size_t left = utf8.size();
     while (left > 0) {
-      ssize_t n = ::write(STDOUT_FILENO, p, left);
+      ssize_t n = ::write(out_, p, left);
       if (n > 0) {
         p += n;
         left -= static_cast<std::size_t>(n);
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!waitFor(STDOUT_FILENO, POLLOUT, -1)) return;
+        if (!waitFor(out_, POLLOUT, -1)) return;
       } else {
         return;  // output errors are ignored (EPIPE too, when SIGPIPE is ignored)
       }
     }
   }
 
+  void wake() override {
+    if (wakeWrite_ < 0) return;
+    char byte = 0;
+    ssize_t n = ::write(wakeWrite_, &byte, 1);  // a full pipe is already awake
+    (void)n;
+  }
+
+  NativeHandle waitHandle() const override { return in_; }
+
+  std::optional<std::chrono::milliseconds> wakeIn() const override { return input_.wakeIn(); }
+
  private:
+  int in_;
+  int out_;
   bool isTerminal_;
   bool lastReadFilled_ = true;  // the last read may have left bytes behind (none made yet: ask)
-  int depth_ = 0;               // ReadLine calls under way, a nested one counted too
-  bool atexitRegistered_ = false;
+  int depth_ = 0;               // lines under way, nested ones counted too
   ByteInput input_;
+  KeyModeTerminal terminal_;
+  int slot_ = -1;              // where terminal_ is registered for the handlers
+  bool handlersHeld_ = false;  // from key mode wanted until the last line ends
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
 
-  // A program's handler that jumped out of ours (siglongjmp) left a line
-  // behind without ending it: forget it, so the next one starts afresh. A
-  // child forked inside a line starts afresh too, as its own owner.
-  void recoverFromJump() {
+  // A child forked inside a line starts afresh, as its own owner, and owns
+  // no terminal's settings. After a program's handler jumped out of ours
+  // (siglongjmp), its count is reset; the editor forgets the lines it left.
+  void recoverFromForkOrJump() {
     if (!g_inCallerHandler && !g_forked) return;
     SignalsBlocked blocked;
     g_inCallerHandler = 0;
-    if (g_forked) g_applied = 0;
+    if (g_forked) {
+      forEachTerminal([](KeyModeTerminal& t) {
+        t.applied = 0;
+        t.wanted = 0;
+      });
+      depth_ = 0;
+    }
     g_forked = 0;
-    g_wanted = 0;
-    depth_ = 0;
+  }
+
+  // The handlers are installed while any terminal has a line under way.
+  static void acquireHandlers() {
+    std::lock_guard hold(g_usersLock);
+    SignalsBlocked blocked;
+    if (g_users++ == 0) installHandlers();
+  }
+  static void releaseHandlers() {
+    std::lock_guard hold(g_usersLock);
+    SignalsBlocked blocked;
+    if (--g_users == 0) removeHandlers();
+  }
+
+  void finishLines() {
+    leaveKeyMode();
+    if (handlersHeld_) {
+      handlersHeld_ = false;
+      releaseHandlers();
+    }
+  }
+
+  // The terminal's own descriptor and its place among those the handlers
+  // give back, made the first time key mode is wanted.
+  bool registerTerminal() {
+    if (slot_ >= 0) return true;
+    if (terminal_.fd < 0) terminal_.fd = fcntl(in_, F_DUPFD_CLOEXEC, 3);
+    if (terminal_.fd < 0) return false;
+    for (int i = 0; i < MaxTerminals; ++i) {
+      KeyModeTerminal* none = nullptr;
+      if (g_terminals[i].compare_exchange_strong(none, &terminal_, std::memory_order_acq_rel)) {
+        slot_ = i;
+        return true;
+      }
+    }
+    return false;  // so many terminals at once: this one is still given back when its line ends
   }
 
   void enterKeyMode() {
     if (!isTerminal_) return;
     SignalsBlocked blocked;
-    if (!atexitRegistered_) atexitRegistered_ = std::atexit(restoreAtExit) == 0;
-    installHandlers();  // once: they stay until a line ends
-    g_wanted = 1;
+    registerTerminal();
+    if (terminal_.fd < 0) return;
+    if (!handlersHeld_) {
+      handlersHeld_ = true;
+      acquireHandlers();  // they stay until a line ends
+    }
+    terminal_.wanted = 1;
     // In the background this does nothing: the first read stops the process
     // (SIGTTIN), and SIGCONT in the foreground sets key mode.
-    applyKeyMode(true);
+    applyKeyMode(terminal_, true);
   }
 
   void leaveKeyMode() {
     if (!isTerminal_) return;
     SignalsBlocked blocked;
-    g_wanted = 0;
-    giveBack();
+    terminal_.wanted = 0;
+    giveBack(terminal_);
   }
 
   // Waits until `fd` is ready for `events`; false when `timeoutMs` ran out
@@ -391,6 +553,33 @@ class PosixConsole final : public Console, private ByteSource {
     }
   }
 
+  enum class Ready { Input, Woken, Quiet };
+
+  // Waits for input or a wake, at most `timeoutMs` (forever when negative).
+  // Signals do not make the wait start over.
+  Ready waitForInput(long timeoutMs) {
+    const long long deadline = nowMs() + timeoutMs;
+    for (;;) {
+      int wait = -1;
+      if (timeoutMs >= 0) {
+        long long left = deadline - nowMs();
+        wait = left > 0 ? static_cast<int>(left) : 0;
+      }
+      pollfd p[2] = {{in_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+      int r = poll(p, wakeRead_ >= 0 ? 2 : 1, wait);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return Ready::Input;  // let the read say what is wrong
+      if (r == 0) return Ready::Quiet;
+      if (p[1].revents != 0) {
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        return Ready::Woken;
+      }
+      return Ready::Input;
+    }
+  }
+
   bool ready() override {
     // A read that returned less than it asked for took everything there was:
     // a paste that arrived in one piece leaves nothing behind, and the
@@ -399,20 +588,30 @@ class PosixConsole final : public Console, private ByteSource {
     // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
     // terminal: poll would first wait for the terminal's input work to finish.
     int n = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &n) == 0) return n > 0;
-    return waitFor(STDIN_FILENO, POLLIN, 0);  // bytes, or the end of input
+    if (ioctl(in_, FIONREAD, &n) == 0) return n > 0;
+    return waitFor(in_, POLLIN, 0);  // bytes, or the end of input
   }
 
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
-    if (timeout.count() >= 0 && !waitFor(STDIN_FILENO, POLLIN, static_cast<long>(timeout.count())))
-      return {Status::Quiet, 0};
+    // Key mode is wanted but could not be set: the process is in the
+    // background. Only a read stops it (SIGTTIN) until it is in the
+    // foreground again; a wait would just wait.
+    bool background = isTerminal_ && terminal_.wanted && !terminal_.applied;
+    switch (background && timeout.count() < 0 ? Ready::Input : waitForInput(static_cast<long>(timeout.count()))) {
+      case Ready::Input:
+        break;
+      case Ready::Woken:
+        return {Status::Woken, 0};
+      case Ready::Quiet:
+        return {Status::Quiet, 0};
+    }
     for (;;) {
-      ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      ssize_t n = ::read(in_, bytes.data(), bytes.size());
       lastReadFilled_ = n == static_cast<ssize_t>(bytes.size());
       if (n > 0) return {Status::Data, static_cast<std::size_t>(n)};
       if (n == 0) return {Status::Ended, 0};
       if (errno == EINTR) continue;
-      if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(STDIN_FILENO, POLLIN, -1)) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(in_, POLLIN, -1)) continue;
       return {Status::Ended, 0};
     }
   }
@@ -420,10 +619,15 @@ class PosixConsole final : public Console, private ByteSource {
 
 }  // namespace
 
-Console& systemConsole() {
-  static PosixConsole console;
-  return console;
+std::unique_ptr<Console> makeStandardConsole() { return std::make_unique<PosixConsole>(STDIN_FILENO, STDOUT_FILENO); }
+
+std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output) {
+  return std::make_unique<PosixConsole>(static_cast<int>(input), static_cast<int>(output));
 }
+
+}  // namespace tamro::detail
+
+namespace tamro::detail {
 
 // ---- Files ----
 

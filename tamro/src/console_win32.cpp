@@ -1,4 +1,6 @@
-// The platform layer on Windows: the console, or a file or pipe in its place.
+// The platform layer on Windows: the console, or a file or pipe in its place
+// (standard input and output for the process's console, or handles of the
+// program's own).
 //
 // On a console, key mode (mode 0: no line input, no echo, no processed input,
 // so Ctrl+C arrives as a key) is set around each read and the user's mode put
@@ -12,9 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include <deque>
+#include <vector>
+
 #include "byte_input.h"
+#include "console.h"
 #include "files.h"
-#include "system_console.h"
 #include "utf.h"
 
 namespace tamro::detail {
@@ -35,9 +40,13 @@ Modifiers getModifiers(const INPUT_RECORD* r) {
   return m;
 }
 
+// A record as key input takes it, its character still a UTF-16 unit (the
+// surrogate joiner makes it whole) and a held key's repeat count kept.
 InputRecord convert(const INPUT_RECORD* r) {
   if (r->EventType != KEY_EVENT) return {r->EventType, false, 0, 0};  // dropped by key input
-  return {KeyEventType, getKeyEvent(r)->bKeyDown != FALSE, getUnicodeChar(r), getVirtualKeyCode(r), getModifiers(r)};
+  std::uint16_t repeat = getKeyEvent(r)->wRepeatCount;
+  return {KeyEventType, getKeyEvent(r)->bKeyDown != FALSE,     getUnicodeChar(r), getVirtualKeyCode(r), getModifiers(r),
+          false,        repeat > 0 ? repeat : std::uint16_t{1}};
 }
 
 bool isConsole(HANDLE h) {
@@ -84,19 +93,24 @@ class TimedReader {
   // True while a read is under way or its bytes are not all taken.
   bool busy() const { return state_ != State::Idle; }
 
-  // Starts a read unless one is under way; true once it has finished
-  // within `timeoutMs` (forever when negative).
-  bool wait(long long timeoutMs) {
+  enum class Waited { Done, Quiet, Woken };
+
+  // Starts a read unless one is under way; Done once it has finished
+  // within `timeoutMs` (forever when negative), Woken when `wake` is set first.
+  Waited wait(long long timeoutMs, HANDLE wake = nullptr) {
     if (state_ == State::Idle) {
       state_ = State::Reading;
       SetEvent(want_);
     }
     if (state_ == State::Reading) {
       DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
-      if (WaitForSingleObject(done_, ms) != WAIT_OBJECT_0) return false;
+      HANDLE handles[2] = {done_, wake};
+      DWORD r = WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, ms);
+      if (r == WAIT_OBJECT_0 + 1) return Waited::Woken;
+      if (r != WAIT_OBJECT_0) return Waited::Quiet;
       state_ = State::Done;
     }
-    return true;
+    return Waited::Done;
   }
 
   // Bytes of the finished read; false at the end of input or on an error.
@@ -137,12 +151,20 @@ class TimedReader {
 
 class Win32Console final : public Console, private ByteSource {
  public:
-  Win32Console()
-      : hConin(GetStdHandle(STD_INPUT_HANDLE)),
-        hConout(GetStdHandle(STD_OUTPUT_HANDLE)),
+  Win32Console(HANDLE in, HANDLE out)
+      : hConin(in),
+        hConout(out),
         inIsConsole_(isConsole(hConin)),
         outIsConsole_(isConsole(hConout)),
-        inIsFile_(!inIsConsole_ && GetFileType(hConin) == FILE_TYPE_DISK) {}
+        inIsFile_(!inIsConsole_ && GetFileType(hConin) == FILE_TYPE_DISK),
+        wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+  ~Win32Console() override {
+    if (wake_) CloseHandle(wake_);
+  }
+
+  Win32Console(const Win32Console&) = delete;
+  Win32Console& operator=(const Win32Console&) = delete;
 
   ConsoleMode getMode() override {
     DWORD orgConMode = 0;
@@ -152,19 +174,24 @@ class Win32Console final : public Console, private ByteSource {
 
   void setMode(ConsoleMode mode) override { SetConsoleMode(hConin, mode); }
 
-  int readInput(std::span<InputRecord, InputBatch> records) override {
-    if (!inIsConsole_) return bytes_.readInput(*this, records);
-    INPUT_RECORD events[InputBatch];
-    DWORD numberOfEventsRead = 0;
-    // A console that fails or hands back nothing will not give keys again.
-    if (!ReadConsoleInputW(hConin, events, InputBatch, &numberOfEventsRead) || numberOfEventsRead == 0) return -1;
-    DWORD n = std::min<DWORD>(numberOfEventsRead, InputBatch);
-    for (DWORD i = 0; i < n; ++i) records[i] = convert(&events[i]);
-    return static_cast<int>(n);
+  int readInput(std::span<InputRecord, InputBatch> records, Wait wait) override {
+    if (!inIsConsole_) return bytes_.readInput(*this, records, wait);
+    if (joined_.empty()) {
+      if (ended_) return -1;
+      int read = readConsole(wait);
+      if (read <= 0) return read;
+    }
+    int n = 0;
+    while (n < InputBatch && !joined_.empty()) {
+      records[static_cast<std::size_t>(n++)] = joined_.front();
+      joined_.pop_front();
+    }
+    return n;
   }
 
   bool inputPending() override {
     if (inIsConsole_) {
+      if (!joined_.empty()) return true;
       DWORD n = 0;
       return GetNumberOfConsoleInputEvents(hConin, &n) && n > 0;
     }
@@ -173,7 +200,7 @@ class Win32Console final : public Console, private ByteSource {
 
   bool ready() override {
     if (inIsFile_) return true;
-    if (reader_ && reader_->busy()) return reader_->wait(0);
+    if (reader_ && reader_->busy()) return reader_->wait(0) == TimedReader::Waited::Done;
     DWORD avail = 0;  // a pipe; PeekNamedPipe fails on other handles, and then a read may wait
     return PeekNamedPipe(hConin, nullptr, 0, nullptr, &avail, nullptr) && avail > 0;
   }
@@ -205,15 +232,67 @@ class Win32Console final : public Console, private ByteSource {
     }
   }
 
+  void wake() override {
+    if (wake_) SetEvent(wake_);
+  }
+
+  NativeHandle waitHandle() const override {
+    return inIsConsole_ ? reinterpret_cast<NativeHandle>(hConin) : NativeHandle{-1};
+  }
+
+  std::optional<std::chrono::milliseconds> wakeIn() const override {
+    return inIsConsole_ ? std::nullopt : bytes_.wakeIn();
+  }
+
  private:
   HANDLE hConin;
   HANDLE hConout;
   bool inIsConsole_;
   bool outIsConsole_;
   bool inIsFile_;  // decided once: a file is always ready and is read directly
+  HANDLE wake_;    // set by wake(): ends a wait for input
   ByteInput bytes_;
+  SurrogateJoiner joiner_;
+  std::deque<InputRecord> joined_;  // records of the console, their characters whole
+  bool ended_ = false;
   TimedReader* reader_ = nullptr;  // made on the first read of a pipe or device, never freed
   bool noReader_ = false;          // no thread could be made: reads wait without a limit
+
+  // One batch of up to ten records from the console, waited for as told.
+  // 0 when there is none (not waiting, or woken), -1 once the console will
+  // give no more.
+  int readConsole(Wait wait) {
+    if (wait == Wait::No) {
+      DWORD n = 0;
+      if (!GetNumberOfConsoleInputEvents(hConin, &n)) return finish();
+      if (n == 0) return 0;
+    } else if (wake_) {
+      HANDLE handles[2] = {hConin, wake_};
+      DWORD r = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+      if (r == WAIT_OBJECT_0 + 1) return 0;
+      if (r != WAIT_OBJECT_0) return finish();
+    }
+    INPUT_RECORD events[InputBatch];
+    DWORD numberOfEventsRead = 0;
+    // A console that fails or hands back nothing will not give keys again.
+    if (!ReadConsoleInputW(hConin, events, InputBatch, &numberOfEventsRead) || numberOfEventsRead == 0) return finish();
+    DWORD n = std::min<DWORD>(numberOfEventsRead, InputBatch);
+    std::vector<InputRecord> batch;
+    for (DWORD i = 0; i < n; ++i) batch.push_back(convert(&events[i]));
+    std::vector<InputRecord> whole;
+    joiner_.join(batch, whole);
+    joined_.insert(joined_.end(), whole.begin(), whole.end());
+    return static_cast<int>(joined_.size());
+  }
+
+  // The console has ended: what the joiner held back, then the end.
+  int finish() {
+    ended_ = true;
+    std::vector<InputRecord> last;
+    joiner_.finish(last);
+    joined_.insert(joined_.end(), last.begin(), last.end());
+    return joined_.empty() ? -1 : static_cast<int>(joined_.size());
+  }
 
   // Standard input as bytes. A file is read directly. Anything else goes
   // through the reader thread, so that a wait for the rest of an escape
@@ -225,7 +304,14 @@ class Win32Console final : public Console, private ByteSource {
       noReader_ = !reader_->start();
     }
     if (inIsFile_ || noReader_) return readDirectly(bytes);
-    if (!reader_->wait(timeout.count() >= 0 ? timeout.count() : -1)) return {Status::Quiet, 0};
+    switch (reader_->wait(timeout.count() >= 0 ? timeout.count() : -1, wake_)) {
+      case TimedReader::Waited::Done:
+        break;
+      case TimedReader::Waited::Quiet:
+        return {Status::Quiet, 0};
+      case TimedReader::Waited::Woken:
+        return {Status::Woken, 0};
+    }
     std::size_t n = 0;
     if (!reader_->take(bytes, n)) return {Status::Ended, 0};
     return {Status::Data, n};
@@ -242,9 +328,12 @@ class Win32Console final : public Console, private ByteSource {
 
 }  // namespace
 
-Console& systemConsole() {
-  static Win32Console console;
-  return console;
+std::unique_ptr<Console> makeStandardConsole() {
+  return std::make_unique<Win32Console>(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output) {
+  return std::make_unique<Win32Console>(reinterpret_cast<HANDLE>(input), reinterpret_cast<HANDLE>(output));
 }
 
 }  // namespace tamro::detail

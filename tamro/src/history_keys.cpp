@@ -1,17 +1,19 @@
-// The history keys and the public history calls, over the session's History.
+// The history keys and the history calls, over an editor's History.
 #include <mutex>
 
 #include "buffer_access.h"
-#include "cursor.h"
+#include "editor.h"
 #include "files.h"
-#include "search_mode.h"
+#include "search.h"
 #include "tamro/readline.h"
 #include "utf.h"
+#include "view.h"
 
 namespace tamro {
 
 namespace {
 using detail::BufferAccess;
+using detail::EditorCore;
 using detail::Text;
 
 // Shows `entry` as the line with the cursor at its end, the view scrolled as End does.
@@ -20,68 +22,70 @@ KeyFuncResult show(const BufferAccess& b, const Text* entry) {
   return Continue;
 }
 
-// The process's history, held under the session's lock for as long as the
-// object lives. One that changes it first ends a search that shows an entry.
+// An editor's history, held under its lock for as long as the object lives.
+// One that changes it first ends a search that shows an entry, and what
+// that draws is written out at once: no key is coming to write it.
 class LockedHistory {
  public:
-  explicit LockedHistory(bool changing = false) : session_(detail::processSession()), hold_(session_.lock) {
-    if (changing && session_.search && session_.line) detail::cancelSearch(*session_.line);
+  explicit LockedHistory(EditorCore& e, bool changing = false) : editor_(e), hold_(e.lock) {
+    detail::Line* line = e.current();
+    if (changing && line && line->search) {
+      detail::cancelSearch(line->buffer);
+      e.out.flush();
+    }
   }
-  detail::History* operator->() const { return &session_.history; }
-  const detail::History& operator*() const { return session_.history; }
+  detail::History* operator->() const { return &editor_.history; }
+  const detail::History& operator*() const { return editor_.history; }
 
  private:
-  detail::Session& session_;
-  std::lock_guard<std::recursive_mutex> hold_;
+  EditorCore& editor_;
+  std::lock_guard<detail::DrawLock> hold_;
 };
 constexpr bool Changing = true;
 }  // namespace
 
-KeyFuncResult KeyFuncHistoryPrev(ReadLineBuffer& line) {
+KeyFuncResult KeyFuncHistoryBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.session->history.previous(std::span<const Char>(b.cells, b.length)));
+  return show(b, b.editor().history.previous(b.text()));
 }
 
-KeyFuncResult KeyFuncHistoryNext(ReadLineBuffer& line) {
+KeyFuncResult KeyFuncHistoryForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.session->history.next());
+  return show(b, b.editor().history.next());
 }
 
-bool AddHistory(std::string_view line) { return LockedHistory(Changing)->add(line); }
+bool Editor::AddHistory(std::string_view line) { return LockedHistory(*core_, Changing)->add(line); }
 
-void SetHistoryCapacity(std::size_t n) { LockedHistory(Changing)->setCapacity(n); }
+void Editor::SetHistoryCapacity(std::size_t n) { LockedHistory(*core_, Changing)->setCapacity(n); }
 
-std::size_t HistoryCapacity() { return LockedHistory()->capacity(); }
+std::size_t Editor::GetHistoryCapacity() const { return LockedHistory(*core_)->capacity(); }
 
-std::size_t HistorySize() { return LockedHistory()->size(); }
+std::size_t Editor::GetHistorySize() const { return LockedHistory(*core_)->size(); }
 
-std::string HistoryEntry(std::size_t i) {
-  LockedHistory h;
-  std::string s;
-  if (i < h->size())
-    for (Char c : h->at(i)) detail::appendUtf8(s, c);
-  return s;
+std::string Editor::GetHistoryEntry(std::size_t i) const {
+  LockedHistory h(*core_);
+  return i < h->size() ? detail::utf8Of(h->at(i)) : std::string();
 }
 
-void ClearHistory() { LockedHistory(Changing)->clear(); }
+void Editor::ClearHistory() { LockedHistory(*core_, Changing)->clear(); }
 
 // The file is read and written without the lock held; only the entries are
 // taken or added under it.
-HistoryFileResult LoadHistory(std::string_view path) {
+HistoryFileResult Editor::LoadHistory(std::string_view path) {
   detail::FileRead r = detail::readWholeFile(path);
   if (r.status == detail::FileRead::Status::Failed) return {false, r.error, 0};
   std::vector<Text> entries = detail::parseHistoryFile(r.bytes);
-  LockedHistory h(Changing);
+  LockedHistory h(*core_, Changing);
   std::size_t added = 0;
   for (const Text& entry : entries) added += h->add(entry) ? 1 : 0;
   return {true, {}, added};
 }
 
-HistoryFileResult SaveHistory(std::string_view path) {
+HistoryFileResult Editor::SaveHistory(std::string_view path) {
   std::string contents;
   std::size_t n = 0;
   {
-    LockedHistory h;
+    LockedHistory h(*core_);
     contents = detail::formatHistoryFile(*h);
     n = h->size();
   }
@@ -89,5 +93,14 @@ HistoryFileResult SaveHistory(std::string_view path) {
   if (!error.empty()) return {false, error, 0};
   return {true, {}, n};
 }
+
+bool AddHistory(std::string_view line) { return DefaultEditor().AddHistory(line); }
+void SetHistoryCapacity(std::size_t n) { DefaultEditor().SetHistoryCapacity(n); }
+std::size_t GetHistoryCapacity() { return DefaultEditor().GetHistoryCapacity(); }
+std::size_t GetHistorySize() { return DefaultEditor().GetHistorySize(); }
+std::string GetHistoryEntry(std::size_t i) { return DefaultEditor().GetHistoryEntry(i); }
+void ClearHistory() { DefaultEditor().ClearHistory(); }
+HistoryFileResult LoadHistory(std::string_view path) { return DefaultEditor().LoadHistory(path); }
+HistoryFileResult SaveHistory(std::string_view path) { return DefaultEditor().SaveHistory(path); }
 
 }  // namespace tamro

@@ -221,7 +221,7 @@ void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& ou
     return;
   }
   // Timed out: a lone ESC is the Escape key; anything unfinished is dropped.
-  if (state_ == State::Esc) out.push_back(EscapeKey);
+  if (state_ == State::AfterEsc) out.push_back(EscapeKey);
   state_ = State::Ground;
   afterCr_ = false;
   paramLen_ = 0;
@@ -229,7 +229,7 @@ void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& ou
 }
 
 void KeyDecoder::finish(std::vector<KeyPress>& out) {
-  if (state_ == State::Esc) out.push_back(EscapeKey);
+  if (state_ == State::AfterEsc) out.push_back(EscapeKey);
   const std::size_t first = out.size();
   flushUtf8(out);
   markAlt(out, first);
@@ -240,7 +240,7 @@ void KeyDecoder::finish(std::vector<KeyPress>& out) {
   quiet_ = 0ms;
 }
 
-bool KeyDecoder::awaitingEscape() const { return state_ == State::Esc; }
+bool KeyDecoder::awaitingEscape() const { return state_ == State::AfterEsc; }
 
 bool KeyDecoder::waiting() const { return state_ != State::Ground || afterCr_; }
 
@@ -265,7 +265,7 @@ void KeyDecoder::step(unsigned char b, std::vector<KeyPress>& out) {
     case State::Ground:
       ground(b, out);
       return;
-    case State::Esc:
+    case State::AfterEsc:
       if (b == '[') {
         state_ = State::Csi;
         paramLen_ = 0;
@@ -316,7 +316,7 @@ void KeyDecoder::step(unsigned char b, std::vector<KeyPress>& out) {
         state_ = State::Ground;
         return;
       }
-      state_ = State::Esc;  // the string broke off: this ESC starts afresh
+      state_ = State::AfterEsc;  // the string broke off: this ESC starts afresh
       step(b, out);
       return;
     case State::Mouse:  // button, column and row, one byte each
@@ -349,7 +349,7 @@ void KeyDecoder::ground(unsigned char b, std::vector<KeyPress>& out) {
     flushUtf8(out);
   }
   if (b == EscByte) {
-    state_ = State::Esc;
+    state_ = State::AfterEsc;
   } else if (b < 0x80) {
     out.push_back(asciiKey(b));
     afterCr_ = b == 0x0D;

@@ -41,13 +41,13 @@ class KeyDecoder {
   bool waiting() const;
 
  private:
-  // Ground: plain bytes and UTF-8. Esc: a lone ESC waits. Csi: inside
+  // Ground: plain bytes and UTF-8. AfterEsc: a lone ESC waits. Csi: inside
   // "ESC [". Ss3: after "ESC O". CsiSkip: an over-long CSI sequence,
   // discarded up to its final byte. CsiBracket: after "ESC [ [", the Linux
   // console's F1-F5. Str: inside an OSC, DCS, APC, PM or SOS
   // string, discarded up to BEL or ST; StrEsc: an ESC inside one. Mouse: the
   // three bytes of an X10 mouse report after "ESC [ M".
-  enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, CsiSkip, CsiBracket, Str, StrEsc, Mouse };
+  enum class State : std::uint8_t { Ground, AfterEsc, Csi, Ss3, CsiSkip, CsiBracket, Str, StrEsc, Mouse };
   State state_ = State::Ground;
   bool afterCr_ = false;  // the last byte was a CR: a LF right after it is the same line end
   // Parameter and intermediate bytes of the CSI sequence being read. The

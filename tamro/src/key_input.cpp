@@ -1,18 +1,17 @@
-// Console key input: batching, key-down filtering and UTF-16 decoding.
+// Console key input: batching, key-down filtering and held keys.
 #include "key_input.h"
 
+#include <mutex>
+
+#include "text.h"
 #include "utf.h"
 
 namespace tamro::detail {
 
-namespace {
-constexpr KeyPress EnterKey{0x0D, vk::Return};
-}
-
-bool KeyInput::refill(Output& out) {
+KeyInput::Refill KeyInput::refill(Output& out, Wait wait) {
   readptr_ = 0;
   stacked_ = 0;
-  while (stacked_ <= 0) {
+  for (;;) {
     InputRecord events[InputBatch] = {};
     ConsoleMode saved = 0;
     {
@@ -22,45 +21,93 @@ bool KeyInput::refill(Output& out) {
       saved = console_.getMode();
       console_.setMode(0);
     }
-    int count = console_.readInput(events);  // other threads may draw meanwhile
+    int count = console_.readInput(events, wait);  // other threads may draw meanwhile
     {
       std::lock_guard hold(drawing_);
       console_.setMode(saved);
     }
     if (count < 0) {
       ended_ = true;
-      return false;
+      return Refill::Ended;
     }
+    if (count == 0) return Refill::None;
     for (int i = 0; i < count && i < InputBatch; ++i) {
       const InputRecord& e = events[i];
       if (e.eventType != KeyEventType || !e.keyDown) continue;
-      buffer_[stacked_++] = {e.unicodeChar, e.virtualKeyCode, e.modifiers, e.afterEscape};
+      std::uint16_t repeat = e.repeatCount > 0 ? e.repeatCount : 1;
+      buffer_[stacked_++] = {e.unicodeChar, e.virtualKeyCode, e.modifiers, e.afterEscape, repeat};
     }
+    if (stacked_ > 0) return Refill::Keys;
+    // A batch of releases and other events only: read again.
   }
-  return true;
 }
 
-KeyInput::Next KeyInput::next(Output& out) {
+KeyInput::Next KeyInput::next(Output& out, Wait wait, From from) {
   if (holding_) {
     holding_ = false;
-    return {held_, false};
+    return {Next::Kind::Key, held_};
   }
-  if (ended_ || (empty() && !refill(out))) return {EnterKey, true};
-  const Queued rc = buffer_[readptr_++];  // a copy: a refill below reuses the buffer
-  std::uint16_t unit = rc.unit;
-  auto key = [&rc](Char c) { return Next{{c, rc.keycode, rc.modifiers}, false, rc.afterEscape}; };
-  if (unit == 0) return key(0);
-  if (isLowSurrogate(unit)) return key(ReplacementChar);
-  if (!isHighSurrogate(unit)) return key(unit);
-  // A high surrogate pairs with a low one in the very next key event; the
-  // pair may straddle two batches. Anything else leaves it alone. Both
-  // platforms deliver such pairs: the Windows console itself, and the byte
-  // decoder, which splits what it decodes into UTF-16 for this join.
-  if (empty() && !refill(out)) return key(ReplacementChar);
-  std::uint16_t low = buffer_[readptr_].unit;
-  if (!isLowSurrogate(low)) return key(ReplacementChar);
-  ++readptr_;
-  return key(joinUtf16(unit, low));
+  if (!handedIn_.empty()) {
+    Queued q = handedIn_.front();
+    handedIn_.pop_front();
+    return take(q);
+  }
+  if (from == From::HandedInOnly) return {Next::Kind::None, {0, 0}};
+  if (ended_) return {Next::Kind::Ended, EnterKey};
+  if (empty()) {
+    switch (refill(out, wait)) {
+      case Refill::Keys:
+        break;
+      case Refill::None:
+        return {Next::Kind::None, {0, 0}};
+      case Refill::Ended:
+        return {Next::Kind::Ended, EnterKey};
+    }
+  }
+  Queued& q = buffer_[readptr_];
+  Next n = take(q);
+  if (--q.repeat == 0) ++readptr_;
+  return n;
+}
+
+}  // namespace tamro::detail
+
+namespace tamro::detail {
+
+void SurrogateJoiner::join(std::span<const InputRecord> batch, std::vector<InputRecord>& out) {
+  for (const InputRecord& r : batch) {
+    if (r.eventType != KeyEventType || !r.keyDown) {  // releases and other events pass, to be dropped
+      out.push_back(r);
+      continue;
+    }
+    auto unit = static_cast<std::uint32_t>(r.unicodeChar);
+    if (holding_) {
+      holding_ = false;
+      InputRecord first = held_;
+      if (isLowSurrogate(unit)) {
+        first.unicodeChar = joinUtf16(static_cast<std::uint32_t>(held_.unicodeChar), unit);
+        out.push_back(first);
+        continue;
+      }
+      first.unicodeChar = ReplacementChar;
+      out.push_back(first);
+    }
+    if (isHighSurrogate(unit)) {
+      held_ = r;
+      holding_ = true;
+      continue;
+    }
+    InputRecord key = r;
+    if (isLowSurrogate(unit)) key.unicodeChar = ReplacementChar;
+    out.push_back(key);
+  }
+}
+
+void SurrogateJoiner::finish(std::vector<InputRecord>& out) {
+  if (!holding_) return;
+  holding_ = false;
+  held_.unicodeChar = ReplacementChar;
+  out.push_back(held_);
 }
 
 }  // namespace tamro::detail

@@ -1,13 +1,14 @@
-// KeyInput: GetKey's queue. Reads the console in batches of up to ten
-// records, keeps the key presses and hands them out one at a time, for
-// every platform alike.
+// KeyInput: an editor's queue of keys. Reads the console in batches of up to
+// ten records, keeps the key presses and hands them out one at a time, for
+// every platform alike; keys a program hands in itself (Editor::Feed) are
+// handed out first.
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-#include <mutex>
+#include <deque>
 
 #include "console.h"
+#include "draw_lock.h"
 #include "output.h"
 #include "tamro/types.h"
 
@@ -15,23 +16,38 @@ namespace tamro::detail {
 
 class KeyInput {
  public:
-  // `drawing` is the session's lock, held while what was drawn is written
+  // `drawing` is the editor's lock, held while what was drawn is written
   // out and the console's mode changes, and not while the console is read.
-  KeyInput(Console& console, std::recursive_mutex& drawing) : console_(console), drawing_(drawing) {}
+  KeyInput(Console& console, DrawLock& drawing) : console_(console), drawing_(drawing) {}
 
   struct Next {
+    enum class Kind {
+      Key,    // `key` is the next key press
+      None,   // no key now: not waiting, or woken
+      Ended,  // input has ended; `key` is Enter
+    } kind;
     KeyPress key;
-    bool ended;                // no key: input has ended, `key` is Enter
     bool afterEscape = false;  // a terminal's key sent after ESC: its Alt is that ESC
   };
 
-  // The next key press; `out` is flushed before a read that would wait.
-  Next next(Output& out);
+  // Where next() may take a key from.
+  enum class From {
+    Console,      // the keys handed in, then the console's, waiting as told
+    HandedInOnly  // only the keys handed in: the console is not read
+  };
+
+  // The next key press. `out` is flushed before a read that would wait.
+  Next next(Output& out, Wait wait, From from = From::Console);
 
   // Hands `key` out again, before anything else, on the next call.
   void putBack(KeyPress key) {
     held_ = key;
     holding_ = true;
+  }
+
+  // Queues a key of the program's own, after those already handed in.
+  void handIn(KeyPress key, bool afterEscape) {
+    handedIn_.push_back({key.unicode, key.keycode, key.modifiers, afterEscape, 1});
   }
 
   // May be asked from any thread.
@@ -40,24 +56,28 @@ class KeyInput {
  private:
   // A key press as the console record held it.
   struct Queued {
-    std::uint16_t unit;  // one UTF-16 unit, 0 for keys without a character
+    Char unicode;  // 0 for keys without a character
     KeyCode keycode;
     Modifiers modifiers;
     bool afterEscape;
+    std::uint16_t repeat;  // times it is still to be handed out
   };
+  enum class Refill { Keys, None, Ended };
 
   Console& console_;
-  std::recursive_mutex& drawing_;
+  DrawLock& drawing_;
   Queued buffer_[InputBatch] = {};
   int readptr_ = 0;
   int stacked_ = 0;
+  std::deque<Queued> handedIn_;
   std::atomic<bool> ended_ = false;
   KeyPress held_{0, 0};
   bool holding_ = false;
 
   bool empty() const { return readptr_ >= stacked_; }
-  // Reads batches until one holds a key press; false once input has ended.
-  bool refill(Output& out);
+  // Reads a batch; Keys when it held a key press.
+  Refill refill(Output& out, Wait wait);
+  static Next take(Queued& q) { return {Next::Kind::Key, {q.unicode, q.keycode, q.modifiers}, q.afterEscape}; }
 };
 
 }  // namespace tamro::detail

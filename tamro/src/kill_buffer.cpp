@@ -2,8 +2,8 @@
 
 namespace tamro::detail {
 
-void KillBuffer::kill(std::span<const Char> text, Side side) {
-  if (!chain_.follows()) text_.clear();
+void KillBuffer::kill(std::span<const Char> text, Side side, bool joins) {
+  if (!joins) text_.clear();
   if (side == Side::After) {
     text_.insert(text_.end(), text.begin(), text.end());
     if (static_cast<std::ptrdiff_t>(text_.size()) > Limit) text_.resize(Limit);
@@ -12,7 +12,6 @@ void KillBuffer::kill(std::span<const Char> text, Side side) {
     auto excess = static_cast<std::ptrdiff_t>(text_.size()) - Limit;
     if (excess > 0) text_.erase(text_.end() - excess, text_.end());
   }
-  chain_.mark();
 }
 
 }  // namespace tamro::detail

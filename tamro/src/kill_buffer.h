@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "key_chain.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
@@ -20,22 +19,15 @@ class KillBuffer {
   // Never more than a line can hold: a longer piece could not be yanked whole.
   static constexpr std::ptrdiff_t Limit = 255;
 
-  // Takes `text` as the piece, or joins it to the piece when the previous key
-  // also killed. An empty kill keeps the chain going.
-  void kill(std::span<const Char> text, Side side);
-
-  // Called once after every key: the next key's kill joins this piece only
-  // when this key killed.
-  void keyDone() { chain_.keyDone(); }
-  // A new line: its first kill starts a piece of its own.
-  void newLine() { chain_.reset(); }
+  // Takes `text` as the piece, or joins it to the piece when `joins` (the
+  // previous key of the line also killed).
+  void kill(std::span<const Char> text, Side side, bool joins);
 
   // The piece the last kills made; empty before any kill.
   std::span<const Char> text() const { return text_; }
 
  private:
   std::vector<Char> text_;
-  KeyChain chain_;
 };
 
 }  // namespace tamro::detail

@@ -2,48 +2,38 @@
 
 #include <algorithm>
 
-#include "cursor.h"
+#include "text.h"
 #include "utf.h"
+#include "view.h"
 #include "width.h"
 
 namespace tamro::detail {
 
-namespace {
-constexpr Char BS = 0x08;
-constexpr Char Space = 0x20;
-constexpr Char LF = 0x0A;
-}  // namespace
-
-std::ptrdiff_t textWidth(std::span<const Char> text, WidthRule rule) {
-  std::ptrdiff_t w = 0;
-  for (Char c : text) w += charWidth(rule, c);
-  return w;
-}
-
-void drawPromptText(Session& session, std::span<const Char> text) {
+void drawPromptText(Output& out, std::span<const Char> text) {
   for (Char c : text)
-    if (Char d = drawable(c)) session.out.putRep(d, 1);
+    if (Char d = drawable(c)) out.putRep(d, 1);
 }
 
-void startPrompt(Session& session, std::string_view prompt) {
+void startPrompt(Line& line, std::string_view prompt) {
+  Output& out = line.editor.out;
   Text chars = decodeUtf8(prompt);
   auto lastLine = std::find(chars.rbegin(), chars.rend(), LF).base();
   for (auto it = chars.begin(); it != lastLine; ++it) {
     if (*it == LF) {
-      session.out.putRep(LF, 1);
+      out.putRep(LF, 1);
     } else {
-      drawPromptText(session, std::span<const Char>(&*it, 1));
+      drawPromptText(out, std::span<const Char>(&*it, 1));
     }
   }
-  session.prompt.assign(lastLine, chars.end());
-  if (!prompt.empty()) session.promptWidth = textWidth(session.prompt, session.lineRule);
-  session.shownPrompt = session.prompt;
-  drawPromptText(session, session.shownPrompt);
+  line.prompt.assign(lastLine, chars.end());
+  if (!prompt.empty()) line.promptWidth = widthOf(line.prompt, line.rule);
+  line.shownPrompt = line.prompt;
+  drawPromptText(out, line.shownPrompt);
 }
 
 void wipePromptAndLine(const BufferAccess& b) {
   std::ptrdiff_t cursorColumn = b.widthBetween(b.viewstart, b.cursor);
-  std::ptrdiff_t prompt = textWidth(b.session->shownPrompt, b.session->lineRule);
+  std::ptrdiff_t prompt = widthOf(b.line().shownPrompt, b.line().rule);
   std::ptrdiff_t back = prompt + cursorColumn;
   std::ptrdiff_t all = prompt + std::max(shownEnd(b), cursorColumn);
   b.put(BS, back);
@@ -52,7 +42,11 @@ void wipePromptAndLine(const BufferAccess& b) {
 }
 
 void drawPromptAndLine(const BufferAccess& b) {
-  drawPromptText(*b.session, b.session->shownPrompt);
+  drawPromptText(b.out(), b.line().shownPrompt);
+  drawLine(b);
+}
+
+void drawLine(const BufferAccess& b) {
   // The view's text, and at least what lies before the cursor, so the
   // console cursor ends at its column even where zero-width characters at
   // the view's left edge let the line run past the right edge.

@@ -7,18 +7,18 @@
 #include <string_view>
 
 #include "buffer_access.h"
-#include "session.h"
+#include "line.h"
 
 namespace tamro::detail {
 
-// Writes `prompt` at the start of a line to be read on `session` and keeps
-// its last line (after the last line feed) as the prompt that is drawn
-// again; a prompt that is not empty sets the session's promptWidth to that
-// line's width. Every character is drawn as a cell of the line is.
-void startPrompt(Session& session, std::string_view prompt);
+// Writes `prompt` at the start of `line` and keeps its last line (after the
+// last line feed) as the prompt that is drawn again; a prompt that is not
+// empty sets the line's promptWidth to that line's width. Every character is
+// drawn as a cell of the line is.
+void startPrompt(Line& line, std::string_view prompt);
 
 // Draws `text` (the prompt, or what stands in its place) as cells.
-void drawPromptText(Session& session, std::span<const Char> text);
+void drawPromptText(Output& out, std::span<const Char> text);
 
 // From the console cursor at the cursor's column, goes back to where the
 // shown prompt began and blanks the prompt and the line's view with spaces,
@@ -30,6 +30,10 @@ void wipePromptAndLine(const BufferAccess& b);
 // cursor at the cursor's column.
 void drawPromptAndLine(const BufferAccess& b);
 
+// From where the line begins, right after the shown prompt, draws the
+// line's view and puts the console cursor at the cursor's column.
+void drawLine(const BufferAccess& b);
+
 // The prompt and the line drawn again where they stand, the cursor where it was.
 void redrawPromptAndLine(const BufferAccess& b);
 
@@ -37,8 +41,5 @@ void redrawPromptAndLine(const BufferAccess& b);
 // starting at the line's start or scrolled as End does, drawing nothing:
 // for use between a wipe and a draw. False when they do not fit.
 bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
-
-// Display columns of `text` drawn as cells, by `rule`.
-std::ptrdiff_t textWidth(std::span<const Char> text, WidthRule rule);
 
 }  // namespace tamro::detail

@@ -6,29 +6,26 @@
 // a control character only as a placeholder (see drawable).
 #include <algorithm>
 
-#include "session.h"
+#include "editor.h"
+#include "line.h"
 #include "tamro/readline_buffer.h"
+#include "text.h"
 #include "utf.h"
 #include "width.h"
 
 namespace tamro {
 
 namespace {
-constexpr Char BS = 0x08;
-constexpr Char Space = 0x20;
+using detail::BS;
+using detail::Space;
 // No line is wider than two columns a cell: Repaint erases at most this far.
 constexpr std::ptrdiff_t WidestLine = 2 * ReadLineBuffer::Cells;
 }  // namespace
 
-ReadLineBuffer::ReadLineBuffer() noexcept
-    : buffer{},
-      length(0),
-      cursor(0),
-      unicode(0),
-      keycode(0),
-      viewstart(0),
-      viewwidth(0),
-      session(&detail::processSession()) {}
+ReadLineBuffer::ReadLineBuffer() noexcept : ReadLineBuffer(&detail::looseLine()) {}
+
+ReadLineBuffer::ReadLineBuffer(detail::Line* owner) noexcept
+    : buffer{}, length(0), cursor(0), unicode(0), keycode(0), viewstart(0), viewwidth(0), line(owner) {}
 
 bool ReadLineBuffer::Insert(std::ptrdiff_t pos, std::span<const Char> c) {
   auto n = static_cast<std::ptrdiff_t>(c.size());
@@ -56,7 +53,7 @@ std::ptrdiff_t ReadLineBuffer::Delete(std::ptrdiff_t pos, std::ptrdiff_t n) {
 std::ptrdiff_t ReadLineBuffer::getWidthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const {
   from = std::max<std::ptrdiff_t>(from, 0);
   to = std::min(to, Cells);
-  WidthRule rule = session->lineRule;
+  WidthRule rule = line->rule;
   std::ptrdiff_t w = 0;
   for (std::ptrdiff_t i = from; i < to; ++i) w += detail::charWidth(rule, buffer[i]);
   return w;
@@ -65,8 +62,8 @@ std::ptrdiff_t ReadLineBuffer::getWidthBetween(std::ptrdiff_t from, std::ptrdiff
 void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   if (pos < 0 || pos > length) return;
   del = std::min(del, WidestLine);  // a huge count would not fit in memory
-  WidthRule rule = session->lineRule;
-  detail::Output& out = session->out;
+  WidthRule rule = line->rule;
+  detail::Output& out = line->editor.out;
   // Under the terminal rule a mark is drawn with the character it belongs
   // to: when `pos` is among the marks after a character in view, the redraw
   // starts at that character.
@@ -91,7 +88,9 @@ void ReadLineBuffer::Repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   out.putRep(BS, drawn - back + del);
 }
 
-KeyPress ReadLineBuffer::Key() const { return {unicode, keycode, session->keyModifiers}; }
+KeyPress ReadLineBuffer::Key() const { return {unicode, keycode, line->keyModifiers}; }
+
+Editor& ReadLineBuffer::GetEditor() const { return *line->editor.face; }
 
 std::string ReadLineBuffer::String() const {
   std::string s;

@@ -1,26 +1,23 @@
 // The key functions and the default key tables.
 //
 // Each key function reads like its description: guard, change the buffer,
-// draw. They draw with relative movement only (see cursor.h): BEL (0x07)
+// draw. They draw with relative movement only (see view.h): BEL (0x07)
 // sounds once when End has to scroll.
 #include <span>
 
 #include "buffer_access.h"
-#include "cursor.h"
-#include "tamro/readline.h"
+#include "editor.h"
+#include "tamro/keys.h"
+#include "text.h"
+#include "view.h"
 
 namespace tamro {
 
 namespace {
-constexpr Char BS = 0x08;
-constexpr Char BEL = 0x07;
-constexpr Char Space = 0x20;
-
+using detail::BEL;
+using detail::BS;
 using detail::BufferAccess;
-
-// Typing ignores the C0 and C1 controls. DEL is inserted when its binding is
-// removed, as before, and drawn as the placeholder like any control cell.
-constexpr bool isControl(Char c) { return c < 0x20 || (c >= 0x80 && c <= 0x9F); }
+using detail::Space;
 
 // Moves the cursor to `end`, past the character at `cursor` (and its marks),
 // which would reach the right edge, scrolling the view so that it ends just
@@ -48,21 +45,21 @@ KeyFuncResult KeyFuncPass(ReadLineBuffer&) { return Continue; }
 KeyFuncResult KeyFuncEnter(ReadLineBuffer&) { return Enter; }
 
 KeyFuncResult KeyFuncCancel(ReadLineBuffer& line) {
-  BufferAccess(line).session->lineEnd = LineEnd::Cancelled;
+  BufferAccess(line).line().end = LineEnd::Cancelled;
   return Enter;
 }
 
 KeyFuncResult KeyFuncEndOfInput(ReadLineBuffer& line) {
   BufferAccess b(line);
   if (b.length > 0) return KeyFuncDelete(line);
-  b.session->lineEnd = LineEnd::InputEnded;
+  b.line().end = LineEnd::InputEnded;
   return Enter;
 }
 
 KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   BufferAccess b(line);
   Char ch = b.unicode;
-  if (isControl(ch)) return Continue;
+  if (detail::isTypedControl(ch)) return Continue;
   int w1 = b.width(ch);
   // Under the terminal rule a mark belongs to the character before it; at the
   // start of the line there is none, and a terminal would put it on the prompt.
@@ -163,8 +160,10 @@ KeyFuncResult KeyFuncDelete(ReadLineBuffer& line) {
 // ---- The default key tables ----
 
 namespace {
-using CharRow = KeyTable<Char, KeyFunc>::Row;
-using CodeRow = KeyTable<KeyCode, KeyFunc>::Row;
+using CharRow = CharTable::SeedRow;
+using CodeRow = CodeTable::SeedRow;
+using SearchRow = SearchTable::SeedRow;
+using Plain = ModifiedKey;
 
 // clang-format off
 constexpr CharRow KeyMapDefaults[] = {
@@ -187,11 +186,28 @@ constexpr CodeRow ZeroMapDefaults[] = {
     {vk::Right,   KeyFuncForward},
     {vk::Delete,  KeyFuncDelete},
 };
+
+// The history search's own keys, for while a search is on.
+constexpr SearchRow SearchMapDefaults[] = {
+    {Plain::Character(Modifiers::None, Ctrl('R')), SearchAction::Again},    // Ctrl+R
+    {Plain::Character(Modifiers::None, BS),        SearchAction::Widen},    // Backspace
+    {Plain::Character(Modifiers::None, Ctrl('G')), SearchAction::Restore},  // Ctrl+G
+    {Plain::Character(Modifiers::None, Ctrl('[')), SearchAction::Restore},  // Esc
+    {Plain::Character(Modifiers::None, Ctrl('M')), SearchAction::Accept},   // Enter
+};
 // clang-format on
 }  // namespace
 
-constinit KeyTable<Char, KeyFunc> KeyMap{KeyMapDefaults};
-constinit KeyTable<KeyCode, KeyFunc> ZeroMap{ZeroMapDefaults};
-constinit KeyTable<ModifiedKey, KeyFunc> ModifiedMap{std::span<const KeyTable<ModifiedKey, KeyFunc>::Row>{}};
+constinit CharTable KeyMap{KeyMapDefaults};
+constinit CodeTable ZeroMap{ZeroMapDefaults};
+constinit ModifiedTable ModifiedMap{std::span<const ModifiedTable::SeedRow>{}};
+constinit SearchTable SearchMap{SearchMapDefaults};
+
+namespace detail {
+CharTable defaultKeyMap() { return CharTable{KeyMapDefaults}; }
+CodeTable defaultZeroMap() { return CodeTable{ZeroMapDefaults}; }
+ModifiedTable defaultModifiedMap() { return ModifiedTable{std::span<const ModifiedTable::SeedRow>{}}; }
+SearchTable defaultSearchMap() { return SearchTable{SearchMapDefaults}; }
+}  // namespace detail
 
 }  // namespace tamro

@@ -1,104 +1,207 @@
-// The read loop, ReadLine and Print.
+// The read loop: key dispatch, a line's read from its start to its end, and
+// Print and PrintAbove beside it; the Editor's calls for reading and the
+// default editor's.
 #include "readline_loop.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "buffer_access.h"
 #include "prompt.h"
-#include "search_mode.h"
+#include "search.h"
 #include "tamro/readline.h"
+#include "text.h"
 #include "utf.h"
+#include "view.h"
 #include "width.h"
 
-namespace tamro {
-
-namespace detail {
+namespace tamro::detail {
 
 namespace {
-// Holds a terminal in key mode for a whole line, however the line ends.
-class LineScope {
- public:
-  explicit LineScope(Console& console) : console_(console) { console_.beginLine(); }
-  LineScope(const LineScope&) = delete;
-  LineScope& operator=(const LineScope&) = delete;
-  ~LineScope() { console_.endLine(); }
+using Hold = std::unique_lock<DrawLock>;
 
- private:
-  Console& console_;
-};
-
-// Keeps the session's promptWidth as it was before a read that sets its own.
-class PromptWidthScope {
- public:
-  explicit PromptWidthScope(Session& session) : session_(session), outer_(session.promptWidth) {}
-  PromptWidthScope(const PromptWidthScope&) = delete;
-  PromptWidthScope& operator=(const PromptWidthScope&) = delete;
-  ~PromptWidthScope() { session_.promptWidth = outer_; }
-
- private:
-  Session& session_;
-  std::ptrdiff_t outer_;
-};
-
-// Makes `line` the session's line being read, for as long as it is read.
-class ReadingScope {
- public:
-  ReadingScope(Session& session, ReadLineBuffer& line) : session_(session), outer_(session.line) {
-    session_.line = &line;
-  }
-  ReadingScope(const ReadingScope&) = delete;
-  ReadingScope& operator=(const ReadingScope&) = delete;
-  ~ReadingScope() { session_.line = outer_; }
-
- private:
-  Session& session_;
-  ReadLineBuffer* outer_;
-};
-
-constexpr Char LF = 0x0A;
-}  // namespace
-
-namespace {
-// The view's width by the session's setting; a fitted view leaves out the
+// The view's width by the editor's setting; a fitted view leaves out the
 // prompt and the terminal's last column.
-std::ptrdiff_t viewWidthFor(Session& session) {
-  int columns = session.viewColumns;
+std::ptrdiff_t viewWidthFor(const Line& line) {
+  EditorCore& e = line.editor;
+  int columns = e.viewColumns;
   if (columns != FitTerminal) return columns;
-  int terminal = session.console.columns();
+  int terminal = e.console->columns();
   if (terminal <= 0) return DefaultViewWidth;
-  std::ptrdiff_t prompt = session.promptWidth > 0 ? session.promptWidth : session.printedPromptWidth.load();
+  std::ptrdiff_t prompt = line.promptWidth > 0 ? line.promptWidth : e.printedPromptWidth.load();
   return std::max<std::ptrdiff_t>(MinViewWidth, terminal - prompt - 1);
 }
-}  // namespace
 
-void startLine(ReadLineBuffer& b, Session& session) {
-  BufferAccess a(b);
-  a.viewwidth = viewWidthFor(session);
-  a.session = &session;
-  session.lineRule = session.widthRule;
-  session.kills.newLine();
-  session.tabRang.reset();
-}
-
-namespace {
 // What keys in a row share: a kill joins the previous key's, a Tab after a
 // Tab that rang lists.
-void endOfKey(Session& session) {
-  session.kills.keyDone();
-  session.tabRang.keyDone();
+void endOfKey(Line& line) {
+  line.killed.keyDone();
+  line.tabRang.keyDone();
+}
+
+// True when `line`, read on this thread, was left without ending: its
+// thread is here, neither waiting for its keys nor inside one of its key
+// functions (a key function's own calls run deeper than where it was called).
+bool leftBehind(const Line& line, const void* here) {
+  if (!line.running || line.thread != std::this_thread::get_id()) return false;
+  if (line.dispatchFrame == nullptr) return true;
+  return !std::less<const void*>()(here, line.dispatchFrame);
+}
+
+// Forgets the lines this thread left behind by jumping out of them (a
+// siglongjmp out of a key function or a signal handler): their console
+// lines and the holds on the lock they took go with them.
+void dropLeftBehind(EditorCore& e, const void* here) {
+  int dropped = 0;
+  int depth = -1;
+  while (Line* top = e.current()) {
+    if (!leftBehind(*top, here)) break;
+    depth = top->lockDepth;
+    e.leftBehind.push_back(std::move(e.lines.back()));
+    e.lines.pop_back();
+    ++dropped;
+  }
+  constexpr std::size_t Kept = 16;
+  if (e.leftBehind.size() > Kept) e.leftBehind.erase(e.leftBehind.begin(), e.leftBehind.end() - Kept);
+  if (dropped == 0) return;
+  e.console->abandonLines(dropped);
+  if (e.lines.empty()) e.stopping = false;
+  // Held once more by the caller, who took the lock to look.
+  e.lock.resetDepth(depth + 1);
+}
+
+// The start of a read: a line of its own, innermost from now on, its prompt
+// written and what the caller puts in it drawn.
+Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, bool blocking) {
+  dropLeftBehind(e, __builtin_frame_address(0));
+  auto owned = std::make_unique<Line>(e);
+  Line& line = *owned;
+  line.thread = std::this_thread::get_id();
+  line.lockDepth = e.lock.depth() - 1;
+  line.blocking = blocking;
+  e.history.endBrowsing();
+  line.rule = e.widthRule;  // the prompt is measured by it too
+  startPrompt(line, prompt);
+  startLine(line);
+  if (!start.text.empty()) {
+    Text chars = decodeUtf8(start.text);
+    if (chars.size() >= static_cast<std::size_t>(ReadLineBuffer::Cells)) chars.resize(ReadLineBuffer::Cells - 1);
+    BufferAccess b(line.buffer);
+    placeLine(b, chars, charIndexAt(start.text, start.cursor));
+    drawLine(b);
+  }
+  e.out.flush();
+  e.console->beginLine();
+  e.lines.push_back(std::move(owned));
+  return line;
+}
+
+// Takes `line` off its editor's stack of lines.
+void forget(EditorCore& e, const Line& line) {
+  auto it = std::find_if(e.lines.begin(), e.lines.end(), [&](const auto& l) { return l.get() == &line; });
+  if (it != e.lines.end()) e.lines.erase(it);
+  if (e.lines.empty()) e.stopping = false;
+}
+
+// The end of a read: the line feed written, the console's line ended, the
+// result taken and the line gone.
+LineResult endRead(EditorCore& e, Line& line) {
+  e.out.putRep(LF, 1);
+  e.out.flush();
+  e.console->endLine();
+  LineResult r{line.end == LineEnd::Entered ? line.buffer.String() : std::string(), line.end};
+  forget(e, line);
+  return r;
+}
+
+// Waits for and handles the keys of `line` until it ends, or with Wait::No
+// until there are none. The hold on the lock is let go of entirely while
+// keys are waited for, so other threads may draw even during a line read
+// inside a key function.
+std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wait, KeyInput::From from) {
+  line.running = true;
+  try {
+    for (;;) {
+      if (e.stopping) {
+        line.end = LineEnd::Stopped;
+        break;
+      }
+      int depth = e.lock.depth();
+      e.lock.resetDepth(0);
+      KeyInput::Next next = e.keys.next(e.out, wait, from);
+      e.lock.lock();
+      e.lock.resetDepth(depth);
+      if (next.kind == KeyInput::Next::Kind::None) {
+        if (e.stopping || wait == Wait::Forever) continue;
+        line.running = false;
+        e.out.flush();
+        return std::nullopt;
+      }
+      if (next.kind == KeyInput::Next::Kind::Ended) {  // what was typed is the line, whatever Enter is bound to
+        if (line.search) acceptSearch(line.buffer);
+        if (line.buffer.Length() == 0) line.end = LineEnd::InputEnded;
+        break;
+      }
+      KeyPress key = next.key;
+      if ((next.afterEscape ? pressAfterEscape(line.buffer, key) : press(line.buffer, key)) == Enter) break;
+    }
+  } catch (...) {
+    // Unwound to here even when the program catches nothing: the terminal
+    // is given back before the exception goes on.
+    line.running = false;
+    e.out.flush();
+    e.console->endLine();
+    forget(e, line);
+    throw;
+  }
+  line.running = false;
+  (void)hold;
+  return endRead(e, line);
+}
+
+// Hands in the keys the fed decoder gave.
+void handIn(EditorCore& e, const std::vector<KeyPress>& keys) {
+  for (const KeyPress& k : keys) e.keys.handIn(k, k.unicode != 0 && HasModifiers(k.modifiers, Modifiers::Alt));
+}
+
+// A lone ESC handed in as bytes becomes Escape once it has waited its time.
+void idleFed(EditorCore& e) {
+  if (!e.fedDecoder.waiting()) return;
+  auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - e.fedAt);
+  if (quiet < KeyDecoder::EscapeTimeout) return;
+  std::vector<KeyPress> keys;
+  e.fedDecoder.idle(quiet, keys);
+  handIn(e, keys);
+}
+
+// Feeds the line being read from what was handed in or what is there.
+std::optional<LineResult> feedLine(EditorCore& e, KeyInput::From from) {
+  Hold hold(e.lock);
+  if (e.stopped) return std::exchange(e.stopped, std::nullopt);
+  Line* line = e.current();
+  if (!line || line->blocking || line->running) return std::nullopt;
+  return runRead(e, *line, hold, Wait::No, from);
 }
 }  // namespace
 
-KeyFunc modifiedBinding(KeyPress key) {
-  ModifiedKey k = ModifiedKey::Of(key);
-  bool modified = HasModifiers(k.modifiers, Modifiers::Alt) || HasModifiers(k.modifiers, Modifiers::Ctrl);
-  return modified ? ModifiedMap.lookup(k) : nullptr;
+void startLine(Line& line) {
+  BufferAccess a(line.buffer);
+  a.viewwidth = viewWidthFor(line);
+  line.rule = line.editor.widthRule;
+  line.killed.reset();
+  line.tabRang.reset();
 }
 
-KeyFunc bindingOf(KeyPress key) {
-  if (KeyFunc f = modifiedBinding(key)) return f;
+KeyBinding bindingOf(const EditorCore& editor, KeyPress key) {
+  ModifiedKey k = ModifiedKey::Of(key);
+  bool modified = HasModifiers(k.modifiers, Modifiers::Alt) || HasModifiers(k.modifiers, Modifiers::Ctrl);
+  if (modified) {
+    if (KeyBinding f = editor.modifiedMap->lookup(k)) return f;
+  }
   // Only the character decides the table; keys without one go by key code.
-  KeyFunc f = key.unicode != 0 ? KeyMap.lookup(key.unicode) : ZeroMap.lookup(key.keycode);
+  KeyBinding f = key.unicode != 0 ? editor.keyMap->lookup(key.unicode) : editor.zeroMap->lookup(key.keycode);
   if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
   return f;
 }
@@ -107,90 +210,168 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   BufferAccess a(b);
   a.unicode = key.unicode;
   a.keycode = key.keycode;
-  a.session->keyModifiers = key.modifiers;
-  KeyFuncResult r = a.session->search ? searchKey(b, key) : bindingOf(key)(b);
-  endOfKey(*a.session);
+  Line& line = a.line();
+  line.keyModifiers = key.modifiers;
+  const void* outer = line.dispatchFrame;  // a line of its own read inside a key function keeps it
+  line.dispatchFrame = __builtin_frame_address(0);
+  KeyFuncResult r = line.search ? searchKey(b, key) : bindingOf(line.editor, key)(b);
+  line.dispatchFrame = outer;
+  endOfKey(line);
   return r;
 }
 
 KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
-  if (modifiedBinding(key)) return press(b, key);
+  BufferAccess a(b);
+  ModifiedKey k = ModifiedKey::Of(key);
+  if (a.editor().modifiedMap->lookup(k)) return press(b, key);
   // The ESC before the key acts as the Escape key; when that ends the line,
   // the key waits for the next read.
   if (press(b, EscapeKey) == Enter) {
-    BufferAccess(b).session->keys.putBack(key);
+    a.editor().keys.putBack(key);
     return Enter;
   }
   return press(b, key);
 }
 
-LineResult readLine(Session& session, std::string_view prompt) {
-  // Held while a key is handled and drawn; let go while the next one is
-  // waited for (a nested line, read from a key function, keeps the outer
-  // hold meanwhile).
-  std::unique_lock hold(session.lock);
-  session.lineEnd = LineEnd::Entered;
-  session.search.reset();
-  session.history.endBrowsing();
-  PromptWidthScope promptWidth(session);
-  session.lineRule = session.widthRule;  // the prompt is measured by it too
-  startPrompt(session, prompt);
-  ReadLineBuffer b;
-  startLine(b, session);
-  session.out.flush();
-  LineScope scope(session.console);
-  ReadingScope reading(session, b);
+LineResult readLine(EditorCore& e, std::string_view prompt, const LineStart& start) {
+  Hold hold(e.lock);
+  Line& line = beginRead(e, prompt, start, true);
+  // Waits for keys, so it ends only with the line.
+  return *runRead(e, line, hold, Wait::Forever, KeyInput::From::Console);
+}
+
+std::string readLine(EditorCore& e) { return readLine(e, {}).text; }
+
+bool startFedLine(EditorCore& e, std::string_view prompt, const LineStart& start) {
+  Hold hold(e.lock);
+  dropLeftBehind(e, __builtin_frame_address(0));
+  if (e.current()) return false;
+  e.stopped.reset();
+  beginRead(e, prompt, start, false);
+  return true;
+}
+
+std::optional<LineResult> feed(EditorCore& e) {
+  {
+    Hold hold(e.lock);
+    idleFed(e);
+  }
+  return feedLine(e, KeyInput::From::Console);
+}
+
+std::optional<LineResult> feed(EditorCore& e, std::string_view bytes) {
+  {
+    Hold hold(e.lock);
+    std::vector<KeyPress> keys;
+    e.fedDecoder.feed(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), keys);
+    if (!bytes.empty()) e.fedAt = std::chrono::steady_clock::now();
+    handIn(e, keys);
+  }
+  return feedLine(e, KeyInput::From::HandedInOnly);
+}
+
+std::optional<LineResult> feed(EditorCore& e, std::span<const KeyPress> keys) {
+  {
+    Hold hold(e.lock);
+    for (const KeyPress& k : keys) e.keys.handIn(k, false);
+  }
+  return feedLine(e, KeyInput::From::HandedInOnly);
+}
+
+std::optional<std::chrono::milliseconds> wakeIn(EditorCore& e) {
+  Hold hold(e.lock);
+  std::optional<std::chrono::milliseconds> in = e.console->wakeIn();
+  if (e.fedDecoder.waiting()) {
+    auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - e.fedAt);
+    auto left = std::max(KeyDecoder::EscapeTimeout - quiet, std::chrono::milliseconds(0));
+    in = in ? std::min(*in, left) : left;
+  }
+  return in;
+}
+
+bool stop(EditorCore& e) {
+  Hold hold(e.lock);
+  Line* line = e.current();
+  if (!line) return false;
+  if (line->running) {
+    e.stopping = true;
+    e.console->wake();
+    return true;
+  }
+  // A fed line between two Feeds: it ends here, and the next Feed says so.
+  line->end = LineEnd::Stopped;
+  e.stopped = endRead(e, *line);
+  return true;
+}
+
+KeyPress getKey(EditorCore& e) {
   for (;;) {
-    hold.unlock();
-    KeyInput::Next next = session.keys.next(session.out);
-    hold.lock();
-    if (next.ended) {  // what was typed is the line, whatever Enter is bound to
-      if (session.search) acceptSearch(b);
-      if (b.Length() == 0) session.lineEnd = LineEnd::InputEnded;
-      break;
-    }
-    if ((next.afterEscape ? pressAfterEscape(b, next.key) : press(b, next.key)) == Enter) break;
+    KeyInput::Next next = e.keys.next(e.out, Wait::Forever);
+    if (next.kind != KeyInput::Next::Kind::None) return next.key;
   }
-  session.out.putRep('\n', 1);
-  session.out.flush();
-  return {session.lineEnd == LineEnd::Entered ? b.String() : std::string(), session.lineEnd};
 }
 
-std::string readLine(Session& session) { return readLine(session, {}).text; }
-
-void print(Session& session, std::string_view text) {
-  std::lock_guard hold(session.lock);
-  session.out.putText(text);
-  session.out.flush();
+void print(EditorCore& e, std::string_view text) {
+  Hold hold(e.lock);
+  e.out.putText(text);
+  e.out.flush();
 }
 
-void printAbove(Session& session, std::string_view text) {
-  std::lock_guard hold(session.lock);
+void printAbove(EditorCore& e, std::string_view text) {
+  Hold hold(e.lock);
+  dropLeftBehind(e, __builtin_frame_address(0));
   if (text.ends_with('\n')) text.remove_suffix(1);  // one line end, given or not
-  if (session.line) wipePromptAndLine(BufferAccess(*session.line));
-  Text chars = decodeUtf8(text);
-  for (Char c : chars) {
+  Line* line = e.current();
+  if (line) wipePromptAndLine(BufferAccess(line->buffer));
+  for (Char c : decodeUtf8(text)) {
     if (c == LF) {
-      session.out.putRep(LF, 1);
+      e.out.putRep(LF, 1);
     } else if (Char d = drawable(c)) {
-      session.out.putRep(d, 1);
+      e.out.putRep(d, 1);
     }
   }
-  session.out.putRep(LF, 1);
-  if (session.line) drawPromptAndLine(BufferAccess(*session.line));
-  session.out.flush();
+  e.out.putRep(LF, 1);
+  if (line) drawPromptAndLine(BufferAccess(line->buffer));
+  e.out.flush();
 }
 
-}  // namespace detail
+}  // namespace tamro::detail
 
-std::string ReadLine() { return detail::readLine(detail::processSession()); }
+namespace tamro {
 
-std::string ReadLine(std::string_view prompt) { return detail::readLine(detail::processSession(), prompt).text; }
+std::string Editor::ReadLine() { return detail::readLine(*core_); }
+std::string Editor::ReadLine(std::string_view prompt) { return detail::readLine(*core_, prompt).text; }
+LineResult Editor::GetLine(std::string_view prompt, const LineStart& start) {
+  return detail::readLine(*core_, prompt, start);
+}
+KeyPress Editor::GetKey() { return detail::getKey(*core_); }
+bool Editor::InputEnded() const { return core_->keys.ended(); }
+void Editor::Print(std::string_view text) { detail::print(*core_, text); }
+void Editor::PrintAbove(std::string_view text) { detail::printAbove(*core_, text); }
 
-LineResult GetLine(std::string_view prompt) { return detail::readLine(detail::processSession(), prompt); }
+bool Editor::StartLine(std::string_view prompt, const LineStart& start) {
+  return detail::startFedLine(*core_, prompt, start);
+}
+std::optional<LineResult> Editor::Feed() { return detail::feed(*core_); }
+std::optional<LineResult> Editor::Feed(std::string_view bytes) { return detail::feed(*core_, bytes); }
+std::optional<LineResult> Editor::Feed(std::span<const KeyPress> keys) { return detail::feed(*core_, keys); }
+NativeHandle Editor::WaitHandle() const { return core_->console->waitHandle(); }
+std::optional<std::chrono::milliseconds> Editor::WakeIn() const { return detail::wakeIn(*core_); }
+bool Editor::Reading() const {
+  std::lock_guard hold(core_->lock);
+  return core_->current() != nullptr;
+}
+bool Editor::Stop() { return detail::stop(*core_); }
 
-void Print(std::string_view text) { detail::print(detail::processSession(), text); }
+// ---- The default editor's ----
 
-void PrintAbove(std::string_view text) { detail::printAbove(detail::processSession(), text); }
+std::string ReadLine() { return DefaultEditor().ReadLine(); }
+std::string ReadLine(std::string_view prompt) { return DefaultEditor().ReadLine(prompt); }
+LineResult GetLine(std::string_view prompt, const LineStart& start) { return DefaultEditor().GetLine(prompt, start); }
+void Print(std::string_view text) { DefaultEditor().Print(text); }
+void PrintAbove(std::string_view text) { DefaultEditor().PrintAbove(text); }
+KeyPress GetKey() { return DefaultEditor().GetKey(); }
+bool InputEnded() { return DefaultEditor().InputEnded(); }
+void SetCompletion(Completer complete) { DefaultEditor().SetCompletion(std::move(complete)); }
 
 }  // namespace tamro

@@ -1,46 +1,56 @@
-// The read loop: one line read over any session (the process's own, or an
-// in-memory one), and the dispatch of one key through the key tables.
+// The read loop: one line read on any editor (the default one, one of the
+// program's, or an in-memory one), written once for a read that waits for
+// its keys (GetLine) and one that is fed them (StartLine and Feed), and the
+// dispatch of one key through the editor's tables.
 #pragma once
 
-#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "session.h"
-#include "tamro/line_result.h"
+#include "editor.h"
+#include "line.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
 
-// Sets up `b` as ReadLine starts a line on `session`: its view width and
-// width rule from the session's settings.
-void startLine(ReadLineBuffer& b, Session& session);
+// Sets `line` up as a read starts it: its view width and width rule from
+// its editor's settings, no key before the first.
+void startLine(Line& line);
 
-// The key a terminal's lone ESC stands for.
-inline constexpr KeyPress EscapeKey{0x1B, vk::Escape};
+// What press() runs for `key` when no search is on: ModifiedMap's binding
+// for a key with Alt or Ctrl that it binds, else KeyMap's or ZeroMap's, else
+// KeyFuncInsertSelf (a key with a character) or KeyFuncPass.
+KeyBinding bindingOf(const EditorCore& editor, KeyPress key);
 
-// The function press() runs for `key` when no search is on.
-KeyFunc bindingOf(KeyPress key);
-
-// Stores `key` in the buffer and runs the function the tables bind it to:
-// ModifiedMap's for a key with Alt or Ctrl that it binds, else KeyMap's or
-// ZeroMap's.
+// Stores `key` in the buffer and runs what it is bound to (or the search's
+// step while a search is on).
 KeyFuncResult press(ReadLineBuffer& b, KeyPress key);
 
 // press() for a terminal's key that came after ESC (so with Alt): unless
 // ModifiedMap binds it, Escape's binding runs first, then the key's.
 KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key);
 
-// ReadLine over `session`.
-std::string readLine(Session& session);
+// GetLine on `editor`: the prompt written, the line read, how it ended.
+LineResult readLine(EditorCore& editor, std::string_view prompt, const LineStart& start = {});
+// ReadLine() on `editor`.
+std::string readLine(EditorCore& editor);
 
-// GetLine over `session`: the prompt written, the line read, how it ended.
-LineResult readLine(Session& session, std::string_view prompt);
+// StartLine, Feed and Stop on `editor`.
+bool startFedLine(EditorCore& editor, std::string_view prompt, const LineStart& start);
+std::optional<LineResult> feed(EditorCore& editor);
+std::optional<LineResult> feed(EditorCore& editor, std::string_view bytes);
+std::optional<LineResult> feed(EditorCore& editor, std::span<const KeyPress> keys);
+std::optional<std::chrono::milliseconds> wakeIn(EditorCore& editor);
+bool stop(EditorCore& editor);
 
-// Print on `session`.
-void print(Session& session, std::string_view text);
+// GetKey on `editor`.
+KeyPress getKey(EditorCore& editor);
 
-// PrintAbove on `session`.
-void printAbove(Session& session, std::string_view text);
+// Print and PrintAbove on `editor`.
+void print(EditorCore& editor, std::string_view text);
+void printAbove(EditorCore& editor, std::string_view text);
 
 }  // namespace tamro::detail

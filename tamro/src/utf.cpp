@@ -1,5 +1,7 @@
 #include "utf.h"
 
+#include <algorithm>
+
 namespace tamro::detail {
 
 void appendUtf8(std::string& out, Char c) {
@@ -21,6 +23,13 @@ void appendUtf8(std::string& out, Char c) {
     put(0x80 | ((u >> 6) & 0x3F));
     put(0x80 | (u & 0x3F));
   }
+}
+
+std::string utf8Of(std::span<const Char> text) {
+  std::string s;
+  s.reserve(text.size());
+  for (Char c : text) appendUtf8(s, c);
+  return s;
 }
 
 namespace {
@@ -56,6 +65,18 @@ std::vector<Char> decodeUtf8(std::string_view s) {
     }
   }
   return out;
+}
+
+std::ptrdiff_t charIndexAt(std::string_view s, std::size_t offset) {
+  std::ptrdiff_t index = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    Char cp = 0;
+    std::size_t len = std::max<std::size_t>(sequenceAt(s, i, cp), 1);
+    if (i + len > offset) break;
+    i += len;
+    ++index;
+  }
+  return index;
 }
 
 std::u16string utf8ToUtf16(std::string_view s) {

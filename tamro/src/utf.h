@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,12 @@ constexpr Char utf8Value(const unsigned char* seq, std::size_t len) {
 
 // Appends the UTF-8 form of `c`; a value UTF-8 cannot carry is written as U+FFFD.
 void appendUtf8(std::string& out, Char c);
+// The UTF-8 form of a run of characters, each as appendUtf8 writes it.
+std::string utf8Of(std::span<const Char> text);
+
+// The index of the character that byte `offset` of `s` belongs to, as
+// decodeUtf8 counts them (an offset past the end: the number of characters).
+std::ptrdiff_t charIndexAt(std::string_view s, std::size_t offset);
 
 // Decodes UTF-8 strictly: every byte at which no well-formed sequence begins
 // yields one U+FFFD, and decoding resumes at the next byte.

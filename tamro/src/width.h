@@ -3,6 +3,7 @@
 // from the Unicode data by tools/gen_width_tables.py).
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "char_range.h"
@@ -46,6 +47,13 @@ std::span<const CharRange> terminalWideRanges();
 // The width of `n` by `rule`.
 inline int charWidth(WidthRule rule, Char n) {
   return rule == WidthRule::Terminal ? getTerminalCharWidth(n) : getCharWidth(n);
+}
+
+// Display columns of a run of characters, each drawn as a cell, by `rule`.
+inline std::ptrdiff_t widthOf(std::span<const Char> text, WidthRule rule) {
+  std::ptrdiff_t w = 0;
+  for (Char c : text) w += charWidth(rule, c);
+  return w;
 }
 
 }  // namespace tamro::detail

@@ -37,8 +37,8 @@ class Bytes final : public detail::ByteSource {
 class ByteConsole final : public test::FakeConsole {
  public:
   explicit ByteConsole(std::string bytes) : source_(std::move(bytes)) {}
-  int readInput(std::span<detail::InputRecord, detail::InputBatch> records) override {
-    return input_.readInput(source_, records);
+  int readInput(std::span<detail::InputRecord, detail::InputBatch> records, detail::Wait wait) override {
+    return input_.readInput(source_, records, wait);
   }
 
  private:
@@ -50,8 +50,8 @@ class ByteConsole final : public test::FakeConsole {
 
 int main() {
   ByteConsole console(std::string((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>()));
-  detail::Session session(console);
-  std::string line = detail::readLine(session);
+  detail::EditorCore editor(console, detail::Tables::Process);
+  std::string line = detail::readLine(editor);
   std::cout << "Result=" << line << "\n";
   return 0;
 }

@@ -184,7 +184,7 @@ TEST_F(Console, ModifiersComeFromTheControlKeyState) {
 TEST_F(Console, LineEndsAndHistoryFromConsoleKeys) {
   tamro::KeyMap[0x18] = tamro::KeyFuncCancel;
   tamro::KeyMap[0x04] = tamro::KeyFuncEndOfInput;
-  tamro::ZeroMap[VK_UP] = tamro::KeyFuncHistoryPrev;
+  tamro::ZeroMap[VK_UP] = tamro::KeyFuncHistoryBack;
   put(typed(L"ab") + std::vector{key(0x18, 'X'), key(0x04, 'D')});
   EXPECT_EQ(tamro::GetLine("> "), (tamro::LineResult{"", tamro::LineEnd::Cancelled}));
   EXPECT_EQ(tamro::GetLine("> "), (tamro::LineResult{"", tamro::LineEnd::InputEnded}));

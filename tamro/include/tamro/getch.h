@@ -1,5 +1,5 @@
-// Key input: the next key press from the console or terminal (a KeyPress, in
-// tamro/types.h).
+// Key input on the default editor: the next key press from the console or
+// terminal (Editor::GetKey for another editor's).
 #pragma once
 
 #include "tamro/export.h"

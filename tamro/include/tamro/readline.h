@@ -1,121 +1,192 @@
 // tamro: read one line from a text console or terminal.
 //
-// ReadLine() reads keys, dispatches each through KeyMap (by character) or
-// ZeroMap (by virtual key code, for keys without a character) to a key
-// function, and returns the line as UTF-8 when a key function says Enter.
-// The line holds at most 255 characters and is shown in a 60-column window
-// that scrolls sideways; the display is drawn with plain characters, spaces,
-// backspaces and one BEL, never with escape sequences.
+// Reading: an Editor reads lines from one terminal, console or stream and
+// draws them there with plain characters, spaces, backspaces and a BEL,
+// never with escape sequences. A line holds at most 255 characters and is
+// shown in a 60-column window that scrolls sideways (see tamro/settings.h).
+// The free calls here act on the process's default editor, over its own
+// console; programs that serve several terminals make an Editor for each.
+//
+// This header brings in the rest: tamro/keys.h (key functions, tables and
+// Bind calls), tamro/history.h, tamro/settings.h, tamro/getch.h and
+// tamro/version.h.
 #pragma once
 
-#include <cstdint>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "tamro/display.h"
-#include "tamro/editing.h"
 #include "tamro/export.h"
 #include "tamro/getch.h"
-#include "tamro/key_table.h"
-#include "tamro/line_result.h"
+#include "tamro/history.h"
+#include "tamro/keys.h"
 #include "tamro/readline_buffer.h"
+#include "tamro/settings.h"
 #include "tamro/types.h"
+#include "tamro/version.h"
 
 namespace tamro {
 
-// KeyFunc, a key function's type, is in tamro/types.h.
+namespace detail {
+struct EditorCore;
+}
 
-// Bindings by character, for keys that have one. Unbound or null: KeyFuncInsertSelf.
-extern TAMRO_API constinit KeyTable<Char, KeyFunc> KeyMap;
-// Bindings by virtual key code, for keys whose character is 0. Unbound or null: KeyFuncPass.
-extern TAMRO_API constinit KeyTable<KeyCode, KeyFunc> ZeroMap;
+// An editor: everything that lasts from one line to the next on one
+// terminal or console, its input and output, key tables, history, kill
+// buffer, completer, settings and the keys read ahead. Editors share
+// nothing: any number may live in one process, on one thread or several.
+//
+// Thread safety: one thread at a time reads an editor's lines (GetLine,
+// ReadLine, GetKey, StartLine, Feed); Print, PrintAbove, Stop, the history
+// calls and the settings may be called from any thread, also while a line
+// is read. Errors come back as values; nothing here throws but what a
+// program's own key function or completer throws, which leaves the read
+// with the terminal given back.
+class TAMRO_API Editor {
+ public:
+  // Over the process's console: standard input and output.
+  Editor();
+  // Over descriptors (POSIX) or handles (Windows) of the program's: a
+  // pseudo-terminal's slave, a serial port, a socket. Key mode is set only
+  // where `input` is a terminal. The editor does not close them.
+  Editor(NativeHandle input, NativeHandle output);
+  // Over functions of the program's (see ReadFunction, WriteFunction).
+  Editor(ReadFunction read, WriteFunction write);
+  ~Editor();
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
 
-// A key with Alt or Ctrl held, as ModifiedMap is keyed: a key with a
-// character by the character (Shift is part of it), any other by its key
-// code (Shift counts).
-struct ModifiedKey {
-  Modifiers modifiers;
-  Char unicode;     // the character; 0 for a key named by its key code
-  KeyCode keycode;  // 0 for a key named by its character
+  // ---- Reading a line ----
 
-  static constexpr ModifiedKey Character(Modifiers m, Char c) { return {m, c, 0}; }
-  static constexpr ModifiedKey Code(Modifiers m, KeyCode k) { return {m, 0, k}; }
-  // The row a key press looks up. A control character (Ctrl+A as 0x01)
-  // holds its Ctrl already, so Ctrl does not count for it.
-  static constexpr ModifiedKey Of(const KeyPress& k) {
-    if (k.unicode == 0) return Code(k.modifiers, k.keycode);
-    Modifiers counted = k.unicode < 0x20 ? Modifiers::Alt : Modifiers::Alt | Modifiers::Ctrl;
-    return Character(k.modifiers & counted, k.unicode);
-  }
-  friend constexpr bool operator==(const ModifiedKey&, const ModifiedKey&) = default;
-  friend constexpr bool operator<(const ModifiedKey& a, const ModifiedKey& b) { return a.order() < b.order(); }
+  // Reads one line and returns it as UTF-8, without a terminator. Writes no
+  // prompt: editing starts where the cursor stands; a line feed is written
+  // when the line ends. When input has ended the line typed so far is
+  // returned. The terminal's own echo and line editing are off while the
+  // line is read and come back as they were when it ends.
+  std::string ReadLine();
+  // Writes `prompt` (UTF-8) and reads one line after it. The prompt is drawn
+  // as the line is, so a control character in it is never written raw; a
+  // line feed in it starts a new line, and only the text after the last one
+  // is drawn again when the line is redrawn. Empty when the line was cancelled.
+  std::string ReadLine(std::string_view prompt);
+  // Reads one line after `prompt`, starting as `start` says, and says how it
+  // ended: Entered, Cancelled (KeyFuncCancel), InputEnded (input ended, or
+  // KeyFuncEndOfInput on an empty line) or Stopped (Stop). Input that ends
+  // after some text on the line gives that text as Entered; the next call
+  // then says InputEnded. May be called from a key function: the line read
+  // there is a line of its own, and the outer one goes on after it.
+  LineResult GetLine(std::string_view prompt = {}, const LineStart& start = {});
+
+  // The next key press, as tamro::GetKey; InputEnded as tamro::InputEnded.
+  KeyPress GetKey();
+  bool InputEnded() const;
+
+  // Writes UTF-8 text at once, after whatever the editor has drawn, where
+  // the cursor then stands: the way to show a prompt or a result beside the
+  // editor. Between two keys' drawing when a line is being read.
+  void Print(std::string_view text);
+  // Writes `text` (UTF-8) and a line feed above the line being read: the
+  // prompt and line are wiped, the text is written in their place, and they
+  // are drawn again below it with the cursor where it was. A control
+  // character in `text` other than a line feed is drawn as a placeholder,
+  // never raw; a line feed at its end is the one line feed written. With no
+  // line being read, writes the text and a line feed.
+  void PrintAbove(std::string_view text);
+
+  // ---- Reading a line inside the program's own event loop ----
+  //
+  //   editor.StartLine("> ");
+  //   for (;;) {
+  //     wait until editor.WaitHandle() is readable, or editor.WakeIn() passes;
+  //     if (auto line = editor.Feed()) { use *line; break; }
+  //   }
+
+  // Writes `prompt` and starts a line as GetLine does, without reading.
+  // False, and nothing happens, while a line is already being read.
+  bool StartLine(std::string_view prompt = {}, const LineStart& start = {});
+  // Handles the input that is there now, without waiting: the line's result
+  // once it has ended, else nothing. The terminal is given back when it ends.
+  std::optional<LineResult> Feed();
+  // Handles `bytes` the program read itself, as a terminal sends keys, or
+  // `keys` the program made itself, instead of reading.
+  std::optional<LineResult> Feed(std::string_view bytes);
+  std::optional<LineResult> Feed(std::span<const KeyPress> keys);
+  // What to wait on for input: the input descriptor (POSIX) or the
+  // console's input handle (Windows); -1 for an editor over functions.
+  NativeHandle WaitHandle() const;
+  // How long until Feed() must run even without input (a lone ESC turns
+  // into the Escape key after 50 ms of quiet); nothing when no time matters.
+  std::optional<std::chrono::milliseconds> WakeIn() const;
+  // True from StartLine (or while GetLine runs) until the line ends.
+  bool Reading() const;
+  // Ends the line being read, from any thread: it ends as Stopped, at once,
+  // with the terminal given back; a GetLine waiting for input returns. False
+  // when no line is being read.
+  bool Stop();
+
+  // ---- Key tables (tamro/keys.h) ----
+  // This editor's tables; the default editor's are KeyMap, ZeroMap,
+  // ModifiedMap and SearchMap.
+  CharTable& GetKeyMap();
+  CodeTable& GetZeroMap();
+  ModifiedTable& GetModifiedMap();
+  SearchTable& GetSearchMap();
+  // Sets the completion function and binds Tab to KeyFuncComplete; an empty
+  // function unbinds Tab again. The function runs inside the read: it may
+  // call Print, and an exception it throws leaves the read.
+  void SetCompletion(Completer complete);
+
+  // ---- History (tamro/history.h) ----
+  bool AddHistory(std::string_view line);
+  void SetHistoryCapacity(std::size_t n);
+  std::size_t GetHistoryCapacity() const;
+  std::size_t GetHistorySize() const;
+  std::string GetHistoryEntry(std::size_t i) const;
+  void ClearHistory();
+  HistoryFileResult LoadHistory(std::string_view path);
+  HistoryFileResult SaveHistory(std::string_view path);
+
+  // ---- Settings (tamro/settings.h) ----
+  void SetWidthRule(WidthRule rule);
+  WidthRule GetWidthRule() const;
+  bool SetViewWidth(int columns);
+  int GetViewWidth() const;
+  void SetPromptWidth(int columns);
+  int GetPromptWidth() const;
+
+  // The library's own state behind this editor.
+  detail::EditorCore& Core() const { return *core_; }
 
  private:
-  constexpr std::uint64_t order() const {
-    return std::uint64_t{static_cast<std::uint8_t>(modifiers)} << 48 |
-           std::uint64_t{static_cast<std::uint32_t>(unicode)} << 16 | keycode;
-  }
+  friend TAMRO_API Editor& DefaultEditor();
+  explicit Editor(std::unique_ptr<detail::EditorCore> core);
+  std::unique_ptr<detail::EditorCore> core_;
 };
 
-// Bindings for keys with Alt or Ctrl, looked up before KeyMap and ZeroMap
-// (tamro::ModifiedMap[ModifiedKey::Character(Modifiers::Alt, 'b')] = ...).
-// Empty by default. A key it has no binding for is dispatched as it would
-// be without this table: by KeyMap or ZeroMap. On a terminal an Alt key
-// arrives as ESC and the key; without a binding here, Escape's binding runs
-// first and then the key's (so the key goes on with Alt in Key()).
-extern TAMRO_API constinit KeyTable<ModifiedKey, KeyFunc> ModifiedMap;
+// The process's default editor, over its own console, made on first use and
+// never destroyed (so printing from other threads stays safe during exit).
+// The free calls of tamro act on it, with KeyMap, ZeroMap, ModifiedMap and
+// SearchMap as its tables.
+TAMRO_API Editor& DefaultEditor();
 
-// Reads one line and returns it as UTF-8, without a terminator. Writes no
-// prompt: editing starts where the console cursor stands; a line feed is
-// written when the line ends. When input has ended (see InputEnded) the
-// line typed so far is returned. The console's own echo and line editing
-// are off while the line is read and come back as they were when it ends.
-// Never writes an escape sequence.
+// Reads one line on the default editor (Editor::ReadLine).
 TAMRO_API std::string ReadLine();
-
-// Writes `prompt` (UTF-8) and reads one line after it. The prompt is drawn
-// as the line is, so a control character in it is never written raw; a
-// line feed in it starts a new line, and only the text after the last one
-// is drawn again when the line is redrawn. Returns the line as ReadLine()
-// does; empty when the line was cancelled.
 TAMRO_API std::string ReadLine(std::string_view prompt);
-
-// Reads one line after `prompt`, as ReadLine(prompt) does, and says how it
-// ended: Entered, Cancelled (KeyFuncCancel) or InputEnded (input ended, or
-// KeyFuncEndOfInput on an empty line). Input that ends after some text on
-// the line gives that text as Entered; the next call then says InputEnded.
-TAMRO_API LineResult GetLine(std::string_view prompt = {});
+// Reads one line on the default editor and says how it ended (Editor::GetLine).
+TAMRO_API LineResult GetLine(std::string_view prompt = {}, const LineStart& start = {});
 
 // Writes UTF-8 text to standard output at once, after whatever the editor
-// has drawn: the way to show a prompt or a result beside the editor. Safe
-// from any thread, also while ReadLine runs on another: the text comes out
-// whole, between two keys' drawing, where the console cursor then stands.
+// has drawn (Editor::Print). Safe from any thread, also while ReadLine runs
+// on another: the text comes out whole, between two keys' drawing.
 TAMRO_API void Print(std::string_view text);
+// Writes `text` above the line being read on the default editor (Editor::PrintAbove).
+TAMRO_API void PrintAbove(std::string_view text);
 
-// The key functions the default bindings use; each returns Continue except
-// KeyFuncEnter. Those that move the cursor scroll the view to keep it shown.
-// Moving past either end of the line, deleting there, or inserting into a
-// full line leaves the line and the cursor as they are.
-//
-//   KeyFuncPass        does nothing
-//   KeyFuncEnter       ends the line: returns Enter, draws nothing
-//   KeyFuncInsertSelf  inserts the key's character; ignores controls (C0, DEL, C1)
-//   KeyFuncHead        cursor to the start of the line
-//   KeyFuncBackword    cursor one character left
-//   KeyFuncTail        cursor to the end of the line (BEL when the view scrolls)
-//   KeyFuncForward     cursor one character right
-//   KeyFuncBackSpace   deletes the character before the cursor
-//   KeyFuncDelete      deletes the character under the cursor
-TAMRO_API KeyFuncResult KeyFuncPass(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncEnter(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncHead(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncBackword(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncTail(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncForward(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line);
-TAMRO_API KeyFuncResult KeyFuncDelete(ReadLineBuffer& line);
+// The completer of the default editor (Editor::SetCompletion).
+TAMRO_API void SetCompletion(Completer complete);
 
 }  // namespace tamro
-
-#include "tamro/interactive.h"

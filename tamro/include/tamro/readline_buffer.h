@@ -11,20 +11,22 @@
 
 namespace tamro {
 
+class Editor;
+
 namespace detail {
 struct BufferAccess;
-struct Session;
+struct Line;
 }  // namespace detail
 
 // The line being edited, handed to every key function. A key function of the
 // caller's own works through these methods; the cursor and view are the
-// library's.
+// library's. A buffer is used by one thread at a time: the one reading it.
 class TAMRO_API ReadLineBuffer {
  public:
   static constexpr std::ptrdiff_t Cells = 256;  // so at most 255 characters
 
-  // An empty line that draws on the process's console (ReadLine makes and
-  // sets up a buffer of its own).
+  // An empty line of its own that draws on the default editor's console
+  // (each read makes and sets up a buffer of its own).
   ReadLineBuffer() noexcept;
 
   // Inserts `c` at `pos` (0 <= pos <= length). False, and nothing changes,
@@ -67,8 +69,15 @@ class TAMRO_API ReadLineBuffer {
   // scrolling the view as the library's own key functions do.
   void MoveCursor(std::ptrdiff_t i);
 
+  // The editor this line is read on (the default editor for a buffer of
+  // one's own): its history, tables and settings, for a key function.
+  Editor& GetEditor() const;
+
  private:
   friend struct detail::BufferAccess;
+  friend struct detail::Line;
+
+  explicit ReadLineBuffer(detail::Line* owner) noexcept;
 
   Char buffer[Cells];
   std::ptrdiff_t length;
@@ -77,7 +86,7 @@ class TAMRO_API ReadLineBuffer {
   KeyCode keycode;
   std::ptrdiff_t viewstart;  // first character shown at the view's left edge
   std::ptrdiff_t viewwidth;  // console columns of the view
-  detail::Session* session;  // where Repaint and the key functions draw, and the line's settings
+  detail::Line* line;        // the read this buffer belongs to: where it draws, and the line's settings
 
   std::ptrdiff_t getWidthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const;
 };

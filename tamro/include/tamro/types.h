@@ -1,11 +1,18 @@
-// The value types every part of tamro speaks in.
+// The value types every part of tamro speaks in. Plain values: safe to copy
+// and use on any thread.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tamro {
@@ -15,6 +22,14 @@ using Char = std::int32_t;
 
 // A Windows virtual key code (vk::Left and friends).
 using KeyCode = std::uint16_t;
+
+// The character a terminal sends for Ctrl and a key: Ctrl('K') is 0x0B,
+// Ctrl('@') is 0, Ctrl('?') is DEL. For binding control keys by name:
+// KeyMap[tamro::Ctrl('O')] = ...
+constexpr Char Ctrl(char key) {
+  if (key == '?') return 0x7F;
+  return static_cast<Char>(static_cast<unsigned char>(key) & 0x1F);
+}
 
 // The modifier keys held with a key, as a bitmask: Modifiers::Alt |
 // Modifiers::Ctrl. The values are those a terminal's key sequences use.
@@ -38,9 +53,6 @@ inline constexpr KeyFuncResult Enter = 1;
 
 class ReadLineBuffer;
 
-// A key function: edits the buffer, draws, and says whether the line is done.
-using KeyFunc = KeyFuncResult (*)(ReadLineBuffer&);
-
 // One key press. Keys with a character carry it whatever their key code;
 // ReadLine dispatches them by character, the others by key code.
 // `modifiers` says which of Shift, Alt and Ctrl were held: on Windows from
@@ -53,6 +65,182 @@ struct KeyPress {
   Modifiers modifiers = Modifiers::None;
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
+
+// A key function as a plain function: edits the buffer, draws, and says
+// whether the line is done.
+using KeyFunc = KeyFuncResult (*)(ReadLineBuffer&);
+
+// What a key is bound to: a key function, or any callable with the same
+// shape (a lambda with captures, say). Empty means unbound. A key function
+// reaches its editor and line through the buffer (ReadLineBuffer::GetEditor).
+class KeyBinding {
+ public:
+  KeyBinding() = default;
+  KeyBinding(std::nullptr_t) {}        // NOLINT(google-explicit-constructor): unbinds, as a null function does
+  KeyBinding(KeyFunc f) : func_(f) {}  // NOLINT(google-explicit-constructor)
+  template <typename F>
+  requires(std::is_invocable_r_v<KeyFuncResult, F&, ReadLineBuffer&> &&
+           !std::is_same_v<std::remove_cvref_t<F>, KeyBinding>)
+      KeyBinding(F f) {  // NOLINT(google-explicit-constructor)
+    if constexpr (std::is_convertible_v<F, KeyFunc>) {
+      func_ = f;  // a lambda without captures is a plain function
+    } else {
+      callable_ = std::make_shared<const std::function<KeyFuncResult(ReadLineBuffer&)>>(std::move(f));
+    }
+  }
+
+  // Runs the binding. A callable stays alive while it runs, even if it
+  // rebinds its own key.
+  KeyFuncResult operator()(ReadLineBuffer& line) const {
+    if (func_) return func_(line);
+    std::shared_ptr<const std::function<KeyFuncResult(ReadLineBuffer&)>> keep = callable_;
+    return (*keep)(line);
+  }
+  explicit operator bool() const { return func_ != nullptr || callable_ != nullptr; }
+  // The key function when the binding is a plain function; nullptr otherwise.
+  KeyFunc Function() const { return func_; }
+
+  friend bool operator==(const KeyBinding& a, KeyFunc f) { return a.callable_ == nullptr && a.func_ == f; }
+  friend bool operator==(const KeyBinding& a, std::nullptr_t) { return !a; }
+
+ private:
+  KeyFunc func_ = nullptr;
+  std::shared_ptr<const std::function<KeyFuncResult(ReadLineBuffer&)>> callable_;
+};
+
+// A small map from a key to what it is bound to. It is constant-initialised
+// from a static array of seed rows, so a table is usable from any static
+// initialiser; the rows are copied in on first use.
+template <typename Key, typename Func, typename Seed = Func>
+class KeyTable {
+ public:
+  // One binding; an empty `func` (Func{}) means unbound.
+  struct Row {
+    Key key;
+    Func func;
+  };
+  struct SeedRow {
+    Key key;
+    Seed func;
+  };
+
+  // The table starts with `defaults`, which must outlive it (a static array).
+  constexpr explicit KeyTable(std::span<const SeedRow> defaults) noexcept : defaults_(defaults) {}
+  KeyTable(const KeyTable& other) : defaults_(other.defaults_), rows_(other.rows()), ready_(true) {}
+  KeyTable& operator=(const KeyTable& other) {
+    if (this != &other) {
+      rows_ = other.rows();
+      ready_ = true;
+    }
+    return *this;
+  }
+
+  // What `key` is bound to, or Func{} when it has no binding.
+  Func lookup(Key key) const {
+    const auto& r = rows();
+    auto it = find(r, key);
+    return it != r.end() && it->key == key ? it->func : Func{};
+  }
+
+  // True when `key` has a row, even one bound to nothing.
+  bool contains(Key key) const {
+    const auto& r = rows();
+    auto it = find(r, key);
+    return it != r.end() && it->key == key;
+  }
+
+  // The binding of `key`, created unbound when absent. The reference stays
+  // valid until the next insertion or erasure.
+  Func& operator[](Key key) {
+    auto& r = rows();
+    auto it = find(r, key);
+    if (it == r.end() || it->key != key) it = r.insert(it, Row{key, Func{}});
+    return it->func;
+  }
+
+  // Removes the binding of `key`; false when it had none.
+  bool erase(Key key) {
+    auto& r = rows();
+    auto it = find(r, key);
+    if (it == r.end() || it->key != key) return false;
+    r.erase(it);
+    return true;
+  }
+
+  // Back to the rows it started with.
+  void reset() { ready_ = false; }
+
+  // The number of rows, unbound ones included.
+  std::size_t size() const { return rows().size(); }
+
+  // The bindings in ascending key order.
+  auto begin() const { return rows().begin(); }
+  auto end() const { return rows().end(); }
+
+ private:
+  std::vector<Row>& rows() const {
+    if (!ready_) {
+      rows_.clear();
+      for (const SeedRow& s : defaults_) rows_.push_back(Row{s.key, Func(s.func)});
+      std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+      ready_ = true;
+    }
+    return rows_;
+  }
+
+  template <typename Rows>
+  static auto find(Rows& r, Key key) {
+    return std::lower_bound(r.begin(), r.end(), key, [](const Row& row, Key k) { return row.key < k; });
+  }
+
+  std::span<const SeedRow> defaults_;
+  mutable std::vector<Row> rows_;
+  mutable bool ready_ = false;
+};
+
+// A key with Alt or Ctrl held, as ModifiedMap is keyed: a key with a
+// character by the character (Shift is part of it), any other by its key
+// code (Shift counts).
+struct ModifiedKey {
+  Modifiers modifiers;
+  Char unicode;     // the character; 0 for a key named by its key code
+  KeyCode keycode;  // 0 for a key named by its character
+
+  static constexpr ModifiedKey Character(Modifiers m, Char c) { return {m, c, 0}; }
+  static constexpr ModifiedKey Code(Modifiers m, KeyCode k) { return {m, 0, k}; }
+  // The row a key press looks up. A control character (Ctrl+A as 0x01)
+  // holds its Ctrl already, so Ctrl does not count for it.
+  static constexpr ModifiedKey Of(const KeyPress& k) {
+    if (k.unicode == 0) return Code(k.modifiers, k.keycode);
+    Modifiers counted = k.unicode < 0x20 ? Modifiers::Alt : Modifiers::Alt | Modifiers::Ctrl;
+    return Character(k.modifiers & counted, k.unicode);
+  }
+  friend constexpr bool operator==(const ModifiedKey&, const ModifiedKey&) = default;
+  friend constexpr bool operator<(const ModifiedKey& a, const ModifiedKey& b) { return a.order() < b.order(); }
+
+ private:
+  constexpr std::uint64_t order() const {
+    return std::uint64_t{static_cast<std::uint8_t>(modifiers)} << 48 |
+           std::uint64_t{static_cast<std::uint32_t>(unicode)} << 16 | keycode;
+  }
+};
+
+// What a key does while a history search is on (SearchMap). A key the
+// table does not list, and is not a character the search can hold, ends the
+// search keeping the entry found and then does what its binding does.
+enum class SearchAction : std::uint8_t {
+  None = 0,  // not listed: a character narrows, anything else accepts
+  Again,     // the next older match
+  Widen,     // undoes the last character or Again
+  Restore,   // ends the search, putting the line back as it was
+  Accept,    // ends the search keeping the entry found, then the key's binding runs
+};
+
+using CharTable = KeyTable<Char, KeyBinding, KeyFunc>;
+using CodeTable = KeyTable<KeyCode, KeyBinding, KeyFunc>;
+using ModifiedTable = KeyTable<ModifiedKey, KeyBinding, KeyFunc>;
+// Keyed by ModifiedKey::Of the key press: a plain key with Modifiers::None.
+using SearchTable = KeyTable<ModifiedKey, SearchAction>;
 
 // The virtual key codes the default bindings and the terminal decoder use.
 namespace vk {
@@ -78,7 +266,30 @@ inline constexpr KeyCode F1 = 0x70;
 inline constexpr KeyCode F12 = 0x7B;
 }  // namespace vk
 
-// How a line's characters are measured (SetWidthRule, tamro/display.h).
+// How a line ended.
+enum class LineEnd {
+  Entered,     // Enter (or input ended after some text: a last line without its line end)
+  Cancelled,   // KeyFuncCancel (Ctrl+C when bound): the text is dropped
+  InputEnded,  // input ended, or KeyFuncEndOfInput (Ctrl+D) on an empty line
+  Stopped,     // Editor::Stop, from any thread: the text is dropped
+};
+
+// A line read, and how it ended.
+struct LineResult {
+  std::string text;  // UTF-8, without a line end; empty unless Entered
+  LineEnd end;
+  friend bool operator==(const LineResult&, const LineResult&) = default;
+};
+
+// How a line starts: with `text` (UTF-8) already in it and the cursor at
+// byte offset `cursor` of it (at the end by default; an offset inside a
+// character counts as that character's start).
+struct LineStart {
+  std::string_view text;
+  std::size_t cursor = std::string_view::npos;
+};
+
+// How a line's characters are measured (SetWidthRule, tamro/settings.h).
 enum class WidthRule {
   // The default. East Asian wide and fullwidth characters 2 columns, marks
   // and format characters 0, ambiguous-width characters (é, Greek, Cyrillic,
@@ -93,18 +304,29 @@ enum class WidthRule {
 
 // SetViewWidth(FitTerminal): each line's view is as wide as the terminal (or
 // the Windows console's window) is when the line starts, less the prompt's
-// width (SetPromptWidth) less one column, and at least MinViewWidth. Where
-// the width cannot be known (input or output not a terminal) the view is 60.
+// width less one column, and at least MinViewWidth. Where the width cannot
+// be known (input or output not a terminal) the view is 60.
 inline constexpr int FitTerminal = 0;
 // The narrowest view: a wide character and the cursor after it.
 inline constexpr int MinViewWidth = 3;
 
-// Returns the candidates for the word before the cursor (SetCompletion,
-// tamro/editing.h): `line` is the whole line as UTF-8 and `cursor` the
-// cursor's byte offset in it. The word is the run of non-whitespace
-// characters that ends at the cursor; each candidate replaces all of it.
-// Candidates may come in any order and hold duplicates; empty ones are
-// ignored.
+// Returns the candidates for the word before the cursor (SetCompletion):
+// `line` is the whole line as UTF-8 and `cursor` the cursor's byte offset in
+// it. The word is the run of non-whitespace characters that ends at the
+// cursor; each candidate replaces all of it. Candidates may come in any
+// order and hold duplicates; empty ones are ignored.
 using Completer = std::function<std::vector<std::string>(std::string_view line, std::size_t cursor)>;
+
+// What an editor's input and output are where they are not the process's
+// console: a descriptor on POSIX, a HANDLE on Windows.
+using NativeHandle = std::intptr_t;
+
+// An editor's input as a function of the program's (Editor's constructor):
+// stores up to bytes.size() bytes of input in `bytes`, waiting at most
+// `timeout` (forever when it is negative), and returns how many; 0 when the
+// time ran out first; -1 once input has ended.
+using ReadFunction = std::function<std::ptrdiff_t(std::span<char> bytes, std::chrono::milliseconds timeout)>;
+// An editor's output as a function of the program's: writes all of `bytes`.
+using WriteFunction = std::function<void(std::string_view bytes)>;
 
 }  // namespace tamro

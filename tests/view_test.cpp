@@ -5,8 +5,8 @@
 
 #include <variant>
 
-#include "cursor.h"
 #include "support.h"
+#include "view.h"
 
 namespace tamro::test {
 namespace {

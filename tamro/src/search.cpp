@@ -1,15 +1,20 @@
 // The reverse incremental search: Ctrl+R starts it, and while it is on each
 // key narrows it, searches again, widens it, puts the line back or accepts
-// the match. Its state stands in place of the prompt, as
+// the match, as the editor's SearchMap says. Its state stands in place of the prompt, as
 // "(search)'wor': " or "(failed search)'xyz': ", and the entry found is
 // the line, with the cursor at the match. BEL when a step finds nothing.
 #include <string_view>
 
+#include "search.h"
+
+#include <algorithm>
+#include <memory>
+
 #include "buffer_access.h"
 #include "prompt.h"
 #include "readline_loop.h"
-#include "search_mode.h"
-#include "tamro/readline.h"
+#include "tamro/keys.h"
+#include "text.h"
 #include "utf.h"
 #include "width.h"
 
@@ -18,9 +23,6 @@ namespace tamro {
 namespace detail {
 
 namespace {
-constexpr Char BEL = 0x07;
-constexpr Char CtrlG = 0x07;
-constexpr Char Esc = 0x1B;
 
 Text searchPrompt(const HistorySearch& s) {
   Text t = decodeUtf8(s.failing() ? "(failed search)'" : "(search)'");
@@ -33,11 +35,11 @@ Text searchPrompt(const HistorySearch& s) {
 
 // Draws the search's state and the line it shows in place of the prompt and line.
 void show(const BufferAccess& b) {
-  SearchMode& m = *b.session->search;
+  SearchMode& m = *b.line().search;
   wipePromptAndLine(b);
-  b.session->shownPrompt = searchPrompt(m.search);
+  b.line().shownPrompt = searchPrompt(m.search);
   if (const auto& found = m.search.match()) {
-    placeLine(b, b.session->history.at(found->entry), static_cast<std::ptrdiff_t>(found->pos));
+    placeLine(b, b.editor().history.at(found->entry), static_cast<std::ptrdiff_t>(found->pos));
   } else {
     placeLine(b, m.original, m.cursor);
     b.viewstart = m.viewstart;
@@ -49,18 +51,25 @@ void show(const BufferAccess& b) {
 template <typename Finish>
 void endSearch(const BufferAccess& b, Finish finish) {
   wipePromptAndLine(b);
-  b.session->shownPrompt = b.session->prompt;
+  b.line().shownPrompt = b.line().prompt;
   finish();
-  b.session->search.reset();
+  b.line().search.reset();
   drawPromptAndLine(b);
 }
 
 void restore(const BufferAccess& b) {
-  SearchMode& m = *b.session->search;
+  SearchMode& m = *b.line().search;
   endSearch(b, [&] {
     placeLine(b, m.original, m.cursor);
     b.viewstart = m.viewstart;
   });
+}
+
+// The characters of the history's longest entry.
+std::size_t longestEntry(const History& h) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < h.size(); ++i) n = std::max(n, h.at(i).size());
+  return n;
 }
 
 // A character the search text may hold: one that is drawn as itself.
@@ -73,7 +82,7 @@ bool isTyped(KeyPress key) {
 
 void startSearch(ReadLineBuffer& line) {
   BufferAccess b(line);
-  SearchMode& m = b.session->search.emplace(b.session->history);
+  SearchMode& m = *(b.line().search = std::make_unique<SearchMode>(b.editor().history));
   m.original.assign(b.cells, b.cells + b.length);
   m.cursor = b.cursor;
   m.viewstart = b.viewstart;
@@ -84,29 +93,40 @@ void cancelSearch(ReadLineBuffer& line) { restore(BufferAccess(line)); }
 
 void acceptSearch(ReadLineBuffer& line) {
   BufferAccess b(line);
-  SearchMode& m = *b.session->search;
-  if (const auto& found = m.search.match()) b.session->history.moveTo(found->entry, m.original);
+  SearchMode& m = *b.line().search;
+  if (const auto& found = m.search.match()) b.editor().history.moveTo(found->entry, m.original);
   endSearch(b, [] {});
 }
 
 KeyFuncResult searchKey(ReadLineBuffer& line, KeyPress key) {
   BufferAccess b(line);
-  HistorySearch& s = b.session->search->search;
-  KeyFunc bound = bindingOf(key);
+  HistorySearch& s = b.line().search->search;
   bool stepped = true;
-  if (bound == KeyFuncSearchHistory) {
-    stepped = s.again();
-  } else if (bound == KeyFuncBackSpace) {
-    stepped = s.widen();
-  } else if (key.unicode == CtrlG || key.unicode == Esc) {
-    restore(b);
-    return Continue;
-  } else if (isTyped(key)) {
-    stepped = s.narrow(key.unicode);
-  } else {
-    // Any other key takes the match into the editor and then does what it does.
-    acceptSearch(line);
-    return bound(line);
+  switch (b.editor().searchMap->lookup(ModifiedKey::Of(key))) {
+    case SearchAction::Again:
+      stepped = s.again();
+      break;
+    case SearchAction::Widen:
+      stepped = s.widen();
+      break;
+    case SearchAction::Restore:
+      restore(b);
+      return Continue;
+    case SearchAction::None:
+      if (isTyped(key)) {
+        // Text longer than every entry cannot match: it goes no further.
+        if (s.failing() && s.needle().size() > longestEntry(b.editor().history)) {
+          b.put(BEL);
+          return Continue;
+        }
+        stepped = s.narrow(key.unicode);
+        break;
+      }
+      [[fallthrough]];
+    case SearchAction::Accept:
+      // The match goes into the line and the key then does what it does.
+      acceptSearch(line);
+      return bindingOf(b.editor(), key)(line);
   }
   show(b);
   if (!stepped) b.put(BEL);
@@ -115,7 +135,7 @@ KeyFuncResult searchKey(ReadLineBuffer& line, KeyPress key) {
 
 }  // namespace detail
 
-KeyFuncResult KeyFuncSearchHistory(ReadLineBuffer& line) {
+KeyFuncResult KeyFuncSearchBack(ReadLineBuffer& line) {
   detail::startSearch(line);
   return Continue;
 }

@@ -1,12 +1,14 @@
-// The reverse incremental search as a mode of the line being edited: while
-// it is on, every key goes to it rather than to the key tables. It shows
-// its state in place of the prompt and the entry found as the line.
+// The history search as a mode of the line being read: while it is on,
+// every key goes to it rather than to the key tables, as the editor's
+// SearchMap says. It shows its state in place of the prompt and the entry
+// found as the line.
 #pragma once
 
 #include <cstddef>
 
 #include "history_search.h"
 #include "tamro/types.h"
+#include "text.h"
 
 namespace tamro::detail {
 

@@ -1,5 +1,5 @@
-// The drawing primitives for moves by more than one character and for
-// changing the whole line. Both keep the rule every key function keeps:
+// The view and the drawing primitives for moves by more than one character
+// and for changing the whole line or a part of it. Both keep the rule every key function keeps:
 // between keys the console cursor stands at the view column of `cursor`,
 // widthBetween(viewstart, cursor) columns right of where the line began, and
 // text is drawn only while it ends before column `viewwidth`.

@@ -1,13 +1,10 @@
-#include "cursor.h"
+#include "view.h"
 
 #include <algorithm>
 
+#include "text.h"
+
 namespace tamro::detail {
-
-namespace {
-constexpr Char BS = 0x08;
-
-}  // namespace
 
 std::ptrdiff_t shownEnd(const BufferAccess& b) {
   std::ptrdiff_t end = 0;
@@ -47,14 +44,14 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
   } else if (to < b.cursor) {  // left of the view: it starts at `to`
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = to;
-    b.line.Repaint(to, 1);
+    b.buf.Repaint(to, 1);
   } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
     drawCells(b, b.cursor, to);
   } else {  // right of the view: it ends just after `to`
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
-    b.line.Repaint(to, 1);
+    b.buf.Repaint(to, 1);
   }
   b.cursor = to;
 }
@@ -70,7 +67,7 @@ bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdif
   b.viewstart = b.widthBetween(0, to) < b.viewwidth ? 0 : viewStartShowing(b, to);
   drawCells(b, b.viewstart, to);
   b.cursor = to;
-  b.line.Repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+  b.buf.Repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
   return true;
 }
 
@@ -105,7 +102,7 @@ bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to,
   if (end == from || b.widthBetween(b.viewstart, end) < b.viewwidth) {
     drawCells(b, from, end);
     b.cursor = end;
-    b.line.Repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+    b.buf.Repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
   } else {
     moveCursor(b, end);  // scrolls and redraws the whole view
   }

@@ -1,0 +1,29 @@
+// Settings: how lines are measured and shown. The calls here act on the
+// default editor; Editor has the same calls for its own. Each is taken when
+// a line starts and may be changed from any thread. Not set, a line is
+// shown by the fixed rule in a 60-column view.
+#pragma once
+
+#include "tamro/export.h"
+#include "tamro/types.h"
+
+namespace tamro {
+
+// The rule lines started from now on are measured by (WidthRule, tamro/types.h).
+TAMRO_API void SetWidthRule(WidthRule rule);
+TAMRO_API WidthRule GetWidthRule();
+
+// The view lines started from now on are shown in: `columns` console columns
+// (at least MinViewWidth) or FitTerminal. False, and nothing changes, for
+// any other value. The default is 60.
+TAMRO_API bool SetViewWidth(int columns);
+// The last value SetViewWidth took: the columns, or FitTerminal.
+TAMRO_API int GetViewWidth();
+
+// The columns a prompt the program wrote itself takes before the line
+// (with Print before ReadLine), which a view that fits the terminal leaves
+// out when the read has no prompt of its own (negative counts as 0). 0 by default.
+TAMRO_API void SetPromptWidth(int columns);
+TAMRO_API int GetPromptWidth();
+
+}  // namespace tamro

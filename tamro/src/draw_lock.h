@@ -1,0 +1,60 @@
+// DrawLock: the lock that keeps an editor's drawing whole. The read loop
+// holds it while it handles a key, Print and PrintAbove take it to write.
+//
+// Recursive, so a key function may Print or read a line of its own. Unlike
+// a mutex it can be given back by its owner when the code that held it was
+// left without unlocking (a siglongjmp out of a key function), and a child
+// forked while it was held owns it in the child: the owner is told by an
+// address in the thread's own storage, which a forked child's thread keeps.
+#pragma once
+
+#include <atomic>
+
+namespace tamro::detail {
+
+class DrawLock {
+ public:
+  void lock() {
+    const void* me = self();
+    if (owner_.load(std::memory_order_acquire) == me) {
+      ++depth_;
+      return;
+    }
+    const void* expected = nullptr;
+    while (!owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+      if (expected != nullptr) owner_.wait(expected, std::memory_order_relaxed);
+      expected = nullptr;
+    }
+    depth_ = 1;
+  }
+
+  void unlock() {
+    if (--depth_ > 0) return;
+    owner_.store(nullptr, std::memory_order_release);
+    owner_.notify_all();
+  }
+
+  // How many times the calling thread holds it (0 when it does not).
+  int depth() const { return owner_.load(std::memory_order_acquire) == self() ? depth_ : 0; }
+
+  // Sets the calling thread's hold back to `depth` times (0 lets go): for a
+  // caller whose code left the lock held when it was jumped out of.
+  void resetDepth(int depth) {
+    if (owner_.load(std::memory_order_acquire) != self()) return;
+    depth_ = depth;
+    if (depth > 0) return;
+    owner_.store(nullptr, std::memory_order_release);
+    owner_.notify_all();
+  }
+
+ private:
+  std::atomic<const void*> owner_{nullptr};
+  int depth_ = 0;  // touched by the owner only
+
+  static const void* self() {
+    static thread_local const char tag = 0;
+    return &tag;
+  }
+};
+
+}  // namespace tamro::detail

@@ -1,0 +1,66 @@
+// Line: everything that belongs to one read, from its start to its end: the
+// buffer, the prompt and its width, how the line ends, the width rule in
+// force, the search, and what the key before did. It lives in its editor's
+// stack of lines being read and dies when its read ends.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "key_chain.h"
+#include "tamro/types.h"
+#include "text.h"
+
+namespace tamro::detail {
+
+struct EditorCore;
+struct SearchMode;
+
+struct Line {
+  explicit Line(EditorCore& e);
+  ~Line();
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
+  EditorCore& editor;
+
+ private:
+  std::unique_ptr<ReadLineBuffer> ownBuffer_;
+
+ public:
+  ReadLineBuffer& buffer;  // draws through this line
+
+  // The prompt (the last line of it, which is drawn again wherever the line
+  // is redrawn) and the columns it takes; what is drawn before the line
+  // right now: the prompt, or a feature's own text in its place (the
+  // search's state).
+  Text prompt;
+  std::ptrdiff_t promptWidth = 0;
+  Text shownPrompt;
+  // How the line ends, once a key function has ended it.
+  LineEnd end = LineEnd::Entered;
+  // The modifiers of the key being handled (the buffer has its character
+  // and key code).
+  Modifiers keyModifiers = Modifiers::None;
+  // The rule the line is measured by, taken when it starts.
+  WidthRule rule = WidthRule::Fixed;
+
+  std::unique_ptr<SearchMode> search;  // while a search is on
+  KeyChain killed;                     // the key before killed: this key's kill joins it
+  KeyChain tabRang;                    // the key before was a Tab that rang over several candidates
+
+  // ---- The read's own bookkeeping ----
+  std::thread::id thread;               // the thread reading it
+  int lockDepth = 0;                    // the editor's lock as held before the read took it
+  bool blocking = false;                // read by GetLine (else by StartLine and Feed)
+  bool running = false;                 // the read loop is handling its keys or waiting for them
+  const void* dispatchFrame = nullptr;  // while a key function runs: where its caller's frame is
+};
+
+// A line for a buffer made on its own, outside any read: the default
+// editor's, measured by the fixed rule.
+Line& looseLine();
+
+}  // namespace tamro::detail
