@@ -26,12 +26,11 @@ std::string cells(const std::vector<Char>& cluster, const WidthProfile& profile)
   std::string out;
   const auto size = static_cast<std::ptrdiff_t>(s.size());
   for (std::ptrdiff_t pos = 0; pos < size;) {
-    std::ptrdiff_t end = tamro::detail::nextCellEnd(s, pos, profile);
-    if (end <= pos) return "no progress at " + std::to_string(pos);
+    tamro::detail::Cell cell = tamro::detail::nextCell(s, pos, profile);
+    if (cell.end <= pos) return "no progress at " + std::to_string(pos);
     if (!out.empty()) out += "+";
-    auto cell = s.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(end - pos));
-    out += std::to_string(tamro::detail::cellWidth(cell, profile));
-    pos = end;
+    out += std::to_string(cell.width);
+    pos = cell.end;
   }
   return out;
 }

@@ -15,36 +15,9 @@ constexpr bool isControl(Char c) { return (c >= 0 && c < 0x20) || (c >= 0x7F && 
 
 bool isRegional(Char c) { return graphemeBreak(c) == GraphemeBreak::RegionalIndicator; }
 
-}  // namespace
-
-std::ptrdiff_t nextCellEnd(std::span<const Char> cluster, std::ptrdiff_t pos, const WidthProfile& profile) {
-  const auto size = static_cast<std::ptrdiff_t>(cluster.size());
-  if (pos < 0) pos = 0;
-  if (pos >= size) return size;
-  auto at = [&cluster](std::ptrdiff_t i) { return cluster[static_cast<std::size_t>(i)]; };
-  int spacing = getTerminalCharWidth(at(pos)) != 0 ? 1 : 0;  // code points of non-zero width so far
-  bool regionalBase = spacing == 1 && isRegional(at(pos));
-  for (std::ptrdiff_t i = pos + 1; i < size; ++i) {
-    Char c = at(i);
-    if (isControl(c)) return i;
-    if (profile.oneCellPerCluster) continue;
-    if (getTerminalCharWidth(c) == 0) continue;
-    bool joins = (profile.joinZwj && at(i - 1) == ZeroWidthJoiner) ||
-                 (profile.joinRegionalPairs && spacing == 1 && regionalBase && isRegional(c)) ||
-                 (profile.joinModifiers && isEmojiModifier(c));
-    if (!joins) return i;
-    if (spacing++ == 0) regionalBase = isRegional(c);
-  }
-  return size;
-}
-
-int cellWidth(std::span<const Char> cell, const WidthProfile& profile) {
-  std::size_t base = 0;
-  int width = 0;
-  while (base < cell.size() && (width = getTerminalCharWidth(cell[base])) == 0) ++base;
-  if (width == 0) return 0;
-  Char after = base + 1 < cell.size() ? cell[base + 1] : 0;
-  CharProperties p = charProperties(cell[base]);
+// The width of a cell whose base has `width` by the terminal rule and
+// properties `p`, with `after` the code point after it in the cell (0 for none).
+int baseWidth(int width, CharProperties p, Char after, const WidthProfile& profile) {
   if (profile.vs16Widens && p.emoji() && after == VariationSelector16) return 2;
   if (profile.joinModifiers && p.emojiModifierBase() && isEmojiModifier(after)) return 2;
   if (p.graphemeBreak() == GraphemeBreak::RegionalIndicator) {
@@ -54,15 +27,53 @@ int cellWidth(std::span<const Char> cell, const WidthProfile& profile) {
   return width;
 }
 
+}  // namespace
+
+Cell nextCell(std::span<const Char> cluster, std::ptrdiff_t pos, const WidthProfile& profile) {
+  const auto size = static_cast<std::ptrdiff_t>(cluster.size());
+  if (pos < 0) pos = 0;
+  if (pos >= size) return {size, 0};
+  auto at = [&cluster](std::ptrdiff_t i) { return cluster[static_cast<std::size_t>(i)]; };
+  // The base: its position (-1 until there is one), width and properties.
+  std::ptrdiff_t base = -1;
+  int width = getTerminalCharWidth(at(pos));
+  CharProperties props(0);
+  if (width != 0) {
+    base = pos;
+    props = charProperties(at(pos));
+  }
+  int spacing = width != 0 ? 1 : 0;  // code points of non-zero width so far
+  std::ptrdiff_t i = pos + 1;
+  for (; i < size; ++i) {
+    Char c = at(i);
+    if (isControl(c)) break;
+    if (base >= 0 && profile.oneCellPerCluster) continue;
+    int w = getTerminalCharWidth(c);
+    if (w == 0) continue;
+    bool joins = profile.oneCellPerCluster || (profile.joinZwj && at(i - 1) == ZeroWidthJoiner) ||
+                 (profile.joinRegionalPairs && spacing == 1 &&
+                  props.graphemeBreak() == GraphemeBreak::RegionalIndicator && isRegional(c)) ||
+                 (profile.joinModifiers && isEmojiModifier(c));
+    if (!joins) break;
+    if (spacing++ == 0) {
+      base = i;
+      width = w;
+      props = charProperties(c);
+    }
+  }
+  if (base < 0) return {i, 0};
+  return {i, baseWidth(width, props, base + 1 < i ? at(base + 1) : 0, profile)};
+}
+
 int clusterWidth(std::span<const Char> cluster, const WidthProfile& profile) {
   // An ASCII letter, digit or sign is one cell of one column under every profile.
   if (cluster.size() == 1 && cluster[0] >= 0x20 && cluster[0] < 0x7F) return 1;
   int width = 0;
   const auto size = static_cast<std::ptrdiff_t>(cluster.size());
   for (std::ptrdiff_t pos = 0; pos < size;) {
-    std::ptrdiff_t end = nextCellEnd(cluster, pos, profile);
-    width += cellWidth(cluster.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(end - pos)), profile);
-    pos = end;
+    Cell cell = nextCell(cluster, pos, profile);
+    width += cell.width;
+    pos = cell.end;
   }
   return width;
 }

@@ -92,12 +92,15 @@ inline constexpr WidthProfile UnicodeProfile{
     .regionalIndicatorWidth = 2,
 };
 
-// The end of the cell that starts at `pos` of `cluster` (clamped to
-// 0..size); the size at the end.
-std::ptrdiff_t nextCellEnd(std::span<const Char> cluster, std::ptrdiff_t pos, const WidthProfile& profile);
+// One cell of a cluster: where it ends, and its columns.
+struct Cell {
+  std::ptrdiff_t end;
+  int width;
+};
 
-// The columns of one cell, as nextCellEnd cut it.
-int cellWidth(std::span<const Char> cell, const WidthProfile& profile);
+// The cell that starts at `pos` of `cluster` (clamped to 0..size); at the
+// end, {size, 0}.
+Cell nextCell(std::span<const Char> cluster, std::ptrdiff_t pos, const WidthProfile& profile);
 
 // The columns of a cluster: the sum of its cells'.
 int clusterWidth(std::span<const Char> cluster, const WidthProfile& profile);
