@@ -51,9 +51,9 @@ struct ClusterCase {
   const char* unicode;
 };
 
-// The per-code-point and tmux columns are what pyte 0.8.0 (wcwidth 0.2.5)
-// and tmux 3.3a showed (tools/measure_cluster_widths.py), but where a
-// comment says otherwise.
+// The per-code-point and tmux columns are what pyte 0.8.0 (wcwidth 0.2.5,
+// fed one code point at a time) and tmux 3.3a showed, in sum, but where a
+// comment says otherwise (tools/measure_cluster_widths.py prints them).
 const ClusterCase kCases[] = {
     {"a", {'a'}, "1", "1", "1"},
     {"é precomposed, ambiguous", {0x00E9}, "1", "1", "1"},

@@ -3,7 +3,7 @@
 // sequence cannot ask, so the program picks the profile that fits its
 // terminal.
 //
-// A profile splits a cluster into cells, each drawn as wide as its base, and
+// A profile splits a cluster into cells, each with a width of its own, and
 // the cluster's width is the sum of its cells'. The cursor still moves over
 // the whole cluster; the cells say where its columns split (tmux draws 👍🏽
 // as 👍 and 🏽 side by side, 2 + 2 columns, and กำ as 1 + 1).
@@ -35,20 +35,21 @@
 // the cases in tests/cluster_width_test.cpp):
 //   - PerCodePointProfile, every code point on its own as xterm and pyte
 //     draw: the terminal rule's sum. pyte 0.8.0 with wcwidth 0.2.5 agrees but
-//     for lone regional indicators (1 column there), Hangul V and T jamo (1
-//     each there), and the end of a ZWJ sequence sent in one write, which it
-//     drops.
+//     for lone regional indicators and Hangul V and T jamo (a column each
+//     there), and the end of a ZWJ sequence sent in one write, which it drops.
 //   - TmuxProfile, tmux 3.3a: a ZWJ sequence is one cell as wide as its
 //     first code point (👨‍👩‍👧 2, ❤️‍🔥 1), a regional indicator pair one
 //     2-column cell and a lone one 1 column, U+FE0F widens nothing (❤️ 1),
 //     a skin tone modifier is a cell of its own (👍🏽 2 + 2). tmux also
 //     joins the code point after a ZWJ when the rules break there, unless
-//     it is ASCII (a ZWJ 🔥 draws 1 column, 中 ZWJ 中 2), and it gives the
-//     zero-width Prepend U+0600 a column: a profile cannot follow either.
-//   - UnicodeProfile, one cluster one cell as the terminals that draw whole
-//     clusters do: 2 columns for emoji (by default, after U+FE0F, with a
-//     skin tone), else as wide as the cluster's first code point of non-zero
-//     width (กำ 1).
+//     it is ASCII (a ZWJ 🔥 draws 1 column, 中 ZWJ 中 2): a profile, which
+//     measures one cluster at a time, cannot follow that.
+//   - UnicodeProfile, one cluster one cell, as kitty, Ghostty and Windows
+//     Terminal describe their drawing (not measured here): 2 columns for
+//     emoji (by default, after U+FE0F, with a skin tone), else as wide as the
+//     cluster's first code point of non-zero width (กำ 1).
+// tmux and pyte both give the zero-width Prepend U+0600 a column, which the
+// terminal rule, and so every profile, does not.
 #pragma once
 
 #include <cstddef>
@@ -58,13 +59,14 @@
 
 namespace tamro::detail {
 
+// The switches the comment above uses; all off is every code point on its own.
 struct WidthProfile {
-  bool oneCellPerCluster = false;
-  bool joinZwj = false;
-  bool joinRegionalPairs = false;
-  bool joinModifiers = false;
-  bool vs16Widens = false;
-  int ambiguousWidth = 1;          // 1 or 2
+  bool oneCellPerCluster = false;  // the whole cluster is one cell
+  bool joinZwj = false;            // what follows a ZWJ joins the cell before it
+  bool joinRegionalPairs = false;  // two regional indicators: one cell of 2 columns
+  bool joinModifiers = false;      // a skin tone joins the cell before it, 2 columns after a base
+  bool vs16Widens = false;         // an emoji followed by U+FE0F takes 2 columns
+  int ambiguousWidth = 1;          // East Asian Ambiguous characters: 1 or 2
   int regionalIndicatorWidth = 2;  // a regional indicator not joined to a second: 1 or 2
 
   friend bool operator==(const WidthProfile&, const WidthProfile&) = default;
