@@ -94,8 +94,9 @@ class Console {
 std::unique_ptr<Console> makeStandardConsole();
 // A console over the program's descriptors or handles, which it does not close.
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output);
-// A console over the program's own read and write functions.
-std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write);
+// A console over the program's own read and write functions, and the
+// function that tells its width (which may be empty).
+std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns);
 
 }  // namespace tamro::detail
 
