@@ -59,7 +59,7 @@ template <typename... Args>
 tamro_editor* make(Args... args) noexcept {
   tamro_editor* made = nullptr;
   guarded([&]() -> int {
-    made = new tamro_editor(args...);
+    made = new tamro_editor(args...);  // NOLINT(bugprone-unhandled-exception-at-new): guarded catches it
     return TAMRO_OK;
   });
   return made;

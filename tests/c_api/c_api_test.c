@@ -2,11 +2,8 @@
  * (on Windows, through pipes) with history, a completer with user data and
  * a key bound to a C callback; the history file; errors as codes. The keys
  * are written before the editor reads them, as keys typed ahead are.
- * Prints what failed and exits 1, or exits 0. */
-#if !defined(_WIN32)
-#define _XOPEN_SOURCE 600
-#endif
-
+ * Prints what failed and exits 1, or exits 0. Built with _XOPEN_SOURCE=600
+ * on POSIX, for the pseudo-terminal calls. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

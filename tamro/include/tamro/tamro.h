@@ -29,6 +29,8 @@
 extern "C" {
 #endif
 
+/* NOLINTBEGIN(modernize-use-using): a C header has no using */
+
 /* ---- Results and errors ---- */
 
 enum {
@@ -209,6 +211,8 @@ TAMRO_API int tamro_get_view_width(const tamro_editor* editor);
 /* The columns of a prompt the program printed itself before the line. */
 TAMRO_API int tamro_set_prompt_width(tamro_editor* editor, int columns);
 TAMRO_API int tamro_get_prompt_width(const tamro_editor* editor);
+
+/* NOLINTEND(modernize-use-using) */
 
 #ifdef __cplusplus
 }
