@@ -113,6 +113,11 @@ LineResult endRead(EditorCore& e, Line& line) {
   e.console->endLine();
   LineResult r{line.end == LineEnd::Entered ? line.buffer.String() : std::string(), line.end};
   forget(e, line);
+  // A line read inside a key function ended on a row of its own: the line it
+  // was read from goes on under it, drawn again there.
+  Line* outer = e.current();
+  if (outer && outer->running && outer->thread == std::this_thread::get_id())
+    drawPromptAndLine(BufferAccess(outer->buffer));
   return r;
 }
 
