@@ -4,7 +4,6 @@
 // starts with text in it.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <thread>
 
@@ -18,23 +17,8 @@ const KeyPress CtrlO{0x0F, 'O'};
 const KeyPress CtrlR{0x12, 'R'};
 const KeyPress EscKey{0x1B, vk::Escape};
 
-// An editor over functions of its own: the bytes handed to it, and what it wrote.
-struct Scripted {
-  std::deque<std::string> input;  // one piece a read
-  bool ends = true;               // when none is left: input ends, or nothing comes
-  std::string output;
-  Editor editor{[this](std::span<char> into, std::chrono::milliseconds) -> std::ptrdiff_t {
-                  if (input.empty()) return ends ? -1 : 0;
-                  std::string piece = std::move(input.front());
-                  input.pop_front();
-                  std::copy(piece.begin(), piece.end(), into.begin());
-                  return static_cast<std::ptrdiff_t>(piece.size());
-                },
-                [this](std::string_view bytes) { output += bytes; }};
-};
-
 TEST(Editors, EachHasTablesHistoryAndSettingsOfItsOwn) {
-  Scripted a, b;
+  ScriptedEditor a, b;
   a.editor.GetKeyMap()[Ctrl('O')] = [](ReadLineBuffer& line) -> KeyFuncResult {
     line.InsertString(line.Cursor(), "[a]");
     line.Repaint(line.Cursor(), 0);
@@ -63,13 +47,13 @@ TEST(Editors, AFedReadDrawsAndEndsAsAWaitingOne) {
   const std::string keys =
       "hello\x1b[D\x1b[DXY\x7f\x01>\r"
       "next\r";
-  Scripted waiting;
+  ScriptedEditor waiting;
   waiting.input = {keys};
   LineResult first = waiting.editor.GetLine("$ ");
   LineResult second = waiting.editor.GetLine("$ ");
 
   for (std::size_t piece : {std::size_t{1}, std::size_t{3}, keys.size()}) {
-    Scripted fed;
+    ScriptedEditor fed;
     std::vector<LineResult> results;
     ASSERT_TRUE(fed.editor.StartLine("$ "));
     EXPECT_FALSE(fed.editor.StartLine("$ "));  // one line at a time
@@ -86,7 +70,7 @@ TEST(Editors, AFedReadDrawsAndEndsAsAWaitingOne) {
 }
 
 TEST(Editors, AFedLoneEscapeWaitsItsTimeAndKeysCanBeFedToo) {
-  Scripted fed;
+  ScriptedEditor fed;
   fed.ends = false;
   fed.editor.GetKeyMap()[0x1B] = KeyFuncHead;
   fed.editor.StartLine();
@@ -102,7 +86,7 @@ TEST(Editors, AFedLoneEscapeWaitsItsTimeAndKeysCanBeFedToo) {
 }
 
 TEST(Editors, StopEndsAFedLineAtOnce) {
-  Scripted fed;
+  ScriptedEditor fed;
   EXPECT_FALSE(fed.editor.Stop());  // no line being read
   fed.editor.StartLine("> ");
   fed.editor.Feed("abc");
