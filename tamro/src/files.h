@@ -1,6 +1,6 @@
 // The platform layer's file operations, for the history file. Paths are
-// UTF-8 on every platform. Implemented beside the console, in
-// console_posix.cpp and console_win32.cpp. Errors come back as values.
+// UTF-8 on every platform. Implemented in files_posix.cpp and
+// files_win32.cpp. Errors come back as values.
 #pragma once
 
 #include <string>

@@ -30,7 +30,8 @@
 //                        terminal_width_tables.h is generated (tools/), of
 //                        the CharRange in char_range.h
 //   console.h            the platform layer (Console); system_console.h declares
-//                        the process's own, console_posix.cpp or console_win32.cpp
+//                        the process's own, console_posix.cpp or console_win32.cpp;
+//                        files.h its file operations, files_posix.cpp or files_win32.cpp
 // Layering: the public headers are the bottom; internal headers include
 // only the public value headers (tamro/types.h, readline_buffer.h,
 // line_result.h), never one whose implementation includes them
