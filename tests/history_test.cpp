@@ -1,4 +1,4 @@
-// The history store (adding, capacity, browsing, reverse search), the history
+// The history store (adding, capacity, reverse search), browsing it, the history
 // file's format, and the platform's whole-file read and atomic replace.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "files.h"
 #include "history.h"
 #include "history_search.h"
+#include "support.h"
 #include "utf.h"
 
 namespace tamro::test {
@@ -26,7 +27,7 @@ std::string utf8(const Text& t) {
   return s;
 }
 
-std::string utf8(const Text* t) { return t ? utf8(*t) : "(none)"; }
+std::string utf8(const std::optional<Text>& t) { return t ? utf8(*t) : "(none)"; }
 
 std::vector<std::string> entries(const History& h) {
   std::vector<std::string> v;
@@ -78,42 +79,106 @@ TEST(History, CapacityDropsTheOldest) {
   EXPECT_EQ(h.size(), 0u);
 }
 
-TEST(History, BrowsingKeepsTheLineBeingTyped) {
+TEST(HistoryBrowser, BrowsingKeepsTheLineBeingTyped) {
   History h = with({"one", "two"});
+  detail::HistoryBrowser b(h);
   Text typed = detail::decodeUtf8("draft");
-  EXPECT_EQ(utf8(h.next()), "(none)");  // already at the line being typed
-  EXPECT_EQ(utf8(h.previous(typed)), "two");
+  EXPECT_EQ(utf8(b.next()), "(none)");  // already at the line being typed
+  EXPECT_EQ(utf8(b.previous(typed)), "two");
   // What is passed later is an edited entry, not the typed line: not kept.
-  EXPECT_EQ(utf8(h.previous(detail::decodeUtf8("two, edited"))), "one");
-  EXPECT_EQ(utf8(h.previous(typed)), "(none)");  // the oldest stays
-  EXPECT_EQ(h.position(), 0u);
-  EXPECT_EQ(utf8(h.next()), "two");
-  EXPECT_EQ(utf8(h.next()), "draft");  // after the newest comes the typed line
-  EXPECT_EQ(utf8(h.next()), "(none)");
-  EXPECT_EQ(h.position(), 2u);
+  EXPECT_EQ(utf8(b.previous(detail::decodeUtf8("two, edited"))), "one");
+  EXPECT_EQ(utf8(b.previous(typed)), "(none)");  // the oldest stays
+  EXPECT_EQ(b.entry(), h.id(0));
+  EXPECT_EQ(utf8(b.next()), "two");
+  EXPECT_EQ(utf8(b.next()), "draft");  // after the newest comes the typed line
+  EXPECT_EQ(utf8(b.next()), "(none)");
+  EXPECT_EQ(b.entry(), std::nullopt);
 
-  // Adding ends browsing: the next previous starts from the newest again.
-  h.previous(typed);
-  h.previous(typed);
-  h.add("three");
-  EXPECT_EQ(h.position(), 3u);
-  EXPECT_EQ(utf8(h.previous(Text{})), "three");
-  EXPECT_EQ(utf8(h.next()), "");
+  // Reset goes back to the typed line and forgets it.
+  b.previous(typed);
+  b.reset();
+  EXPECT_EQ(b.entry(), std::nullopt);
+  EXPECT_EQ(utf8(b.previous(Text{})), "two");
+  EXPECT_EQ(utf8(b.next()), "");
 
   History empty;
-  EXPECT_EQ(empty.previous(typed), nullptr);
-  EXPECT_EQ(empty.next(), nullptr);
+  detail::HistoryBrowser none(empty);
+  EXPECT_EQ(none.previous(typed), std::nullopt);
+  EXPECT_EQ(none.next(), std::nullopt);
 }
 
-TEST(History, MoveToKeepsTheTypedLineOnce) {
+TEST(HistoryBrowser, MoveToKeepsTheTypedLineOnce) {
   History h = with({"a", "b", "c"});
-  h.moveTo(1, detail::decodeUtf8("typed"));
-  h.moveTo(0, detail::decodeUtf8("not kept"));
-  EXPECT_EQ(utf8(h.next()), "b");
-  EXPECT_EQ(utf8(h.next()), "c");
-  EXPECT_EQ(utf8(h.next()), "typed");
-  h.moveTo(7, Text{});  // out of range: nothing happens
-  EXPECT_EQ(h.position(), 3u);
+  detail::HistoryBrowser b(h);
+  b.moveTo(1, detail::decodeUtf8("typed"));
+  b.moveTo(0, detail::decodeUtf8("not kept"));
+  EXPECT_EQ(utf8(b.next()), "b");
+  EXPECT_EQ(utf8(b.next()), "c");
+  EXPECT_EQ(utf8(b.next()), "typed");
+  b.moveTo(7, Text{});  // out of range: nothing happens
+  EXPECT_EQ(b.entry(), std::nullopt);
+}
+
+// Entries added or dropped while an entry is shown: the browser stays on
+// it, or from a dropped one goes on to what is left.
+TEST(HistoryBrowser, StaysOnItsEntryWhileTheHistoryChanges) {
+  struct {
+    const char* name;
+    int ups;                                   // Up presses before the change
+    void (*change)(History&);                  // what happens between the keys
+    std::vector<std::string> downs, upsAfter;  // Down presses from there, then Up presses from the start
+  } cases[] = {
+      // What was added after the typed line was left comes after it.
+      {"an entry added", 1, [](History& h) { h.add("x"); }, {"typed"}, {"two", "one"}},
+      {"an entry added while on the oldest", 3, [](History& h) { h.add("x"); }, {"two", "three", "typed"}, {"(none)"}},
+      {"the oldest dropped by the capacity, not the one shown",
+       2,
+       [](History& h) { h.setCapacity(2); },
+       {"three", "typed"},
+       {"(none)"}},
+      {"the one shown dropped: down reaches the oldest left",
+       3,
+       [](History& h) {
+         h.setCapacity(2);
+         h.add("x");
+       },
+       {"three", "typed"},
+       {"(none)"}},
+      {"the history cleared: down reaches the typed line", 2, [](History& h) { h.clear(); }, {"typed"}, {"(none)"}},
+  };
+  for (const auto& c : cases) {
+    for (bool down : {true, false}) {
+      History h = with({"one", "two", "three"});
+      detail::HistoryBrowser b(h);
+      for (int i = 0; i < c.ups; ++i) b.previous(detail::decodeUtf8("typed"));
+      c.change(h);
+      std::vector<std::string> got;
+      for (std::size_t i = 0; i < (down ? c.downs : c.upsAfter).size(); ++i)
+        got.push_back(utf8(down ? b.next() : b.previous(Text{})));
+      EXPECT_EQ(got, down ? c.downs : c.upsAfter) << c.name << (down ? ", then Down" : ", then Up");
+    }
+  }
+}
+
+// Up, then an entry added from another thread, then Down: the line typed
+// comes back, and the next Up starts from the newest entry.
+TEST(HistoryBrowser, UpAndDownAroundAnEntryAddedMeanwhile) {
+  ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryPrev};
+  ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryNext};
+  const KeyPress UpKey{0, vk::Up};
+  const KeyPress DownKey{0, vk::Down};
+  Line line;
+  line.session.history.add("first");
+  line.session.history.add("second");
+  line.press(text("typed line") + UpKey + UpKey);
+  EXPECT_EQ(line.b.String(), "first");
+  line.session.history.add("x");
+  line.press(DownKey);
+  EXPECT_EQ(line.b.String(), "second");
+  line.press(DownKey);
+  EXPECT_EQ(line.b.String(), "typed line");
+  line.press(UpKey);
+  EXPECT_EQ(line.b.String(), "x");
 }
 
 TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {

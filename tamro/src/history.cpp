@@ -1,6 +1,7 @@
 #include "history.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "utf.h"
 
@@ -8,13 +9,11 @@ namespace tamro::detail {
 
 bool History::add(std::span<const Char> line) {
   line = line.first(std::min(line.size(), MaxEntry));
-  endBrowsing();
   if (line.empty() || capacity_ == 0) return false;
   if (!entries_.empty() && std::equal(entries_.back().begin(), entries_.back().end(), line.begin(), line.end()))
     return false;
   entries_.emplace_back(line.begin(), line.end());
   dropOldest();
-  position_ = entries_.size();
   return true;
 }
 
@@ -23,43 +22,60 @@ bool History::add(std::string_view utf8) { return add(decodeUtf8(utf8)); }
 void History::setCapacity(std::size_t n) {
   capacity_ = n;
   dropOldest();
-  endBrowsing();
 }
 
 void History::clear() {
+  firstId_ = nextId();
   entries_.clear();
-  endBrowsing();
 }
 
 void History::dropOldest() {
-  while (entries_.size() > capacity_) entries_.pop_front();
+  for (; entries_.size() > capacity_; ++firstId_) entries_.pop_front();
 }
 
-void History::endBrowsing() {
-  position_ = entries_.size();
+// ---- Browsing ----
+
+namespace {
+// How many of the entries are older than the one with id `at`, dropped or not.
+std::size_t olderThan(const History& h, EntryId at) { return at <= h.id(0) ? 0 : std::min(at - h.id(0), h.size()); }
+}  // namespace
+
+void HistoryBrowser::leaveTyped(std::span<const Char> current) {
+  if (at_) return;
+  typed_.assign(current.begin(), current.end());
+  end_ = history_.nextId();
+}
+
+std::optional<Text> HistoryBrowser::show(std::size_t i) {
+  at_ = history_.id(i);
+  return history_.entry(i);
+}
+
+std::optional<Text> HistoryBrowser::previous(std::span<const Char> current) {
+  std::size_t older = at_ ? olderThan(history_, *at_) : history_.size();
+  if (older == 0) return std::nullopt;
+  leaveTyped(current);
+  return show(older - 1);
+}
+
+std::optional<Text> HistoryBrowser::next() {
+  if (!at_) return std::nullopt;
+  // The first entry newer than the one shown, which may have been dropped.
+  std::size_t newer = olderThan(history_, *at_ + 1);
+  if (newer < history_.size() && history_.id(newer) < end_) return show(newer);
+  at_.reset();
+  return std::exchange(typed_, {});
+}
+
+void HistoryBrowser::moveTo(std::size_t i, std::span<const Char> current) {
+  if (i >= history_.size()) return;
+  leaveTyped(current);
+  at_ = history_.id(i);
+}
+
+void HistoryBrowser::reset() {
+  at_.reset();
   typed_.clear();
-}
-
-void History::leaveTyped(std::span<const Char> current) {
-  if (position_ == entries_.size()) typed_.assign(current.begin(), current.end());
-}
-
-const Text* History::previous(std::span<const Char> current) {
-  if (position_ == 0) return nullptr;
-  leaveTyped(current);
-  return &entries_[--position_];
-}
-
-const Text* History::next() {
-  if (position_ >= entries_.size()) return nullptr;
-  ++position_;
-  return position_ == entries_.size() ? &typed_ : &entries_[position_];
-}
-
-void History::moveTo(std::size_t i, std::span<const Char> current) {
-  if (i >= entries_.size()) return;
-  leaveTyped(current);
-  position_ = i;
 }
 
 std::optional<History::Match> History::findBefore(std::span<const Char> needle, std::size_t end) const {

@@ -1,9 +1,11 @@
-// History: the lines a session has accepted, newest last, with the state of
-// browsing through them and a reverse substring search. Holds characters as
-// the edit buffer does; knows nothing of drawing or keys.
+// History: the lines a session has accepted, newest last, and a reverse
+// substring search through them; HistoryBrowser: where one line being read
+// stands in a History as Up and Down move it. Knows nothing of drawing or
+// keys.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -18,6 +20,10 @@ namespace tamro::detail {
 // One line of text as the edit buffer holds it: code points.
 using Text = std::vector<Char>;
 
+// An entry's serial number: each entry added gets the next one, so an id
+// names the same entry however many are added or dropped around it.
+using EntryId = std::uint64_t;
+
 class History {
  public:
   static constexpr std::size_t DefaultCapacity = 1000;
@@ -26,38 +32,25 @@ class History {
 
   // Adds `line` as the newest entry, cut at MaxEntry characters. An empty
   // line and a repeat of the newest entry are not added (false). The
-  // oldest entry goes when the history is full. Ends browsing.
+  // oldest entry goes when the history is full.
   bool add(std::span<const Char> line);
   bool add(std::string_view utf8);
 
   // At most `n` entries are kept; the oldest beyond that are dropped at
-  // once. 0 keeps none. Ends browsing.
+  // once. 0 keeps none.
   void setCapacity(std::size_t n);
   std::size_t capacity() const { return capacity_; }
 
   std::size_t size() const { return entries_.size(); }
   // Entry `i`, 0 being the oldest.
   const Text& at(std::size_t i) const { return entries_[i]; }
+  Text entry(std::size_t i) const { return entries_[i]; }
   void clear();
 
-  // ---- Browsing ----
-  // The position is an entry's index, or size() for the line being typed.
-  std::size_t position() const { return position_; }
-
-  // Back to the line being typed, forgetting the copy kept of it.
-  void endBrowsing();
-
-  // The entry before the current position, or nullptr at the oldest. When
-  // it leaves the line being typed, `current` is kept as that line.
-  const Text* previous(std::span<const Char> current);
-
-  // The entry after the current position, or the kept line being typed
-  // after the newest; nullptr when already at the line being typed.
-  const Text* next();
-
-  // Goes to entry `i` (as accepting a search match does), keeping `current`
-  // as the line being typed when it leaves that line.
-  void moveTo(std::size_t i, std::span<const Char> current);
+  // The id of entry `i`, and of the entry the next add makes. The ids of
+  // the entries held run from id(0) to nextId() - 1.
+  EntryId id(std::size_t i) const { return firstId_ + i; }
+  EntryId nextId() const { return firstId_ + size(); }
 
   // ---- Search ----
   struct Match {
@@ -74,11 +67,49 @@ class History {
  private:
   std::deque<Text> entries_;
   std::size_t capacity_ = DefaultCapacity;
-  std::size_t position_ = 0;  // == entries_.size() while not browsing
-  Text typed_;                // the line being typed, kept while browsing
+  EntryId firstId_ = 0;  // the oldest entry's id
 
   void dropOldest();
+};
+
+// The place of the line being read in a History as the history keys move
+// it: an entry, named by its id, or the line being typed, of which it keeps
+// a copy while an entry is shown. The typed line comes after the entries
+// there were when it was left; those added since come after it, so Down
+// from the newest of them brings the typed line back. Entries added or
+// dropped meanwhile never move it: it stays on its entry, and from a
+// dropped one the next older entry is none and the next newer one the
+// oldest left (or the typed line).
+class HistoryBrowser {
+ public:
+  explicit HistoryBrowser(const History& history) : history_(history) {}
+
+  // The entry before the current place, or nothing at the oldest. When it
+  // leaves the line being typed, `current` is kept as that line.
+  std::optional<Text> previous(std::span<const Char> current);
+
+  // The entry after the current place, or the kept line being typed after
+  // the newest; nothing when already at the line being typed.
+  std::optional<Text> next();
+
+  // Goes to entry `i` (as accepting a search match does), keeping `current`
+  // as the line being typed when it leaves that line.
+  void moveTo(std::size_t i, std::span<const Char> current);
+
+  // Back to the line being typed, forgetting the copy kept of it.
+  void reset();
+
+  // The id of the entry shown, or nothing at the line being typed.
+  std::optional<EntryId> entry() const { return at_; }
+
+ private:
+  const History& history_;
+  std::optional<EntryId> at_;
+  EntryId end_ = 0;  // the first id after the typed line
+  Text typed_;
+
   void leaveTyped(std::span<const Char> current);
+  std::optional<Text> show(std::size_t i);
 };
 
 // The history file: UTF-8 text, one entry a line.

@@ -15,7 +15,7 @@ using detail::BufferAccess;
 using detail::Text;
 
 // Shows `entry` as the line with the cursor at its end, the view scrolled as End does.
-KeyFuncResult show(const BufferAccess& b, const Text* entry) {
+KeyFuncResult show(const BufferAccess& b, const std::optional<Text>& entry) {
   if (entry) detail::replaceLine(b, *entry, static_cast<std::ptrdiff_t>(entry->size()));
   return Continue;
 }
@@ -39,12 +39,12 @@ constexpr bool Changing = true;
 
 KeyFuncResult KeyFuncHistoryPrev(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.session->history.previous(std::span<const Char>(b.cells, b.length)));
+  return show(b, b.session->browsing.previous(std::span<const Char>(b.cells, b.length)));
 }
 
 KeyFuncResult KeyFuncHistoryNext(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.session->history.next());
+  return show(b, b.session->browsing.next());
 }
 
 bool AddHistory(std::string_view line) { return LockedHistory(Changing)->add(line); }

@@ -131,7 +131,7 @@ LineResult readLine(Session& session, std::string_view prompt) {
   std::unique_lock hold(session.lock);
   session.lineEnd = LineEnd::Entered;
   session.search.reset();
-  session.history.endBrowsing();
+  session.browsing.reset();
   PromptWidthScope promptWidth(session);
   session.lineRule = session.widthRule;  // the prompt is measured by it too
   startPrompt(session, prompt);

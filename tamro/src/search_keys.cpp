@@ -85,7 +85,7 @@ void cancelSearch(ReadLineBuffer& line) { restore(BufferAccess(line)); }
 void acceptSearch(ReadLineBuffer& line) {
   BufferAccess b(line);
   SearchMode& m = *b.session->search;
-  if (const auto& found = m.search.match()) b.session->history.moveTo(found->entry, m.original);
+  if (const auto& found = m.search.match()) b.session->browsing.moveTo(found->entry, m.original);
   endSearch(b, [] {});
 }
 

@@ -100,8 +100,10 @@ struct Session {
   // The line being read, while a read is on: what PrintAbove draws again.
   ReadLineBuffer* line = nullptr;
 
-  // The lines accepted on this console, for the history keys.
+  // The lines accepted on this console, for the history keys, and where
+  // the line being read stands in them.
   History history;
+  HistoryBrowser browsing{history};
   // The reverse search, while one is on.
   std::optional<SearchMode> search;
 
