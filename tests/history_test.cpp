@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -14,6 +16,10 @@
 #include "history_search.h"
 #include "support.h"
 #include "utf.h"
+
+namespace tamro::detail {
+void PrintTo(const History::Match& m, std::ostream* os) { *os << "{entry " << m.entry << ", pos " << m.pos << "}"; }
+}  // namespace tamro::detail
 
 namespace tamro::test {
 namespace {
@@ -31,7 +37,7 @@ std::string utf8(const std::optional<Text>& t) { return t ? utf8(*t) : "(none)";
 
 std::vector<std::string> entries(const History& h) {
   std::vector<std::string> v;
-  for (std::size_t i = 0; i < h.size(); ++i) v.push_back(utf8(h.at(i)));
+  for (std::size_t i = 0; i < h.size(); ++i) v.emplace_back(h.utf8(i));
   return v;
 }
 
@@ -55,10 +61,38 @@ TEST(History, AddSkipsEmptyLinesAndARepeatOfTheNewest) {
 TEST(History, AddCutsALineAt255Characters) {
   History h;
   h.add(std::string(300, 'a'));
-  EXPECT_EQ(h.at(0).size(), 255u);
+  EXPECT_EQ(h.entry(0).size(), 255u);
   // A 300-character line and its first 255 characters count as a repeat.
   EXPECT_FALSE(h.add(std::string(255, 'a')));
   EXPECT_EQ(h.size(), 1u);
+}
+
+// An entry is kept as well-formed UTF-8 that reads back as decodeUtf8 reads
+// the line added, cut at 255 characters however many bytes they take.
+TEST(History, KeepsWellFormedUtf8) {
+  const std::string lines[] = {
+      "a\xFF\xC0\xAF"
+      "b",
+      "\xE4\xB8",                       // a sequence cut short
+      "\xED\xA0\x80 \xF4\x90\x80\x80",  // a surrogate, a value past U+10FFFF
+      "ok \xF0\x9F\x98\x80",
+      rep("\xE4\xB8\x80", 300),
+      rep("\xFF", 300),
+      std::string(254, 'a') + "\xE4\xB8\x80z",
+      std::string(254, 'a') + "\xE4\xB8",
+  };
+  for (const std::string& line : lines) {
+    History h;
+    ASSERT_TRUE(h.add(line));
+    Text want = detail::decodeUtf8(line);
+    want.resize(std::min(want.size(), History::MaxEntry));
+    EXPECT_EQ(h.entry(0), want) << line;
+    EXPECT_EQ(h.utf8(0), utf8(want)) << line;
+  }
+  // From the edit buffer, a value that is no Unicode scalar value.
+  History h;
+  h.add(Text{'a', 0xD800, 0x110000, -1, 0x10FFFF});
+  EXPECT_EQ(h.entry(0), (Text{'a', 0xFFFD, 0xFFFD, 0xFFFD, 0x10FFFF}));
 }
 
 TEST(History, CapacityDropsTheOldest) {
@@ -66,8 +100,8 @@ TEST(History, CapacityDropsTheOldest) {
   EXPECT_EQ(h.capacity(), 1000u);
   for (int i = 0; i < 1005; ++i) h.add(std::to_string(i));
   EXPECT_EQ(h.size(), 1000u);
-  EXPECT_EQ(utf8(h.at(0)), "5");
-  EXPECT_EQ(utf8(h.at(999)), "1004");
+  EXPECT_EQ(h.utf8(0), "5");
+  EXPECT_EQ(h.utf8(999), "1004");
 
   h.setCapacity(2);  // shrinking drops at once, oldest first
   EXPECT_EQ(entries(h), (std::vector<std::string>{"1003", "1004"}));
@@ -194,7 +228,7 @@ TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
       {"wor", 99, M{2, 5}},                                  // an end past the newest is the newest
       {"word w", 4, M{2, 0}},   {"hello", 0, std::nullopt},  // nothing before the oldest
       {"zzz", 4, std::nullopt}, {"", 3, M{2, 0}},            // the empty needle matches any entry
-      {"o w", 1, M{0, 4}},
+      {"o w", 1, M{0, 4}},      {"dx", 4, std::nullopt},     // no match runs from one entry into the next
   };
   for (const auto& c : cases) {
     EXPECT_EQ(h.findBefore(detail::decodeUtf8(c.needle), c.end), c.found) << c.needle << " before " << c.end;
@@ -202,6 +236,72 @@ TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
   // Characters, not bytes: the position counts code points.
   History wide = with({"\u4E00\u4E8Cab\u4E8C"});
   EXPECT_EQ(wide.findBefore(detail::decodeUtf8("\u4E8C"), 1), (M{0, 4}));
+}
+
+// Adds (long lines, repeats, controls, wide and malformed characters),
+// capacity changes and clears in a long pseudo-random run, against a plain
+// list of decoded entries: the same entries, ids and search results, the
+// searches running over many of the store's blocks.
+TEST(History, KeepsWhatAPlainListWould) {
+  History h;
+  std::size_t capacity = 300;
+  h.setCapacity(capacity);
+  std::deque<Text> list;
+  detail::EntryId firstId = 0;
+  std::uint32_t seed = 1;
+  auto random = [&](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>(seed >> 8) % n;
+  };
+  const Char letters[] = {'a', 'b', 'c', ' ', '\n', 0, 0x4E00, 0xE9, 0x1F600, 0xD800};
+  auto line = [&](std::size_t length) {
+    Text t(length);
+    for (Char& c : t) c = letters[random(std::size(letters))];
+    return t;
+  };
+  auto clean = [](Text t) {
+    t.resize(std::min(t.size(), History::MaxEntry));
+    for (Char& c : t) c = detail::isScalarValue(c) ? c : 0xFFFD;
+    return t;
+  };
+  auto drop = [&] {
+    for (; list.size() > capacity; ++firstId) list.pop_front();
+  };
+  for (int step = 0; step < 6000; ++step) {
+    std::size_t r = random(200);
+    if (r == 0) {
+      h.clear();
+      firstId += list.size();
+      list.clear();
+    } else if (r == 1) {
+      capacity = random(400);
+      h.setCapacity(capacity);
+      drop();
+    } else {
+      Text t = r < 10 ? line(random(300)) : r < 60 && !list.empty() ? list.back() : line(random(12));
+      Text kept = clean(t);
+      bool added = capacity > 0 && !kept.empty() && (list.empty() || list.back() != kept);
+      ASSERT_EQ(h.add(t), added) << "step " << step;
+      if (added) list.push_back(kept);
+      drop();
+    }
+    ASSERT_EQ(h.size(), list.size()) << "step " << step;
+    if (list.empty()) continue;
+    ASSERT_EQ(h.id(0), firstId) << "step " << step;
+    ASSERT_EQ(h.entry(list.size() - 1), list.back()) << "step " << step;
+    if (step % 100 != 0) continue;
+    for (std::size_t i = 0; i < list.size(); ++i) ASSERT_EQ(h.entry(i), list[i]) << "step " << step;
+    for (int k = 0; k < 20; ++k) {
+      Text needle = clean(line(1 + random(3)));
+      std::size_t end = random(list.size() + 2);
+      std::optional<History::Match> want;
+      for (std::size_t i = std::min(end, list.size()); i-- > 0 && !want;) {
+        auto at = std::find_end(list[i].begin(), list[i].end(), needle.begin(), needle.end());
+        if (at != list[i].end()) want = History::Match{i, static_cast<std::size_t>(at - list[i].begin())};
+      }
+      ASSERT_EQ(h.findBefore(needle, end), want) << "step " << step << ", needle " << utf8(needle);
+    }
+  }
 }
 
 // One step of a search and what it must leave: the text, the match (entry

@@ -1,12 +1,12 @@
 // History: the lines a session has accepted, newest last, and a reverse
 // substring search through them; HistoryBrowser: where one line being read
-// stands in a History as Up and Down move it. Knows nothing of drawing or
-// keys.
+// stands in a History as Up and Down move it. The entries are kept as UTF-8,
+// end to end in one string; callers that edit one get a decoded copy. Knows
+// nothing of drawing or keys.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,19 +32,27 @@ class History {
 
   // Adds `line` as the newest entry, cut at MaxEntry characters. An empty
   // line and a repeat of the newest entry are not added (false). The
-  // oldest entry goes when the history is full.
+  // oldest entry goes when the history is full. A value that is no
+  // Unicode scalar value is kept as U+FFFD, and so is malformed UTF-8: one
+  // U+FFFD for each byte at which no well-formed sequence begins.
   bool add(std::span<const Char> line);
   bool add(std::string_view utf8);
+  // Adds the entries of `other`, oldest first, as add does; the number added.
+  std::size_t add(const History& other);
 
   // At most `n` entries are kept; the oldest beyond that are dropped at
   // once. 0 keeps none.
   void setCapacity(std::size_t n);
   std::size_t capacity() const { return capacity_; }
 
-  std::size_t size() const { return entries_.size(); }
-  // Entry `i`, 0 being the oldest.
-  const Text& at(std::size_t i) const { return entries_[i]; }
-  Text entry(std::size_t i) const { return entries_[i]; }
+  std::size_t size() const { return starts_.size() - first_; }
+  // Entry `i`, 0 being the oldest: its UTF-8 (valid until the history
+  // changes), and a decoded copy.
+  std::string_view utf8(std::size_t i) const {
+    std::size_t from = starts_[first_ + i];
+    return std::string_view(text_).substr(from, endOf(i) - from - 1);
+  }
+  Text entry(std::size_t i) const;
   void clear();
 
   // The id of entry `i`, and of the entry the next add makes. The ids of
@@ -65,11 +73,27 @@ class History {
   std::optional<Match> findBefore(std::span<const Char> needle, std::size_t end) const;
 
  private:
-  std::deque<Text> entries_;
+  // The entries from the oldest, each one's UTF-8 followed by a 0xFF byte,
+  // which UTF-8 never holds, so no match of a needle runs from one entry
+  // into the next. Entry i begins at starts_[first_ + i]; what lies before
+  // starts_[first_] is left of dropped entries, and goes once it is as
+  // much as the entries held.
+  std::string text_;
+  std::vector<std::size_t> starts_;
+  std::size_t first_ = 0;
   std::size_t capacity_ = DefaultCapacity;
   EntryId firstId_ = 0;  // the oldest entry's id
 
+  // Where entry `i` ends, its 0xFF included.
+  std::size_t endOf(std::size_t i) const {
+    return first_ + i + 1 < starts_.size() ? starts_[first_ + i + 1] : text_.size();
+  }
+  // Makes the UTF-8 written to text_ from `start` on the newest entry,
+  // unless it is empty or repeats the newest: then it is taken back.
+  bool finishEntry(std::size_t start);
   void dropOldest();
+  // The index of the entry that holds byte `offset` of text_.
+  std::size_t entryAt(std::size_t offset) const;
 };
 
 // The place of the line being read in a History as the history keys move

@@ -57,10 +57,7 @@ std::size_t HistorySize() { return LockedHistory()->size(); }
 
 std::string HistoryEntry(std::size_t i) {
   LockedHistory h;
-  std::string s;
-  if (i < h->size())
-    for (Char c : h->at(i)) detail::appendUtf8(s, c);
-  return s;
+  return i < h->size() ? std::string(h->utf8(i)) : std::string();
 }
 
 void ClearHistory() { LockedHistory(Changing)->clear(); }

@@ -37,7 +37,7 @@ void show(const BufferAccess& b) {
   wipePromptAndLine(b);
   b.session->shownPrompt = searchPrompt(m.search);
   if (const auto& found = m.search.match()) {
-    placeLine(b, b.session->history.at(found->entry), static_cast<std::ptrdiff_t>(found->pos));
+    placeLine(b, b.session->history.entry(found->entry), static_cast<std::ptrdiff_t>(found->pos));
   } else {
     placeLine(b, m.original, m.cursor);
     b.viewstart = m.viewstart;
