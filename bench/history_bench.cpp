@@ -13,6 +13,7 @@
 
 #include "files.h"
 #include "history.h"
+#include "tamro/interactive.h"
 #include "utf.h"
 
 namespace tamro::bench {
@@ -88,9 +89,7 @@ void BM_HistoryLoad(benchmark::State& state) {
   std::string path = historyFile(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     History h;
-    detail::FileRead r = detail::readWholeFile(path);
-    for (const detail::Text& e : detail::parseHistoryFile(r.bytes)) h.add(e);
-    benchmark::DoNotOptimize(h.size());
+    benchmark::DoNotOptimize(detail::loadHistoryFile(h, path));
   }
   state.counters["per_line"] = benchmark::Counter(
       static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -357,6 +357,27 @@ TEST(HistorySearch, NarrowAgainAndWiden) {
 
 // ---- The file format ----
 
+// The entries a history file gives, its bytes handed to the parser in
+// pieces of `piece` bytes (0: all at once).
+std::vector<std::string> parsed(std::string_view file, std::size_t piece = 0) {
+  History h;
+  h.setCapacity(1000000);
+  detail::HistoryFileParser parser(h);
+  for (std::size_t at = 0; at < file.size(); at += piece ? piece : file.size())
+    parser.take(file.substr(at, piece ? piece : file.size()));
+  parser.finish();
+  EXPECT_EQ(parser.added(), h.size());
+  return entries(h);
+}
+
+// However the file comes in pieces, the same entries.
+std::vector<std::string> parsedInPieces(std::string_view file) {
+  std::vector<std::string> whole = parsed(file);
+  for (std::size_t piece : {1, 2, 3, 7, 1020, 1021, 1022})
+    EXPECT_EQ(parsed(file, piece), whole) << "in pieces of " << piece;
+  return whole;
+}
+
 TEST(HistoryFile, ParseDecodesCutsAndKeepsControls) {
   struct {
     const char* name;
@@ -377,31 +398,34 @@ TEST(HistoryFile, ParseDecodesCutsAndKeepsControls) {
       {"escape sequences", "\x1B[31mred\x1B[0m\n\x1B]0;title\x07\n", {"\x1B[31mred\x1B[0m", "\x1B]0;title\x07"}},
       {"NUL and C1", std::string("a\0b\xC2\x9B\n", 6), {std::string("a\0b\xC2\x9B", 5)}},
       {"empty file", "", {}},
+      {"CR at the end of the file kept", "a\r\nb\r", {"a", "b\r"}},
+      {"a repeat of the line before", "a\na\nb\na\n", {"a", "b", "a"}},
   };
-  for (const auto& c : cases) {
-    std::vector<std::string> got;
-    for (const Text& t : detail::parseHistoryFile(c.file)) got.push_back(utf8(t));
-    EXPECT_EQ(got, c.entries) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(parsedInPieces(c.file), c.entries) << c.name;
 }
 
 TEST(HistoryFile, ParseCutsLongLinesAt255Characters) {
-  std::string wide;
-  for (int i = 0; i < 300; ++i) wide += "\u4E00";
-  auto got = detail::parseHistoryFile(std::string(1000, 'a') + "\n" + wide + "\nnext");
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].size(), 255u);
-  EXPECT_EQ(got[1], Text(255, 0x4E00));  // cut at characters, never inside one
-  EXPECT_EQ(utf8(got[2]), "next");
+  std::string wide = rep("\u4E00", 300);
+  std::string emoji = rep("\U0001F600", 300);
+  auto got = parsedInPieces(std::string(1000, 'a') + "\n" + wide + "\n" + emoji + "\r\nnext\n" +
+                            std::string(100000, 'b') + "\r\n" + rep("\xFF", 1021) + "\nlast");
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[0], std::string(255, 'a'));
+  EXPECT_EQ(got[1], rep("\u4E00", 255));  // cut at characters, never inside one
+  EXPECT_EQ(got[2], rep("\U0001F600", 255));
+  EXPECT_EQ(got[3], "next");
+  EXPECT_EQ(got[4], std::string(255, 'b'));  // the rest of a long line is skipped
+  EXPECT_EQ(got[5], rep("\uFFFD", 255));
+  EXPECT_EQ(got[6], "last");
+  // A line of exactly 255 characters of four bytes, then CR LF: the CR is dropped.
+  EXPECT_EQ(parsedInPieces(rep("\U0001F600", 255) + "\r\nx"), (std::vector<std::string>{rep("\U0001F600", 255), "x"}));
 }
 
 TEST(HistoryFile, FormatRoundTrips) {
   History h = with({"one", "\u4E00 wide", "\x1B[1mbold", "two\nlines"});
   std::string file = detail::formatHistoryFile(h);
   EXPECT_EQ(file, "one\n\u4E00 wide\n\x1B[1mbold\ntwo lines\n");
-  std::vector<std::string> back;
-  for (const Text& t : detail::parseHistoryFile(file)) back.push_back(utf8(t));
-  EXPECT_EQ(back, (std::vector<std::string>{"one", "\u4E00 wide", "\x1B[1mbold", "two lines"}));
+  EXPECT_EQ(parsed(file), (std::vector<std::string>{"one", "\u4E00 wide", "\x1B[1mbold", "two lines"}));
   EXPECT_EQ(detail::formatHistoryFile(History{}), "");
 }
 
@@ -438,6 +462,18 @@ class HistoryDisk : public ::testing::Test {
     std::ifstream in(fromUtf8(p), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // readFile, the bytes and the number of pieces kept.
+  std::string readBytes;
+  std::size_t pieces = 0;
+  detail::FileRead read(const std::string& p) {
+    readBytes.clear();
+    pieces = 0;
+    return detail::readFile(p, [&](std::string_view piece) {
+      EXPECT_LE(piece.size(), detail::ReadPiece);
+      readBytes += piece;
+      ++pieces;
+    });
+  }
 };
 
 TEST_F(HistoryDisk, ReplaceWritesOrReplacesAndLeavesNoTemporaryFile) {
@@ -456,19 +492,70 @@ TEST_F(HistoryDisk, ReadGivesTheBytesOrSaysMissing) {
   std::string file = path("history");
   std::string bytes("a\0\xFF\r\n", 5);
   ASSERT_EQ(detail::replaceFileAtomically(file, bytes), "");
-  detail::FileRead r = detail::readWholeFile(file);
-  EXPECT_EQ(r.status, detail::FileRead::Status::Read);
-  EXPECT_EQ(r.bytes, bytes);
+  EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
+  EXPECT_EQ(readBytes, bytes);
+  std::string big = rep("0123456789", 20000);  // several pieces
+  ASSERT_EQ(detail::replaceFileAtomically(file, big), "");
+  EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
+  EXPECT_EQ(readBytes, big);
+  EXPECT_EQ(pieces, (big.size() + detail::ReadPiece - 1) / detail::ReadPiece);
 
-  r = detail::readWholeFile(path("absent"));
-  EXPECT_EQ(r.status, detail::FileRead::Status::Missing);
-  r = detail::readWholeFile(path("no-such-dir/history"));
-  EXPECT_EQ(r.status, detail::FileRead::Status::Missing);
+  EXPECT_EQ(read(path("absent")).status, detail::FileRead::Status::Missing);
+  EXPECT_EQ(read(path("no-such-dir/history")).status, detail::FileRead::Status::Missing);
+
+  // A directory is no regular file, and so an error, which names it.
+  fs::create_directory(dir / "a-directory");
+  detail::FileRead r = read(path("a-directory"));
+  EXPECT_EQ(r.status, detail::FileRead::Status::Failed);
+  EXPECT_NE(r.error.find(path("a-directory")), std::string::npos) << r.error;
+  EXPECT_EQ(readBytes, "");
+}
+
+// A history file that is the null device (or a link to it) is switched off:
+// loading it adds nothing, and that is no error.
+TEST_F(HistoryDisk, TheNullDeviceLoadsAsNoEntries) {
+#ifdef _WIN32
+  const std::string null = "NUL";
+#else
+  const std::string null = "/dev/null";
+#endif
+  History h = with({"kept"});
+  HistoryFileResult r = detail::loadHistoryFile(h, null);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.entries, 0u);
+  EXPECT_EQ(entries(h), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(read(null).status, detail::FileRead::Status::Read);
+}
+
+TEST_F(HistoryDisk, LoadKeepsTheNewestEntriesOrNoneOnAnError) {
+  std::string file = path("history");
+  std::string lines;
+  for (int i = 0; i < 2500; ++i) lines += "line " + std::to_string(i) + "\n";
+  ASSERT_EQ(detail::replaceFileAtomically(file, lines + "last"), "");
+  History h = with({"before"});
+  h.setCapacity(1000);
+  HistoryFileResult r = detail::loadHistoryFile(h, file);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.entries, 1000u);
+  ASSERT_EQ(h.size(), 1000u);
+  EXPECT_EQ(h.utf8(0), "line 1501");
+  EXPECT_EQ(h.utf8(999), "last");
+
+  // Loading adds as add does: the file's first line repeats the newest entry.
+  History small = with({"last but one", "line 0"});
+  ASSERT_EQ(detail::replaceFileAtomically(file, "line 0\nx\n"), "");
+  EXPECT_EQ(detail::loadHistoryFile(small, file).entries, 1u);
+  EXPECT_EQ(entries(small), (std::vector<std::string>{"last but one", "line 0", "x"}));
 
   fs::create_directory(dir / "a-directory");
-  r = detail::readWholeFile(path("a-directory"));
-  EXPECT_EQ(r.status, detail::FileRead::Status::Failed);
-  EXPECT_NE(r.error, "");
+  r = detail::loadHistoryFile(h, path("a-directory"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.entries, 0u);
+  EXPECT_EQ(h.size(), 1000u);
+  EXPECT_EQ(h.utf8(999), "last");
+  r = detail::loadHistoryFile(h, path("absent"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.entries, 0u);
 }
 
 TEST_F(HistoryDisk, AFailedReplaceLeavesTheTargetAndNoTemporaryFile) {
@@ -484,14 +571,15 @@ TEST_F(HistoryDisk, AFailedReplaceLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_NE(detail::replaceFileAtomically(path("missing/history"), "x"), "");
   EXPECT_NE(detail::replaceFileAtomically("", "x"), "");
   EXPECT_NE(detail::replaceFileAtomically(path("nul") + std::string(1, '\0') + "x", "x"), "");
-  EXPECT_EQ(detail::readWholeFile(path("nul") + std::string(1, '\0')).status, detail::FileRead::Status::Failed);
+  EXPECT_EQ(read(path("nul") + std::string(1, '\0')).status, detail::FileRead::Status::Failed);
   EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
 }
 
 TEST_F(HistoryDisk, PathsAreUtf8) {
   std::string file = path("h\u00E9\u4E00");
   ASSERT_EQ(detail::replaceFileAtomically(file, "x\n"), "");
-  EXPECT_EQ(detail::readWholeFile(file).bytes, "x\n");
+  read(file);
+  EXPECT_EQ(readBytes, "x\n");
   EXPECT_EQ(listing(), (std::vector<std::string>{"h\u00E9\u4E00"}));
 }
 

@@ -1,8 +1,11 @@
 // The platform layer's file operations, for the history file. Paths are
 // UTF-8 on every platform. Implemented in files_posix.cpp and
-// files_win32.cpp. Errors come back as values.
+// files_win32.cpp. Errors come back as values; nothing here throws or
+// waits on a FIFO or device.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,12 +14,19 @@ namespace tamro::detail {
 struct FileRead {
   enum class Status { Read, Missing, Failed };
   Status status;
-  std::string bytes;  // the whole file, when read
   std::string error;  // what failed, when it failed
 };
 
-// Reads the whole file at `path`. A file that does not exist is Missing.
-FileRead readWholeFile(std::string_view path);
+// The most readFile hands over at once.
+inline constexpr std::size_t ReadPiece = 65536;
+
+// Reads the file at `path` from start to end, handing each piece read to
+// `take` in turn, so that no more than a piece of it is held here. Only a
+// regular file is read: the null device reads as empty (a history file
+// linked to it is switched off), and anything else (a directory, a FIFO,
+// another device) fails as "PATH is not a regular file" without being read.
+// A file that does not exist is Missing.
+FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take);
 
 // Replaces the file at `path` with `bytes` so that it holds either its old
 // contents or all of the new ones, never a part: the bytes go to a new

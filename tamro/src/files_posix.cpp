@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -16,6 +17,23 @@ namespace {
 
 std::string failure(std::string_view what, std::string_view path, int err) {
   return std::string(what) + " " + std::string(path) + ": " + std::generic_category().message(err);
+}
+
+std::string notRegular(std::string_view path) { return std::string(path) + " is not a regular file"; }
+
+// Opens `path` without waiting for a FIFO's other end or a device, and
+// without making a terminal the controlling one; -1 with errno set on failure.
+int openWithoutWaiting(const std::string& path, int flags) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Whether `st` is that of the null device.
+bool isNullDevice(const struct stat& st) {
+  struct stat null {};
+  return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && null.st_rdev == st.st_rdev;
 }
 
 // Writes all of `bytes` to `fd`; false with errno set when a write fails.
@@ -44,24 +62,31 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-FileRead readWholeFile(std::string_view path) {
+FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take) {
   std::string p(path);
-  if (p.find('\0') != std::string::npos) return {FileRead::Status::Failed, {}, "a path cannot hold a NUL byte"};
-  int fd;
-  do fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  if (p.find('\0') != std::string::npos) return {FileRead::Status::Failed, "a path cannot hold a NUL byte"};
+  int fd = openWithoutWaiting(p, O_RDONLY);
   if (fd < 0) {
-    if (errno == ENOENT) return {FileRead::Status::Missing, {}, {}};
-    return {FileRead::Status::Failed, {}, failure("cannot open", path, errno)};
+    if (errno == ENOENT) return {FileRead::Status::Missing, {}};
+    return {FileRead::Status::Failed, failure("cannot open", path, errno)};
   }
-  FileRead r{FileRead::Status::Read, {}, {}};
-  char chunk[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) r = {FileRead::Status::Failed, {}, failure("cannot read", path, errno)};
-    if (n <= 0) break;
-    r.bytes.append(chunk, static_cast<std::size_t>(n));
+  struct stat st {};
+  FileRead r{FileRead::Status::Read, {}};
+  if (::fstat(fd, &st) != 0) {
+    r = {FileRead::Status::Failed, failure("cannot read", path, errno)};
+  } else if (!S_ISREG(st.st_mode)) {
+    if (!isNullDevice(st)) r = {FileRead::Status::Failed, notRegular(path)};
+  } else {
+    // A regular file never waits; reading one is as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::unique_ptr<char[]> piece(new char[ReadPiece]);
+    for (;;) {
+      ssize_t n = ::read(fd, piece.get(), ReadPiece);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) r = {FileRead::Status::Failed, failure("cannot read", path, errno)};
+      if (n <= 0) break;
+      take(std::string_view(piece.get(), static_cast<std::size_t>(n)));
+    }
   }
   ::close(fd);
   return r;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,25 @@ std::string failure(std::string_view what, std::string_view path, DWORD err) {
   return message + "error " + std::to_string(err);
 }
 
+std::string notRegular(std::string_view path) { return std::string(path) + " is not a regular file"; }
+
+// A file on disk that is not a directory.
+bool isRegular(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The null device: a character device, no console, named NUL (in any case,
+// and in any directory, as Windows takes it).
+bool isNullDevice(HANDLE h, std::string_view path) {
+  DWORD mode = 0;
+  if (GetFileType(h) != FILE_TYPE_CHAR || GetConsoleMode(h, &mode)) return false;
+  std::size_t cut = path.find_last_of("\\/:");
+  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' && (name[2] | 0x20) == 'l';
+}
+
 bool writeAll(HANDLE h, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD n = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), WriteChunk));
@@ -46,25 +66,29 @@ bool writeAll(HANDLE h, std::string_view bytes) {
 
 }  // namespace
 
-FileRead readWholeFile(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return {FileRead::Status::Failed, {}, "a path cannot hold a NUL byte"};
+FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take) {
+  if (path.find('\0') != std::string_view::npos) return {FileRead::Status::Failed, "a path cannot hold a NUL byte"};
   HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return {FileRead::Status::Missing, {}, {}};
-    return {FileRead::Status::Failed, {}, failure("cannot open", path, err)};
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return {FileRead::Status::Missing, {}};
+    return {FileRead::Status::Failed, failure("cannot open", path, err)};
   }
-  FileRead r{FileRead::Status::Read, {}, {}};
-  char chunk[8192];
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(h, chunk, sizeof chunk, &n, nullptr)) {
-      r = {FileRead::Status::Failed, {}, failure("cannot read", path, GetLastError())};
-      break;
+  FileRead r{FileRead::Status::Read, {}};
+  if (!isRegular(h)) {
+    if (!isNullDevice(h, path)) r = {FileRead::Status::Failed, notRegular(path)};
+  } else {
+    std::unique_ptr<char[]> piece(new char[ReadPiece]);
+    for (;;) {
+      DWORD n = 0;
+      if (!ReadFile(h, piece.get(), static_cast<DWORD>(ReadPiece), &n, nullptr)) {
+        r = {FileRead::Status::Failed, failure("cannot read", path, GetLastError())};
+        break;
+      }
+      if (n == 0) break;
+      take(std::string_view(piece.get(), n));
     }
-    if (n == 0) break;
-    r.bytes.append(chunk, n);
   }
   CloseHandle(h);
   return r;

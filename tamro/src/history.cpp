@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "files.h"
+#include "tamro/interactive.h"
 #include "utf.h"
 
 namespace tamro::detail {
@@ -198,18 +200,38 @@ std::optional<History::Match> History::findBefore(std::span<const Char> needle, 
 
 // ---- The history file ----
 
-std::vector<Text> parseHistoryFile(std::string_view bytes) {
-  std::vector<Text> entries;
-  while (!bytes.empty()) {
-    std::size_t eol = bytes.find('\n');
-    std::string_view line = bytes.substr(0, eol);
-    bytes.remove_prefix(eol == std::string_view::npos ? bytes.size() : eol + 1);
-    if (eol != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    Text text = decodeUtf8(line);
-    if (text.size() > History::MaxEntry) text.resize(History::MaxEntry);
-    if (!text.empty()) entries.push_back(std::move(text));
+void HistoryFileParser::take(std::string_view piece) {
+  while (!piece.empty()) {
+    std::size_t eol = piece.find('\n');
+    std::string_view part = piece.substr(0, eol);
+    piece.remove_prefix(eol == std::string_view::npos ? piece.size() : eol + 1);
+    if (eol != std::string_view::npos && line_.empty()) {
+      endLine(part, true);  // a whole line in this piece, the usual case
+      continue;
+    }
+    line_.append(part.substr(0, LineBytes + 1 - std::min(line_.size(), LineBytes + 1)));
+    if (eol != std::string_view::npos) {
+      endLine(line_, true);
+      line_.clear();
+    }
   }
-  return entries;
+}
+
+void HistoryFileParser::finish() {
+  if (!line_.empty()) endLine(line_, false);
+  line_.clear();
+}
+
+// A line longer than LineBytes has at least MaxEntry characters in its
+// first LineBytes bytes (none takes more than 4), and how each of those
+// decodes depends on no byte after them; its CR, if any, lies beyond.
+void HistoryFileParser::endLine(std::string_view line, bool feed) {
+  if (line.size() > LineBytes) {
+    line = line.substr(0, LineBytes);
+  } else if (feed && line.ends_with('\r')) {
+    line.remove_suffix(1);
+  }
+  if (into_.add(line)) ++added_;
 }
 
 std::string formatHistoryFile(const History& history) {
@@ -221,6 +243,23 @@ std::string formatHistoryFile(const History& history) {
     out.push_back('\n');
   }
   return out;
+}
+
+HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
+  // Read into a history of its own, so that a failure part way adds nothing.
+  History loaded;
+  loaded.setCapacity(history.capacity());
+  HistoryFileParser parser(loaded);
+  FileRead r = readFile(path, [&](std::string_view piece) { parser.take(piece); });
+  if (r.status == FileRead::Status::Failed) return {false, r.error, 0};
+  parser.finish();
+  return {true, {}, history.add(loaded)};
+}
+
+HistoryFileResult saveHistoryFile(const History& history, std::string_view path) {
+  std::string error = replaceFileAtomically(path, formatHistoryFile(history));
+  if (!error.empty()) return {false, error, 0};
+  return {true, {}, history.size()};
 }
 
 }  // namespace tamro::detail

@@ -15,6 +15,10 @@
 
 #include "tamro/types.h"
 
+namespace tamro {
+struct HistoryFileResult;  // tamro/interactive.h
+}
+
 namespace tamro::detail {
 
 // One line of text as the edit buffer holds it: code points.
@@ -136,16 +140,46 @@ class HistoryBrowser {
   std::optional<Text> show(std::size_t i);
 };
 
-// The history file: UTF-8 text, one entry a line.
+// ---- The history file: UTF-8 text, one entry a line ----
 
-// The entries in `bytes`, oldest first: each line decoded (a malformed byte
-// becomes U+FFFD) and cut at History::MaxEntry characters; a CR before a
-// line's LF is dropped, other control characters are kept. Empty lines give
-// no entry.
-std::vector<Text> parseHistoryFile(std::string_view bytes);
+// Reads a history file a piece at a time as it comes, adding an entry for
+// each line to a History: the line decoded as History::add decodes it and
+// cut at History::MaxEntry characters; a CR before a line's LF is dropped,
+// other control characters are kept; an empty line gives no entry. Holds
+// no more of a line than its first MaxEntry characters can take, however
+// long it is.
+class HistoryFileParser {
+ public:
+  explicit HistoryFileParser(History& into) : into_(into) {}
+  void take(std::string_view piece);
+  // Ends the last line, when the file does not end with a line feed.
+  void finish();
+  // The entries added.
+  std::size_t added() const { return added_; }
+
+ private:
+  // What a line's first MaxEntry characters can take: the bytes a cut
+  // line's characters are decoded from, whatever lies beyond them.
+  static constexpr std::size_t LineBytes = 4 * History::MaxEntry;
+  History& into_;
+  std::string line_;  // the start of a line begun in an earlier piece, at most LineBytes + 1 bytes
+  std::size_t added_ = 0;
+
+  void endLine(std::string_view line, bool feed);
+};
 
 // The file's contents for `history`, oldest entry first, each ended by LF.
 // A line feed inside an entry is written as a space, so an entry stays one line.
 std::string formatHistoryFile(const History& history);
+
+// Adds the entries of the history file at `path` to `history` as add
+// does; a history of capacity n keeps the newest n, and no more than those
+// are held while the file is read. A missing file and the null device add
+// none. A file that cannot be read, or is not a regular file, is an error,
+// and then nothing is added.
+HistoryFileResult loadHistoryFile(History& history, std::string_view path);
+
+// Writes `history` to the file at `path`, replacing it whole.
+HistoryFileResult saveHistoryFile(const History& history, std::string_view path);
 
 }  // namespace tamro::detail

@@ -3,7 +3,6 @@
 
 #include "buffer_access.h"
 #include "cursor.h"
-#include "files.h"
 #include "search_mode.h"
 #include "tamro/readline.h"
 #include "utf.h"
@@ -65,26 +64,16 @@ void ClearHistory() { LockedHistory(Changing)->clear(); }
 // The file is read and written without the lock held; only the entries are
 // taken or added under it.
 HistoryFileResult LoadHistory(std::string_view path) {
-  detail::FileRead r = detail::readWholeFile(path);
-  if (r.status == detail::FileRead::Status::Failed) return {false, r.error, 0};
-  std::vector<Text> entries = detail::parseHistoryFile(r.bytes);
-  LockedHistory h(Changing);
-  std::size_t added = 0;
-  for (const Text& entry : entries) added += h->add(entry) ? 1 : 0;
-  return {true, {}, added};
+  detail::History loaded;
+  loaded.setCapacity(LockedHistory()->capacity());
+  HistoryFileResult r = detail::loadHistoryFile(loaded, path);
+  if (r) r.entries = LockedHistory(Changing)->add(loaded);
+  return r;
 }
 
 HistoryFileResult SaveHistory(std::string_view path) {
-  std::string contents;
-  std::size_t n = 0;
-  {
-    LockedHistory h;
-    contents = detail::formatHistoryFile(*h);
-    n = h->size();
-  }
-  std::string error = detail::replaceFileAtomically(path, contents);
-  if (!error.empty()) return {false, error, 0};
-  return {true, {}, n};
+  detail::History copy = *LockedHistory();
+  return detail::saveHistoryFile(copy, path);
 }
 
 }  // namespace tamro
