@@ -478,12 +478,12 @@ class HistoryDisk : public ::testing::Test {
 
 TEST_F(HistoryDisk, ReplaceWritesOrReplacesAndLeavesNoTemporaryFile) {
   std::string file = path("history");
-  EXPECT_EQ(detail::replaceFileAtomically(file, "one\n"), "");
+  EXPECT_EQ(detail::saveFile(file, "one\n"), "");
   EXPECT_EQ(contents(file), "one\n");
   std::string big(100000, 'x');  // more than one write's worth
-  EXPECT_EQ(detail::replaceFileAtomically(file, big), "");
+  EXPECT_EQ(detail::saveFile(file, big), "");
   EXPECT_EQ(contents(file), big);
-  EXPECT_EQ(detail::replaceFileAtomically(file, ""), "");
+  EXPECT_EQ(detail::saveFile(file, ""), "");
   EXPECT_EQ(contents(file), "");
   EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
 }
@@ -491,11 +491,11 @@ TEST_F(HistoryDisk, ReplaceWritesOrReplacesAndLeavesNoTemporaryFile) {
 TEST_F(HistoryDisk, ReadGivesTheBytesOrSaysMissing) {
   std::string file = path("history");
   std::string bytes("a\0\xFF\r\n", 5);
-  ASSERT_EQ(detail::replaceFileAtomically(file, bytes), "");
+  ASSERT_EQ(detail::saveFile(file, bytes), "");
   EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
   EXPECT_EQ(readBytes, bytes);
   std::string big = rep("0123456789", 20000);  // several pieces
-  ASSERT_EQ(detail::replaceFileAtomically(file, big), "");
+  ASSERT_EQ(detail::saveFile(file, big), "");
   EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
   EXPECT_EQ(readBytes, big);
   EXPECT_EQ(pieces, (big.size() + detail::ReadPiece - 1) / detail::ReadPiece);
@@ -531,7 +531,7 @@ TEST_F(HistoryDisk, LoadKeepsTheNewestEntriesOrNoneOnAnError) {
   std::string file = path("history");
   std::string lines;
   for (int i = 0; i < 2500; ++i) lines += "line " + std::to_string(i) + "\n";
-  ASSERT_EQ(detail::replaceFileAtomically(file, lines + "last"), "");
+  ASSERT_EQ(detail::saveFile(file, lines + "last"), "");
   History h = with({"before"});
   h.setCapacity(1000);
   HistoryFileResult r = detail::loadHistoryFile(h, file);
@@ -543,7 +543,7 @@ TEST_F(HistoryDisk, LoadKeepsTheNewestEntriesOrNoneOnAnError) {
 
   // Loading adds as add does: the file's first line repeats the newest entry.
   History small = with({"last but one", "line 0"});
-  ASSERT_EQ(detail::replaceFileAtomically(file, "line 0\nx\n"), "");
+  ASSERT_EQ(detail::saveFile(file, "line 0\nx\n"), "");
   EXPECT_EQ(detail::loadHistoryFile(small, file).entries, 1u);
   EXPECT_EQ(entries(small), (std::vector<std::string>{"last but one", "line 0", "x"}));
 
@@ -562,22 +562,22 @@ TEST_F(HistoryDisk, AFailedReplaceLeavesTheTargetAndNoTemporaryFile) {
   // A directory in the file's place cannot be replaced by a file.
   fs::create_directory(dir / "history");
   std::ofstream(dir / "history" / "keep") << "kept";
-  std::string error = detail::replaceFileAtomically(path("history"), "new\n");
+  std::string error = detail::saveFile(path("history"), "new\n");
   EXPECT_NE(error, "");
   EXPECT_EQ(contents((dir / "history" / "keep").string()), "kept");
   EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
 
   // No directory to put the temporary file in.
-  EXPECT_NE(detail::replaceFileAtomically(path("missing/history"), "x"), "");
-  EXPECT_NE(detail::replaceFileAtomically("", "x"), "");
-  EXPECT_NE(detail::replaceFileAtomically(path("nul") + std::string(1, '\0') + "x", "x"), "");
+  EXPECT_NE(detail::saveFile(path("missing/history"), "x"), "");
+  EXPECT_NE(detail::saveFile("", "x"), "");
+  EXPECT_NE(detail::saveFile(path("nul") + std::string(1, '\0') + "x", "x"), "");
   EXPECT_EQ(read(path("nul") + std::string(1, '\0')).status, detail::FileRead::Status::Failed);
   EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
 }
 
 TEST_F(HistoryDisk, PathsAreUtf8) {
   std::string file = path("h\u00E9\u4E00");
-  ASSERT_EQ(detail::replaceFileAtomically(file, "x\n"), "");
+  ASSERT_EQ(detail::saveFile(file, "x\n"), "");
   read(file);
   EXPECT_EQ(readBytes, "x\n");
   EXPECT_EQ(listing(), (std::vector<std::string>{"h\u00E9\u4E00"}));

@@ -28,12 +28,21 @@ inline constexpr std::size_t ReadPiece = 65536;
 // A file that does not exist is Missing.
 FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take);
 
-// Replaces the file at `path` with `bytes` so that it holds either its old
-// contents or all of the new ones, never a part: the bytes go to a new
-// temporary file beside it, which is flushed to disk and renamed over it.
-// On POSIX the file is readable and writable by its owner only (0600).
+// Makes `bytes` the contents of the file at `path`, following a symbolic
+// link to the file it names (one to nothing yet makes that file):
+// - A regular file, or none yet, is replaced so that it holds either its
+//   old contents or all of the new ones, never a part: the bytes go to a new
+//   temporary file in its directory, which is flushed to disk and renamed
+//   over it. On POSIX the file is readable and writable by its owner only
+//   (0600).
+// - A file that exists but cannot be opened for reading is left as it is,
+//   and that is the error: what it holds would be lost unread.
+// - Anything else is written in place, never replaced by a regular file:
+//   the null device takes the bytes and discards them. On POSIX a FIFO or
+//   another device is written without waiting, so a FIFO no one reads or a
+//   full one is an error; on Windows anything else is an error.
 // Returns an empty string on success, otherwise what failed; no temporary
 // file is left behind either way.
-std::string replaceFileAtomically(std::string_view path, std::string_view bytes);
+std::string saveFile(std::string_view path, std::string_view bytes);
 
 }  // namespace tamro::detail

@@ -21,8 +21,8 @@ std::wstring widePath(std::string_view utf8) {
   return std::wstring(u.begin(), u.end());
 }
 
-std::string failure(std::string_view what, std::string_view path, DWORD err) {
-  std::string message = std::string(what) + " " + std::string(path) + ": ";
+std::string failure(std::string_view what, std::string_view path, DWORD err, std::string_view why = {}) {
+  std::string message = std::string(what) + " " + std::string(path) + std::string(why) + ": ";
   char text[256];
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, text,
                            sizeof text, nullptr);
@@ -64,6 +64,42 @@ bool writeAll(HANDLE h, std::string_view bytes) {
   return true;
 }
 
+// The path of the file `h` is open on, links followed; `fallback` when
+// the system cannot tell.
+std::wstring finalPath(HANDLE h, const std::wstring& fallback) {
+  constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  DWORD n = GetFinalPathNameByHandleW(h, nullptr, 0, flags);
+  if (n == 0) return fallback;
+  std::wstring path(n, L'\0');
+  DWORD got = GetFinalPathNameByHandleW(h, path.data(), n, flags);
+  if (got == 0 || got >= n) return fallback;
+  path.resize(got);
+  return path;
+}
+
+// Replaces the regular file at `target` (or makes it) with `bytes` by way of
+// a temporary file in its directory; errors name `path`, the name given.
+std::string replaceAtomically(const std::wstring& target, std::string_view path, std::string_view bytes) {
+  // A name no other writer uses: the process and a counter.
+  static LONG serial = 0;
+  std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                      std::to_wstring(InterlockedIncrement(&serial)) + L".tmp";
+  std::string tempName = std::string(path) + ".tmp";
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return failure("cannot create a file beside", path, GetLastError());
+  std::string error;
+  if (!writeAll(h, bytes)) {
+    error = failure("cannot write", tempName, GetLastError());
+  } else if (!FlushFileBuffers(h)) {
+    error = failure("cannot flush", tempName, GetLastError());
+  }
+  CloseHandle(h);
+  if (error.empty() && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = failure("cannot replace", path, GetLastError());
+  if (!error.empty()) DeleteFileW(temp.c_str());
+  return error;
+}
+
 }  // namespace
 
 FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take) {
@@ -94,27 +130,35 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
   return r;
 }
 
-std::string replaceFileAtomically(std::string_view path, std::string_view bytes) {
+std::string saveFile(std::string_view path, std::string_view bytes) {
   if (path.empty()) return "no file name given";
   if (path.find('\0') != std::string_view::npos) return "a path cannot hold a NUL byte";
-  std::wstring target = widePath(path);
-  // A name no other writer uses: the process and a counter.
-  static LONG serial = 0;
-  std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                      std::to_wstring(InterlockedIncrement(&serial)) + L".tmp";
-  std::string tempName = std::string(path) + ".tmp";
-  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return failure("cannot create a file beside", path, GetLastError());
-  std::string error;
-  if (!writeAll(h, bytes)) {
-    error = failure("cannot write", tempName, GetLastError());
-  } else if (!FlushFileBuffers(h)) {
-    error = failure("cannot flush", tempName, GetLastError());
+  std::wstring wide = widePath(path);
+  // Opening the path follows a symbolic link to the file it names. What is
+  // there must be read before it is replaced: a file whose entries could
+  // not be loaded is not to be lost to the first save.
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND)
+      return failure("not replacing", path, err, ", which cannot be read");
+    return replaceAtomically(wide, path, bytes);
   }
+  if (isRegular(h)) {
+    std::wstring target = finalPath(h, wide);
+    CloseHandle(h);
+    return replaceAtomically(target, path, bytes);
+  }
+  bool null = isNullDevice(h, path);
   CloseHandle(h);
-  if (error.empty() && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = failure("cannot replace", path, GetLastError());
-  if (!error.empty()) DeleteFileW(temp.c_str());
+  if (!null) return notRegular(path);
+  h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return failure("cannot write to", path, GetLastError());
+  std::string error;
+  if (!writeAll(h, bytes)) error = failure("cannot write to", path, GetLastError());
+  CloseHandle(h);
   return error;
 }
 

@@ -257,7 +257,7 @@ HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
 }
 
 HistoryFileResult saveHistoryFile(const History& history, std::string_view path) {
-  std::string error = replaceFileAtomically(path, formatHistoryFile(history));
+  std::string error = saveFile(path, formatHistoryFile(history));
   if (!error.empty()) return {false, error, 0};
   return {true, {}, history.size()};
 }
