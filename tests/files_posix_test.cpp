@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,8 +37,8 @@ constexpr bool Sanitized = __has_feature(address_sanitizer) || __has_feature(thr
 constexpr bool Sanitized = false;
 #endif
 
-// Runs `f` in a child process and gives what it returned, or how the child
-// ended: a child that hangs is ended after 10 seconds, and (unless a
+// Runs `f` in a child process and gives what it returned or threw, or how
+// the child ended: a child that hangs is ended after 10 seconds, and (unless a
 // sanitizer reserves the memory itself) one that takes more than 2 GB fails
 // to get more.
 std::string inChild(const std::function<std::string()>& f) {
@@ -52,7 +53,12 @@ std::string inChild(const std::function<std::string()>& f) {
       rlimit memory{std::size_t{2} << 30, std::size_t{2} << 30};
       setrlimit(RLIMIT_AS, &memory);
     }
-    std::string result = f();
+    std::string result;
+    try {
+      result = f();
+    } catch (const std::exception& e) {
+      result = std::string("(threw ") + e.what() + ")";
+    }
     if (write(report[1], result.data(), result.size()) < 0) _exit(2);
     _exit(0);
   }

@@ -67,6 +67,24 @@ TEST(History, AddCutsALineAt255Characters) {
   EXPECT_EQ(h.size(), 1u);
 }
 
+// Another history's entries, as adding each would: copied, or moved into
+// an empty history, where their ids go on from the last one it gave.
+TEST(History, AddingAHistoryAddsEachEntry) {
+  History into = with({"x", "a"});
+  EXPECT_EQ(into.add(with({"a", "b", "c"})), 2u);  // "a" repeats the newest
+  EXPECT_EQ(entries(into), (std::vector<std::string>{"x", "a", "b", "c"}));
+  EXPECT_EQ(into.add(into), 4u);
+  EXPECT_EQ(entries(into), (std::vector<std::string>{"x", "a", "b", "c", "x", "a", "b", "c"}));
+
+  History empty = with({"gone"});
+  empty.clear();
+  empty.setCapacity(2);
+  EXPECT_EQ(empty.add(with({"a", "b", "c"})), 3u);
+  EXPECT_EQ(entries(empty), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(empty.capacity(), 2u);
+  EXPECT_EQ(empty.id(0), 2u);  // "gone" had id 0, and a, b, c came after it
+}
+
 // An entry is kept as well-formed UTF-8 that reads back as decodeUtf8 reads
 // the line added, cut at 255 characters however many bytes they take.
 TEST(History, KeepsWellFormedUtf8) {

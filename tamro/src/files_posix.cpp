@@ -142,7 +142,7 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
   } else {
     // A regular file never waits; reading one is as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::unique_ptr<char[]> piece(new char[ReadPiece]);
+    auto piece = std::make_unique_for_overwrite<char[]>(ReadPiece);
     for (;;) {
       ssize_t n = ::read(fd, piece.get(), ReadPiece);
       if (n < 0 && errno == EINTR) continue;

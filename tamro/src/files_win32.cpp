@@ -115,7 +115,7 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
   if (!isRegular(h)) {
     if (!isNullDevice(h, path)) r = {FileRead::Status::Failed, notRegular(path)};
   } else {
-    std::unique_ptr<char[]> piece(new char[ReadPiece]);
+    auto piece = std::make_unique_for_overwrite<char[]>(ReadPiece);
     for (;;) {
       DWORD n = 0;
       if (!ReadFile(h, piece.get(), static_cast<DWORD>(ReadPiece), &n, nullptr)) {

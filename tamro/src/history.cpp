@@ -67,6 +67,17 @@ std::size_t History::add(const History& other) {
   return added;
 }
 
+std::size_t History::add(History&& other) {
+  if (&other == this || size() > 0 || capacity_ == 0) return add(std::as_const(other));
+  EntryId next = nextId();
+  std::size_t keep = capacity_;
+  std::size_t added = other.size();
+  *this = std::move(other);
+  firstId_ = next;
+  setCapacity(keep);
+  return added;
+}
+
 bool History::finishEntry(std::size_t start) {
   std::string_view line = std::string_view(text_).substr(start);
   // The newest entry ends with the 0xFF just before `start`.
@@ -253,7 +264,7 @@ HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
   FileRead r = readFile(path, [&](std::string_view piece) { parser.take(piece); });
   if (r.status == FileRead::Status::Failed) return {false, r.error, 0};
   parser.finish();
-  return {true, {}, history.add(loaded)};
+  return {true, {}, history.add(std::move(loaded))};
 }
 
 HistoryFileResult saveHistoryFile(const History& history, std::string_view path) {

@@ -41,8 +41,11 @@ class History {
   // U+FFFD for each byte at which no well-formed sequence begins.
   bool add(std::span<const Char> line);
   bool add(std::string_view utf8);
-  // Adds the entries of `other`, oldest first, as add does; the number added.
+  // Adds the entries of `other`, oldest first, as add does; the number
+  // added. Into an empty history, `other`'s entries are moved, not copied
+  // (they get this history's ids).
   std::size_t add(const History& other);
+  std::size_t add(History&& other);
 
   // At most `n` entries are kept; the oldest beyond that are dropped at
   // once. 0 keeps none.

@@ -1,5 +1,6 @@
 // The history keys and the public history calls, over the session's History.
 #include <mutex>
+#include <utility>
 
 #include "buffer_access.h"
 #include "cursor.h"
@@ -67,7 +68,7 @@ HistoryFileResult LoadHistory(std::string_view path) {
   detail::History loaded;
   loaded.setCapacity(LockedHistory()->capacity());
   HistoryFileResult r = detail::loadHistoryFile(loaded, path);
-  if (r) r.entries = LockedHistory(Changing)->add(loaded);
+  if (r) r.entries = LockedHistory(Changing)->add(std::move(loaded));
   return r;
 }
 
