@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -63,16 +65,21 @@ void BM_HistoryBytesPerEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryBytesPerEntry)->Iterations(3);
 
-// A search that finds nothing reads every entry: time per entry read.
-void BM_HistorySearchMiss(benchmark::State& state) {
+// A search that finds nothing reads every entry: time per entry read, for
+// a needle whose first character is in every entry twice ("case x") and
+// one whose first character is in none ("zq").
+void searchMiss(benchmark::State& state, std::string_view text) {
   auto n = static_cast<std::size_t>(state.range(0));
   History h = filled(n);
-  std::vector<Char> needle = detail::decodeUtf8("case x");
+  std::vector<Char> needle = detail::decodeUtf8(text);
   for (auto _ : state) benchmark::DoNotOptimize(h.findBefore(needle, h.size()));
   state.counters["per_entry"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_HistorySearchMiss(benchmark::State& state) { searchMiss(state, "case x"); }
 BENCHMARK(BM_HistorySearchMiss)->Arg(1000)->Arg(100000);
+void BM_HistorySearchMissRare(benchmark::State& state) { searchMiss(state, "zq"); }
+BENCHMARK(BM_HistorySearchMissRare)->Arg(100000);
 
 // A file of n lines like the entries above, written once.
 std::string historyFile(std::size_t n) {
