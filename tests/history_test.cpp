@@ -89,8 +89,7 @@ TEST(History, AddingAHistoryAddsEachEntry) {
 // the line added, cut at 255 characters however many bytes they take.
 TEST(History, KeepsWellFormedUtf8) {
   const std::string lines[] = {
-      "a\xFF\xC0\xAF"
-      "b",
+      std::string("a\xFF\xC0\xAF") + "b",
       "\xE4\xB8",                       // a sequence cut short
       "\xED\xA0\x80 \xF4\x90\x80\x80",  // a surrogate, a value past U+10FFFF
       "ok \xF0\x9F\x98\x80",

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "files.h"
 
@@ -77,7 +78,8 @@ std::string followLinks(const std::string& path, std::string& target) {
     to.resize(static_cast<std::size_t>(n));
     // A relative link is relative to the directory that holds it.
     std::size_t slash = target.rfind('/');
-    target = to.starts_with('/') || slash == std::string::npos ? to : target.substr(0, slash + 1) + to;
+    if (!to.starts_with('/') && slash != std::string::npos) to.insert(0, target, 0, slash + 1);
+    target = std::move(to);
   }
 }
 

@@ -31,8 +31,8 @@ void appendWellFormed(std::string& out, std::string_view in, std::size_t max) {
       continue;
     }
     int tail = utf8Tail(bytes[i]);
-    auto len = static_cast<std::size_t>(tail + 1);
-    bool whole = tail > 0 && in.size() - i >= len;
+    std::size_t len = tail > 0 ? static_cast<std::size_t>(tail) + 1 : 0;
+    bool whole = len > 0 && in.size() - i >= len;
     for (std::size_t k = 1; whole && k < len; ++k) whole = utf8Continues(bytes[i], k, bytes[i + k]);
     if (whole) {
       out.append(in.substr(i, len));
