@@ -135,7 +135,9 @@ std::size_t History::entryAt(std::size_t offset) const {
 
 namespace {
 // How many of the entries are older than the one with id `at`, dropped or not.
-std::size_t olderThan(const History& h, EntryId at) { return at <= h.id(0) ? 0 : std::min(at - h.id(0), h.size()); }
+std::size_t olderThan(const History& h, EntryId at) {
+  return at <= h.id(0) ? 0 : static_cast<std::size_t>(std::min<EntryId>(at - h.id(0), h.size()));
+}
 }  // namespace
 
 void HistoryBrowser::leaveTyped(std::span<const Char> current) {
