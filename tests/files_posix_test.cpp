@@ -102,7 +102,8 @@ class PosixFiles : public ::testing::Test {
   // Every name under the directory, its own subdirectories' included.
   std::vector<std::string> listing() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().lexically_relative(dir).string());
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      names.push_back(e.path().lexically_relative(dir).string());
     std::sort(names.begin(), names.end());
     return names;
   }

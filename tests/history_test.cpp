@@ -79,10 +79,16 @@ TEST(History, AddingAHistoryAddsEachEntry) {
   History empty = with({"gone"});
   empty.clear();
   empty.setCapacity(2);
-  EXPECT_EQ(empty.add(with({"a", "b", "c"})), 3u);
+  History moved = with({"a", "b", "c"});
+  EXPECT_EQ(empty.add(std::move(moved)), 3u);
   EXPECT_EQ(entries(empty), (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(empty.capacity(), 2u);
   EXPECT_EQ(empty.id(0), 2u);  // "gone" had id 0, and a, b, c came after it
+  // What was moved from is empty, and its ids go on.
+  EXPECT_EQ(moved.size(), 0u);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(moved.nextId(), 3u);
+  EXPECT_TRUE(moved.add("d"));
+  EXPECT_EQ(entries(moved), (std::vector<std::string>{"d"}));
 }
 
 // An entry is kept as well-formed UTF-8 that reads back as decodeUtf8 reads
@@ -524,7 +530,7 @@ TEST_F(HistoryDisk, ReadGivesTheBytesOrSaysMissing) {
   fs::create_directory(dir / "a-directory");
   detail::FileRead r = read(path("a-directory"));
   EXPECT_EQ(r.status, detail::FileRead::Status::Failed);
-  EXPECT_NE(r.error.find(path("a-directory")), std::string::npos) << r.error;
+  EXPECT_EQ(r.error, path("a-directory") + " is not a regular file");
   EXPECT_EQ(readBytes, "");
 }
 

@@ -104,8 +104,9 @@ std::string replaceAtomically(const std::wstring& target, std::string_view path,
 
 FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take) {
   if (path.find('\0') != std::string_view::npos) return {FileRead::Status::Failed, "a path cannot hold a NUL byte"};
+  // Backup semantics open a directory too, which is then no regular file.
   HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return {FileRead::Status::Missing, {}};

@@ -46,6 +46,19 @@ void appendWellFormed(std::string& out, std::string_view in, std::size_t max) {
 
 }  // namespace
 
+History& History::operator=(History&& other) noexcept {
+  if (&other == this) return *this;
+  text_ = std::move(other.text_);
+  starts_ = std::move(other.starts_);
+  first_ = std::exchange(other.first_, 0);
+  capacity_ = other.capacity_;
+  firstId_ = other.firstId_;
+  other.firstId_ += size();
+  other.text_.clear();
+  other.starts_.clear();
+  return *this;
+}
+
 bool History::add(std::span<const Char> line) {
   if (capacity_ == 0) return false;
   std::size_t start = text_.size();

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tamro/types.h"
@@ -33,6 +34,13 @@ class History {
   static constexpr std::size_t DefaultCapacity = 1000;
   // An entry holds at most as many characters as the edit buffer does.
   static constexpr std::size_t MaxEntry = 255;
+
+  History() = default;
+  History(const History&) = default;
+  History& operator=(const History&) = default;
+  // A history moved from is left empty, its ids going on from its last.
+  History(History&& other) noexcept { *this = std::move(other); }
+  History& operator=(History&& other) noexcept;
 
   // Adds `line` as the newest entry, cut at MaxEntry characters. An empty
   // line and a repeat of the newest entry are not added (false). The
@@ -83,8 +91,8 @@ class History {
   // The entries from the oldest, each one's UTF-8 followed by a 0xFF byte,
   // which UTF-8 never holds, so no match of a needle runs from one entry
   // into the next. Entry i begins at starts_[first_ + i]; what lies before
-  // starts_[first_] is left of dropped entries, and goes once it is as
-  // much as the entries held.
+  // starts_[first_] is left of dropped entries, and goes once there have
+  // been as many of those as there are entries.
   std::string text_;
   std::vector<std::size_t> starts_;
   std::size_t first_ = 0;
@@ -105,12 +113,12 @@ class History {
 
 // The place of the line being read in a History as the history keys move
 // it: an entry, named by its id, or the line being typed, of which it keeps
-// a copy while an entry is shown. The typed line comes after the entries
-// there were when it was left; those added since come after it, so Down
-// from the newest of them brings the typed line back. Entries added or
-// dropped meanwhile never move it: it stays on its entry, and from a
-// dropped one the next older entry is none and the next newer one the
-// oldest left (or the typed line).
+// a copy while an entry is shown. The typed line stands after the entries
+// there were when it was left and before any added since, so Down from the
+// newest of those brings it back. Entries added or dropped meanwhile never
+// move the browser: it stays on its entry, and from a dropped one the next
+// older entry is none and the next newer one the oldest left (or the typed
+// line).
 class HistoryBrowser {
  public:
   explicit HistoryBrowser(const History& history) : history_(history) {}
@@ -182,7 +190,7 @@ std::string formatHistoryFile(const History& history);
 // and then nothing is added.
 HistoryFileResult loadHistoryFile(History& history, std::string_view path);
 
-// Writes `history` to the file at `path`, replacing it whole.
+// Writes `history` to the file at `path`, as saveFile (files.h) does.
 HistoryFileResult saveHistoryFile(const History& history, std::string_view path);
 
 }  // namespace tamro::detail
