@@ -81,7 +81,6 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   line.thread = std::this_thread::get_id();
   line.lockDepth = e.lock.depth() - 1;
   line.blocking = blocking;
-  e.history.endBrowsing();
   line.rule = e.widthRule;  // the prompt is measured by it too
   startPrompt(line, prompt);
   startLine(line);
