@@ -202,7 +202,9 @@ TEST(HistorySearch, ASearchEndedFromAnotherThreadIsDrawnAtOnce) {
   Editor e(
       [&typed](std::span<char> into, std::chrono::milliseconds timeout) -> std::ptrdiff_t {
         if (!typed.exchange(true)) {
-          const std::string keys = "ab\x12" "b";  // "ab", Ctrl+R, b
+          const std::string keys =
+              "ab\x12"
+              "b";  // "ab", Ctrl+R, b
           std::copy(keys.begin(), keys.end(), into.begin());
           return static_cast<std::ptrdiff_t>(keys.size());
         }
