@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -213,6 +214,21 @@ struct Line : FakeSession {
       editor.lines.pop_back();
     }
   }
+};
+
+// An editor over functions of its own: the bytes handed to it, and what it wrote.
+struct ScriptedEditor {
+  std::deque<std::string> input;  // one piece a read
+  bool ends = true;               // when none is left: input ends, or nothing comes
+  std::string output;
+  Editor editor{[this](std::span<char> into, std::chrono::milliseconds) -> std::ptrdiff_t {
+                  if (input.empty()) return ends ? -1 : 0;
+                  std::string piece = std::move(input.front());
+                  input.pop_front();
+                  std::copy(piece.begin(), piece.end(), into.begin());
+                  return static_cast<std::ptrdiff_t>(piece.size());
+                },
+                [this](std::string_view bytes) { output += bytes; }};
 };
 
 // Binds `key` in `table` for the life of the object, then puts back what the

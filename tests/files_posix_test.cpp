@@ -1,5 +1,6 @@
-// The atomic replace on POSIX: owner-only permissions, and a write that
-// fails part way leaves the old file as it was.
+// The history file on POSIX: owner-only permissions, a write that fails part
+// way leaves the old file as it was, and a FIFO or device is never waited on.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,16 +9,70 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "files.h"
+#include "history.h"
+#include "tamro/history.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+constexpr bool Sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// Runs `f` in a child process and gives what it returned or threw, or how
+// the child ended: a child that hangs is ended after 10 seconds, and (unless a
+// sanitizer reserves the memory itself) one that takes more than 2 GB fails
+// to get more.
+std::string inChild(const std::function<std::string()>& f) {
+  int report[2];
+  if (pipe(report) != 0) return "(no pipe)";
+  pid_t pid = fork();
+  if (pid < 0) return "(no fork)";
+  if (pid == 0) {
+    close(report[0]);
+    alarm(10);
+    if (!Sanitized) {
+      rlimit memory{std::size_t{2} << 30, std::size_t{2} << 30};
+      setrlimit(RLIMIT_AS, &memory);
+    }
+    std::string result;
+    try {
+      result = f();
+    } catch (const std::exception& e) {
+      result = std::string("(threw ") + e.what() + ")";
+    }
+    if (write(report[1], result.data(), result.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  std::string result;
+  char chunk[256];
+  for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) result.append(chunk, static_cast<std::size_t>(n));
+  close(report[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return "(lost the child)";
+  if (WIFSIGNALED(status)) return "(ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(exit " + std::to_string(WEXITSTATUS(status)) + ")";
+  return result;
+}
 
 class PosixFiles : public ::testing::Test {
  protected:
@@ -44,6 +99,14 @@ class PosixFiles : public ::testing::Test {
     EXPECT_EQ(stat(p.c_str(), &st), 0);
     return st.st_mode & 07777;
   }
+  // Every name under the directory, its own subdirectories' included.
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      names.push_back(e.path().lexically_relative(dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
 
 TEST_F(PosixFiles, ReplacedFileIsOwnerOnlyWhateverTheUmaskAndTheOldMode) {
@@ -51,14 +114,14 @@ TEST_F(PosixFiles, ReplacedFileIsOwnerOnlyWhateverTheUmaskAndTheOldMode) {
   std::ofstream(file) << "old\n";
   ASSERT_EQ(chmod(file.c_str(), 0644), 0);
   mode_t old = umask(0);
-  std::string error = tamro::detail::replaceFileAtomically(file.string(), "new\n");
+  std::string error = tamro::detail::saveFile(file.string(), "new\n");
   umask(old);
   EXPECT_EQ(error, "");
   EXPECT_EQ(modeOf(file), 0600u);
   EXPECT_EQ(contents(file), "new\n");
 
   fs::path fresh = dir / "fresh";
-  ASSERT_EQ(tamro::detail::replaceFileAtomically(fresh.string(), "x"), "");
+  ASSERT_EQ(tamro::detail::saveFile(fresh.string(), "x"), "");
   EXPECT_EQ(modeOf(fresh), 0600u);
 }
 
@@ -66,30 +129,147 @@ TEST_F(PosixFiles, ReplacedFileIsOwnerOnlyWhateverTheUmaskAndTheOldMode) {
 TEST_F(PosixFiles, AFailedWriteLeavesTheOldFileIntact) {
   fs::path file = dir / "history";
   std::ofstream(file) << "old contents\n";
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(report[0]);
+  std::string error = inChild([&] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::string error = tamro::detail::replaceFileAtomically(file.string(), std::string(10000, 'n'));
-    if (write(report[1], error.data(), error.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(report[1]);
-  std::string error;
-  char chunk[256];
-  for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) error.append(chunk, static_cast<std::size_t>(n));
-  close(report[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return tamro::detail::saveFile(file.string(), std::string(10000, 'n'));
+  });
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   EXPECT_EQ(contents(file), "old contents\n");
   EXPECT_EQ(entries(), 1u);
+}
+
+// What loading the history file at `path` into a history holding "kept"
+// does, in a child that hangs or runs out of memory rather than the tests.
+std::string loadInChild(const std::string& path) {
+  return inChild([&] {
+    tamro::detail::History h;
+    h.add("kept");
+    tamro::HistoryFileResult r = tamro::detail::loadHistoryFile(h, path);
+    return (r.ok ? "ok, " : "failed, ") + std::to_string(r.entries) + " added, " + std::to_string(h.size()) +
+           " held: " + r.error;
+  });
+}
+
+TEST_F(PosixFiles, LoadingAFifoOrADeviceNeitherWaitsNorFailsUnlessItIsTheNullDevice) {
+  fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, dir / "to-fifo");
+  fs::create_symlink("/dev/null", dir / "to-null");
+  struct {
+    std::string path;
+    std::string result;
+  } cases[] = {
+      {fifo.string(), "failed, 0 added, 1 held: " + fifo.string() + " is not a regular file"},
+      {(dir / "to-fifo").string(), "failed, 0 added, 1 held: " + (dir / "to-fifo").string() + " is not a regular file"},
+      {"/dev/zero", "failed, 0 added, 1 held: /dev/zero is not a regular file"},
+      {"/dev/null", "ok, 0 added, 1 held: "},
+      {(dir / "to-null").string(), "ok, 0 added, 1 held: "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loadInChild(c.path), c.result);
+}
+
+// A history file the user may not read, in a directory the user may write:
+// loading it fails, and the save after that must not put the one line
+// added in place of its 50 entries. As root (who reads anything) the child
+// runs as nobody.
+TEST_F(PosixFiles, AFileThatCannotBeReadIsNeverReplaced) {
+  fs::path file = dir / "history";
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "entry " + std::to_string(i) + "\n";
+  std::ofstream(file) << fifty;
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  std::string result = inChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string("(cannot leave root)");
+    tamro::detail::History h;
+    tamro::HistoryFileResult loaded = tamro::detail::loadHistoryFile(h, file.string());
+    h.add("one line");
+    tamro::HistoryFileResult saved = tamro::detail::saveHistoryFile(h, file.string());
+    return loaded.error + " | " + (saved.ok ? "saved" : saved.error);
+  });
+  if (result == "(cannot leave root)") GTEST_SKIP() << "cannot run as another user";
+  EXPECT_EQ(result, "cannot open " + file.string() + ": Permission denied | not replacing " + file.string() +
+                        ", which cannot be read: Permission denied");
+  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  EXPECT_EQ(contents(file), fifty);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
+}
+
+// What cannot be opened for reading even by root: a socket, a link that
+// leads round to itself. Neither is replaced.
+TEST_F(PosixFiles, WhatCannotBeOpenedIsNotReplaced) {
+  fs::path socketPath = dir / "socket";
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+  std::copy_n(socketPath.c_str(), socketPath.string().size(), address.sun_path);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(sock);
+  fs::create_symlink("loop", dir / "loop");
+  EXPECT_EQ(tamro::detail::saveFile(socketPath.string(), "x\n"),
+            "not replacing " + socketPath.string() + ", which cannot be read: No such device or address");
+  EXPECT_EQ(tamro::detail::saveFile((dir / "loop").string(), "x\n"),
+            "cannot follow " + (dir / "loop").string() + ": Too many levels of symbolic links");
+  EXPECT_TRUE(fs::is_socket(socketPath));
+  EXPECT_TRUE(fs::is_symlink(dir / "loop"));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"loop", "socket"}));
+}
+
+// A history file that is a link (into another directory, relative or not,
+// through another link, or to a file not made yet) keeps being one: the file
+// it names is replaced, by way of a temporary file in that file's directory.
+TEST_F(PosixFiles, ALinkIsFollowedNotReplaced) {
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  std::ofstream(dir / "real" / "history") << "old\n";
+  fs::create_symlink("../real/history", dir / "links" / "relative");
+  fs::create_symlink(dir / "real" / "history", dir / "links" / "absolute");
+  fs::create_symlink("relative", dir / "links" / "chain");
+  fs::create_symlink("../real/fresh", dir / "links" / "dangling");
+  // A directory only the links are in: a temporary file could not be made there.
+  ASSERT_EQ(chmod((dir / "links").c_str(), 0555), 0);
+  int n = 0;
+  for (const char* link : {"relative", "absolute", "chain"}) {
+    std::string bytes = "new " + std::to_string(++n) + "\n";
+    EXPECT_EQ(tamro::detail::saveFile((dir / "links" / link).string(), bytes), "") << link;
+    EXPECT_EQ(contents(dir / "real" / "history"), bytes) << link;
+    EXPECT_EQ(modeOf(dir / "real" / "history"), 0600u) << link;
+  }
+  EXPECT_EQ(tamro::detail::saveFile((dir / "links" / "dangling").string(), "fresh\n"), "");
+  EXPECT_EQ(contents(dir / "real" / "fresh"), "fresh\n");
+  ASSERT_EQ(chmod((dir / "links").c_str(), 0755), 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"links", "links/absolute", "links/chain", "links/dangling",
+                                                 "links/relative", "real", "real/fresh", "real/history"}));
+  for (const char* link : {"relative", "absolute", "chain", "dangling"})
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / link));
+}
+
+// What is no regular file is written in place, never replaced: the null
+// device through a link takes a save, a FIFO is written to its reader, and
+// a FIFO no one reads is an error at once.
+TEST_F(PosixFiles, ANullDeviceOrFifoIsWrittenInPlace) {
+  fs::create_symlink("/dev/null", dir / "to-null");
+  EXPECT_EQ(tamro::detail::saveFile((dir / "to-null").string(), "gone\n"), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "to-null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(inChild([&] { return tamro::detail::saveFile(fifo.string(), "unread\n"); }),
+            "cannot write to " + fifo.string() + ": No such device or address");
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(inChild([&] { return tamro::detail::saveFile(fifo.string(), "read\n"); }), "");
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  EXPECT_EQ(std::string(got), "read\n");
+  close(reader);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"fifo", "to-null"}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // bytes, where they leave the line, and what a terminal shows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "prompt.h"
 #include "support.h"
 
@@ -173,6 +177,64 @@ TEST(HistoryKeys, ControlCharactersInEntriesAndThePromptAreDrawnAsPlaceholders) 
   EXPECT_EQ(line.screen.row(), "(search)'red': ?[31mred?");
   line.step({EscKey});
   EXPECT_EQ(line.screen.row(), "?]0;x?> ?[31mred?");
+}
+
+// Search text longer than every entry cannot match: it grows no further,
+// and such a key sounds the bell and draws nothing else.
+TEST(HistorySearch, TextLongerThanEveryEntryGoesNoFurther) {
+  HistoryBindings keys;
+  HistoryLine line({"ab", "abc"}, "> ");
+  line.step({CtrlR});
+  line.step(text("abcd"));  // one past the longest entry: shown failing
+  EXPECT_EQ(line.screen.row(), "(failed search)'abcd': abc");
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(line.step(text("x")), BEL);
+  EXPECT_EQ(line.screen.row(), "(failed search)'abcd': abc");
+  line.step({BackspaceKey});  // the last character that counted goes
+  EXPECT_EQ(line.screen.row(), "(search)'abc': abc");
+}
+
+// A search another thread ends (by changing the history) is drawn at once,
+// not at the next key.
+TEST(HistorySearch, ASearchEndedFromAnotherThreadIsDrawnAtOnce) {
+  std::mutex m;
+  std::string output;
+  std::atomic<bool> typed{false};
+  Editor e(
+      [&typed](std::span<char> into, std::chrono::milliseconds timeout) -> std::ptrdiff_t {
+        if (!typed.exchange(true)) {
+          const std::string keys =
+              "ab\x12"
+              "b";  // "ab", Ctrl+R, b
+          std::copy(keys.begin(), keys.end(), into.begin());
+          return static_cast<std::ptrdiff_t>(keys.size());
+        }
+        std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(5)));
+        return 0;
+      },
+      [&](std::string_view bytes) {
+        std::lock_guard hold(m);
+        output += bytes;
+      });
+  BindSearchKeys(e);
+  e.AddHistory("abc");
+  std::thread reader([&e] { e.GetLine("> "); });
+  auto shows = [&](std::string_view what) {
+    for (int i = 0; i < 2000; ++i) {
+      {
+        std::lock_guard hold(m);
+        Screen screen;
+        screen.feed(output);
+        if (screen.row() == what) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  EXPECT_TRUE(shows("(search)'b': abc"));
+  e.AddHistory("another");  // puts the line back as it was before the search
+  EXPECT_TRUE(shows("> ab"));
+  e.Stop();
+  reader.join();
 }
 
 }  // namespace

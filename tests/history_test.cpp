@@ -1,8 +1,10 @@
-// The history store (adding, capacity, browsing, reverse search), the history
+// The history store (adding, capacity, reverse search), browsing it, the history
 // file's format, and the platform's whole-file read and atomic replace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -12,7 +14,12 @@
 #include "files.h"
 #include "history.h"
 #include "history_search.h"
+#include "support.h"
 #include "utf.h"
+
+namespace tamro::detail {
+void PrintTo(const History::Match& m, std::ostream* os) { *os << "{entry " << m.entry << ", pos " << m.pos << "}"; }
+}  // namespace tamro::detail
 
 namespace tamro::test {
 namespace {
@@ -26,11 +33,11 @@ std::string utf8(const Text& t) {
   return s;
 }
 
-std::string utf8(const Text* t) { return t ? utf8(*t) : "(none)"; }
+std::string utf8(const std::optional<Text>& t) { return t ? utf8(*t) : "(none)"; }
 
 std::vector<std::string> entries(const History& h) {
   std::vector<std::string> v;
-  for (std::size_t i = 0; i < h.size(); ++i) v.push_back(utf8(h.at(i)));
+  for (std::size_t i = 0; i < h.size(); ++i) v.emplace_back(h.utf8(i));
   return v;
 }
 
@@ -54,10 +61,61 @@ TEST(History, AddSkipsEmptyLinesAndARepeatOfTheNewest) {
 TEST(History, AddCutsALineAt255Characters) {
   History h;
   h.add(std::string(300, 'a'));
-  EXPECT_EQ(h.at(0).size(), 255u);
+  EXPECT_EQ(h.entry(0).size(), 255u);
   // A 300-character line and its first 255 characters count as a repeat.
   EXPECT_FALSE(h.add(std::string(255, 'a')));
   EXPECT_EQ(h.size(), 1u);
+}
+
+// Another history's entries, as adding each would: copied, or moved into
+// an empty history, where their ids go on from the last one it gave.
+TEST(History, AddingAHistoryAddsEachEntry) {
+  History into = with({"x", "a"});
+  EXPECT_EQ(into.add(with({"a", "b", "c"})), 2u);  // "a" repeats the newest
+  EXPECT_EQ(entries(into), (std::vector<std::string>{"x", "a", "b", "c"}));
+  EXPECT_EQ(into.add(into), 4u);
+  EXPECT_EQ(entries(into), (std::vector<std::string>{"x", "a", "b", "c", "x", "a", "b", "c"}));
+
+  History empty = with({"gone"});
+  empty.clear();
+  empty.setCapacity(2);
+  History moved = with({"a", "b", "c"});
+  EXPECT_EQ(empty.add(std::move(moved)), 3u);
+  EXPECT_EQ(entries(empty), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(empty.capacity(), 2u);
+  EXPECT_EQ(empty.id(0), 2u);  // "gone" had id 0, and a, b, c came after it
+  // What was moved from is empty, and its ids go on.
+  EXPECT_EQ(moved.size(), 0u);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(moved.nextId(), 3u);
+  EXPECT_TRUE(moved.add("d"));
+  EXPECT_EQ(entries(moved), (std::vector<std::string>{"d"}));
+}
+
+// An entry is kept as well-formed UTF-8 that reads back as decodeUtf8 reads
+// the line added, cut at 255 characters however many bytes they take.
+TEST(History, KeepsWellFormedUtf8) {
+  const std::string lines[] = {
+      std::string("a\xFF\xC0\xAF") + "b",
+      "\xE4\xB8",                       // a sequence cut short
+      "\xED\xA0\x80 \xF4\x90\x80\x80",  // a surrogate, a value past U+10FFFF
+      "ok \xF0\x9F\x98\x80",
+      rep("\xE4\xB8\x80", 300),
+      rep("\xFF", 300),
+      std::string(254, 'a') + "\xE4\xB8\x80z",
+      std::string(254, 'a') + "\xE4\xB8",
+  };
+  for (const std::string& line : lines) {
+    History h;
+    ASSERT_TRUE(h.add(line));
+    Text want = detail::decodeUtf8(line);
+    want.resize(std::min(want.size(), History::MaxEntry));
+    EXPECT_EQ(h.entry(0), want) << line;
+    EXPECT_EQ(h.utf8(0), utf8(want)) << line;
+  }
+  // From the edit buffer, a value that is no Unicode scalar value.
+  History h;
+  h.add(Text{'a', 0xD800, 0x110000, -1, 0x10FFFF});
+  EXPECT_EQ(h.entry(0), (Text{'a', 0xFFFD, 0xFFFD, 0xFFFD, 0x10FFFF}));
 }
 
 TEST(History, CapacityDropsTheOldest) {
@@ -65,8 +123,8 @@ TEST(History, CapacityDropsTheOldest) {
   EXPECT_EQ(h.capacity(), 1000u);
   for (int i = 0; i < 1005; ++i) h.add(std::to_string(i));
   EXPECT_EQ(h.size(), 1000u);
-  EXPECT_EQ(utf8(h.at(0)), "5");
-  EXPECT_EQ(utf8(h.at(999)), "1004");
+  EXPECT_EQ(h.utf8(0), "5");
+  EXPECT_EQ(h.utf8(999), "1004");
 
   h.setCapacity(2);  // shrinking drops at once, oldest first
   EXPECT_EQ(entries(h), (std::vector<std::string>{"1003", "1004"}));
@@ -78,42 +136,106 @@ TEST(History, CapacityDropsTheOldest) {
   EXPECT_EQ(h.size(), 0u);
 }
 
-TEST(History, BrowsingKeepsTheLineBeingTyped) {
+TEST(HistoryBrowser, BrowsingKeepsTheLineBeingTyped) {
   History h = with({"one", "two"});
+  detail::HistoryBrowser b(h);
   Text typed = detail::decodeUtf8("draft");
-  EXPECT_EQ(utf8(h.next()), "(none)");  // already at the line being typed
-  EXPECT_EQ(utf8(h.previous(typed)), "two");
+  EXPECT_EQ(utf8(b.next()), "(none)");  // already at the line being typed
+  EXPECT_EQ(utf8(b.previous(typed)), "two");
   // What is passed later is an edited entry, not the typed line: not kept.
-  EXPECT_EQ(utf8(h.previous(detail::decodeUtf8("two, edited"))), "one");
-  EXPECT_EQ(utf8(h.previous(typed)), "(none)");  // the oldest stays
-  EXPECT_EQ(h.position(), 0u);
-  EXPECT_EQ(utf8(h.next()), "two");
-  EXPECT_EQ(utf8(h.next()), "draft");  // after the newest comes the typed line
-  EXPECT_EQ(utf8(h.next()), "(none)");
-  EXPECT_EQ(h.position(), 2u);
+  EXPECT_EQ(utf8(b.previous(detail::decodeUtf8("two, edited"))), "one");
+  EXPECT_EQ(utf8(b.previous(typed)), "(none)");  // the oldest stays
+  EXPECT_EQ(b.entry(), h.id(0));
+  EXPECT_EQ(utf8(b.next()), "two");
+  EXPECT_EQ(utf8(b.next()), "draft");  // after the newest comes the typed line
+  EXPECT_EQ(utf8(b.next()), "(none)");
+  EXPECT_EQ(b.entry(), std::nullopt);
 
-  // Adding ends browsing: the next previous starts from the newest again.
-  h.previous(typed);
-  h.previous(typed);
-  h.add("three");
-  EXPECT_EQ(h.position(), 3u);
-  EXPECT_EQ(utf8(h.previous(Text{})), "three");
-  EXPECT_EQ(utf8(h.next()), "");
+  // Reset goes back to the typed line and forgets it.
+  b.previous(typed);
+  b.reset();
+  EXPECT_EQ(b.entry(), std::nullopt);
+  EXPECT_EQ(utf8(b.previous(Text{})), "two");
+  EXPECT_EQ(utf8(b.next()), "");
 
   History empty;
-  EXPECT_EQ(empty.previous(typed), nullptr);
-  EXPECT_EQ(empty.next(), nullptr);
+  detail::HistoryBrowser none(empty);
+  EXPECT_EQ(none.previous(typed), std::nullopt);
+  EXPECT_EQ(none.next(), std::nullopt);
 }
 
-TEST(History, MoveToKeepsTheTypedLineOnce) {
+TEST(HistoryBrowser, MoveToKeepsTheTypedLineOnce) {
   History h = with({"a", "b", "c"});
-  h.moveTo(1, detail::decodeUtf8("typed"));
-  h.moveTo(0, detail::decodeUtf8("not kept"));
-  EXPECT_EQ(utf8(h.next()), "b");
-  EXPECT_EQ(utf8(h.next()), "c");
-  EXPECT_EQ(utf8(h.next()), "typed");
-  h.moveTo(7, Text{});  // out of range: nothing happens
-  EXPECT_EQ(h.position(), 3u);
+  detail::HistoryBrowser b(h);
+  b.moveTo(1, detail::decodeUtf8("typed"));
+  b.moveTo(0, detail::decodeUtf8("not kept"));
+  EXPECT_EQ(utf8(b.next()), "b");
+  EXPECT_EQ(utf8(b.next()), "c");
+  EXPECT_EQ(utf8(b.next()), "typed");
+  b.moveTo(7, Text{});  // out of range: nothing happens
+  EXPECT_EQ(b.entry(), std::nullopt);
+}
+
+// Entries added or dropped while an entry is shown: the browser stays on
+// it, or from a dropped one goes on to what is left.
+TEST(HistoryBrowser, StaysOnItsEntryWhileTheHistoryChanges) {
+  struct {
+    const char* name;
+    int ups;                                   // Up presses before the change
+    void (*change)(History&);                  // what happens between the keys
+    std::vector<std::string> downs, upsAfter;  // Down presses from there, then Up presses from the start
+  } cases[] = {
+      // What was added after the typed line was left comes after it.
+      {"an entry added", 1, [](History& h) { h.add("x"); }, {"typed"}, {"two", "one"}},
+      {"an entry added while on the oldest", 3, [](History& h) { h.add("x"); }, {"two", "three", "typed"}, {"(none)"}},
+      {"the oldest dropped by the capacity, not the one shown",
+       2,
+       [](History& h) { h.setCapacity(2); },
+       {"three", "typed"},
+       {"(none)"}},
+      {"the one shown dropped: down reaches the oldest left",
+       3,
+       [](History& h) {
+         h.setCapacity(2);
+         h.add("x");
+       },
+       {"three", "typed"},
+       {"(none)"}},
+      {"the history cleared: down reaches the typed line", 2, [](History& h) { h.clear(); }, {"typed"}, {"(none)"}},
+  };
+  for (const auto& c : cases) {
+    for (bool down : {true, false}) {
+      History h = with({"one", "two", "three"});
+      detail::HistoryBrowser b(h);
+      for (int i = 0; i < c.ups; ++i) b.previous(detail::decodeUtf8("typed"));
+      c.change(h);
+      std::vector<std::string> got;
+      for (std::size_t i = 0; i < (down ? c.downs : c.upsAfter).size(); ++i)
+        got.push_back(utf8(down ? b.next() : b.previous(Text{})));
+      EXPECT_EQ(got, down ? c.downs : c.upsAfter) << c.name << (down ? ", then Down" : ", then Up");
+    }
+  }
+}
+
+// Up, then an entry added from another thread, then Down: the line typed
+// comes back, and the next Up starts from the newest entry.
+TEST(HistoryBrowser, UpAndDownAroundAnEntryAddedMeanwhile) {
+  ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryBack};
+  ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryForward};
+  const KeyPress UpKey{0, vk::Up};
+  const KeyPress DownKey{0, vk::Down};
+  Line line;
+  line.editor.history.add("first");
+  line.editor.history.add("second");
+  line.press(text("typed line") + UpKey + UpKey);
+  EXPECT_EQ(line.b.String(), "first");
+  line.editor.history.add("x");
+  line.press(DownKey);
+  EXPECT_EQ(line.b.String(), "second");
+  line.press(DownKey);
+  EXPECT_EQ(line.b.String(), "typed line");
+  line.press(UpKey);
+  EXPECT_EQ(line.b.String(), "x");
 }
 
 TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
@@ -129,7 +251,7 @@ TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
       {"wor", 99, M{2, 5}},                                  // an end past the newest is the newest
       {"word w", 4, M{2, 0}},   {"hello", 0, std::nullopt},  // nothing before the oldest
       {"zzz", 4, std::nullopt}, {"", 3, M{2, 0}},            // the empty needle matches any entry
-      {"o w", 1, M{0, 4}},
+      {"o w", 1, M{0, 4}},      {"dx", 4, std::nullopt},     // no match runs from one entry into the next
   };
   for (const auto& c : cases) {
     EXPECT_EQ(h.findBefore(detail::decodeUtf8(c.needle), c.end), c.found) << c.needle << " before " << c.end;
@@ -137,6 +259,72 @@ TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
   // Characters, not bytes: the position counts code points.
   History wide = with({"\u4E00\u4E8Cab\u4E8C"});
   EXPECT_EQ(wide.findBefore(detail::decodeUtf8("\u4E8C"), 1), (M{0, 4}));
+}
+
+// Adds (long lines, repeats, controls, wide and malformed characters),
+// capacity changes and clears in a long pseudo-random run, against a plain
+// list of decoded entries: the same entries, ids and search results, the
+// searches running over many of the store's blocks.
+TEST(History, KeepsWhatAPlainListWould) {
+  History h;
+  std::size_t capacity = 300;
+  h.setCapacity(capacity);
+  std::deque<Text> list;
+  detail::EntryId firstId = 0;
+  std::uint32_t seed = 1;
+  auto random = [&](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>(seed >> 8) % n;
+  };
+  const Char letters[] = {'a', 'b', 'c', ' ', '\n', 0, 0x4E00, 0xE9, 0x1F600, 0xD800};
+  auto line = [&](std::size_t length) {
+    Text t(length);
+    for (Char& c : t) c = letters[random(std::size(letters))];
+    return t;
+  };
+  auto clean = [](Text t) {
+    t.resize(std::min(t.size(), History::MaxEntry));
+    for (Char& c : t) c = detail::isScalarValue(c) ? c : 0xFFFD;
+    return t;
+  };
+  auto drop = [&] {
+    for (; list.size() > capacity; ++firstId) list.pop_front();
+  };
+  for (int step = 0; step < 6000; ++step) {
+    std::size_t r = random(200);
+    if (r == 0) {
+      h.clear();
+      firstId += list.size();
+      list.clear();
+    } else if (r == 1) {
+      capacity = random(400);
+      h.setCapacity(capacity);
+      drop();
+    } else {
+      Text t = r < 10 ? line(random(300)) : r < 60 && !list.empty() ? list.back() : line(random(12));
+      Text kept = clean(t);
+      bool added = capacity > 0 && !kept.empty() && (list.empty() || list.back() != kept);
+      ASSERT_EQ(h.add(t), added) << "step " << step;
+      if (added) list.push_back(kept);
+      drop();
+    }
+    ASSERT_EQ(h.size(), list.size()) << "step " << step;
+    if (list.empty()) continue;
+    ASSERT_EQ(h.id(0), firstId) << "step " << step;
+    ASSERT_EQ(h.entry(list.size() - 1), list.back()) << "step " << step;
+    if (step % 100 != 0) continue;
+    for (std::size_t i = 0; i < list.size(); ++i) ASSERT_EQ(h.entry(i), list[i]) << "step " << step;
+    for (int k = 0; k < 20; ++k) {
+      Text needle = clean(line(1 + random(3)));
+      std::size_t end = random(list.size() + 2);
+      std::optional<History::Match> want;
+      for (std::size_t i = std::min(end, list.size()); i-- > 0 && !want;) {
+        auto at = std::find_end(list[i].begin(), list[i].end(), needle.begin(), needle.end());
+        if (at != list[i].end()) want = History::Match{i, static_cast<std::size_t>(at - list[i].begin())};
+      }
+      ASSERT_EQ(h.findBefore(needle, end), want) << "step " << step << ", needle " << utf8(needle);
+    }
+  }
 }
 
 // One step of a search and what it must leave: the text, the match (entry
@@ -192,6 +380,27 @@ TEST(HistorySearch, NarrowAgainAndWiden) {
 
 // ---- The file format ----
 
+// The entries a history file gives, its bytes handed to the parser in
+// pieces of `piece` bytes (0: all at once).
+std::vector<std::string> parsed(std::string_view file, std::size_t piece = 0) {
+  History h;
+  h.setCapacity(1000000);
+  detail::HistoryFileParser parser(h);
+  for (std::size_t at = 0; at < file.size(); at += piece ? piece : file.size())
+    parser.take(file.substr(at, piece ? piece : file.size()));
+  parser.finish();
+  EXPECT_EQ(parser.added(), h.size());
+  return entries(h);
+}
+
+// However the file comes in pieces, the same entries.
+std::vector<std::string> parsedInPieces(std::string_view file) {
+  std::vector<std::string> whole = parsed(file);
+  for (std::size_t piece : {1, 2, 3, 7, 1020, 1021, 1022})
+    EXPECT_EQ(parsed(file, piece), whole) << "in pieces of " << piece;
+  return whole;
+}
+
 TEST(HistoryFile, ParseDecodesCutsAndKeepsControls) {
   struct {
     const char* name;
@@ -212,31 +421,34 @@ TEST(HistoryFile, ParseDecodesCutsAndKeepsControls) {
       {"escape sequences", "\x1B[31mred\x1B[0m\n\x1B]0;title\x07\n", {"\x1B[31mred\x1B[0m", "\x1B]0;title\x07"}},
       {"NUL and C1", std::string("a\0b\xC2\x9B\n", 6), {std::string("a\0b\xC2\x9B", 5)}},
       {"empty file", "", {}},
+      {"CR at the end of the file kept", "a\r\nb\r", {"a", "b\r"}},
+      {"a repeat of the line before", "a\na\nb\na\n", {"a", "b", "a"}},
   };
-  for (const auto& c : cases) {
-    std::vector<std::string> got;
-    for (const Text& t : detail::parseHistoryFile(c.file)) got.push_back(utf8(t));
-    EXPECT_EQ(got, c.entries) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(parsedInPieces(c.file), c.entries) << c.name;
 }
 
 TEST(HistoryFile, ParseCutsLongLinesAt255Characters) {
-  std::string wide;
-  for (int i = 0; i < 300; ++i) wide += "\u4E00";
-  auto got = detail::parseHistoryFile(std::string(1000, 'a') + "\n" + wide + "\nnext");
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].size(), 255u);
-  EXPECT_EQ(got[1], Text(255, 0x4E00));  // cut at characters, never inside one
-  EXPECT_EQ(utf8(got[2]), "next");
+  std::string wide = rep("\u4E00", 300);
+  std::string emoji = rep("\U0001F600", 300);
+  auto got = parsedInPieces(std::string(1000, 'a') + "\n" + wide + "\n" + emoji + "\r\nnext\n" +
+                            std::string(100000, 'b') + "\r\n" + rep("\xFF", 1021) + "\nlast");
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[0], std::string(255, 'a'));
+  EXPECT_EQ(got[1], rep("\u4E00", 255));  // cut at characters, never inside one
+  EXPECT_EQ(got[2], rep("\U0001F600", 255));
+  EXPECT_EQ(got[3], "next");
+  EXPECT_EQ(got[4], std::string(255, 'b'));  // the rest of a long line is skipped
+  EXPECT_EQ(got[5], rep("\uFFFD", 255));
+  EXPECT_EQ(got[6], "last");
+  // A line of exactly 255 characters of four bytes, then CR LF: the CR is dropped.
+  EXPECT_EQ(parsedInPieces(rep("\U0001F600", 255) + "\r\nx"), (std::vector<std::string>{rep("\U0001F600", 255), "x"}));
 }
 
 TEST(HistoryFile, FormatRoundTrips) {
   History h = with({"one", "\u4E00 wide", "\x1B[1mbold", "two\nlines"});
   std::string file = detail::formatHistoryFile(h);
   EXPECT_EQ(file, "one\n\u4E00 wide\n\x1B[1mbold\ntwo lines\n");
-  std::vector<std::string> back;
-  for (const Text& t : detail::parseHistoryFile(file)) back.push_back(utf8(t));
-  EXPECT_EQ(back, (std::vector<std::string>{"one", "\u4E00 wide", "\x1B[1mbold", "two lines"}));
+  EXPECT_EQ(parsed(file), (std::vector<std::string>{"one", "\u4E00 wide", "\x1B[1mbold", "two lines"}));
   EXPECT_EQ(detail::formatHistoryFile(History{}), "");
 }
 
@@ -273,16 +485,28 @@ class HistoryDisk : public ::testing::Test {
     std::ifstream in(fromUtf8(p), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // readFile, the bytes and the number of pieces kept.
+  std::string readBytes;
+  std::size_t pieces = 0;
+  detail::FileRead read(const std::string& p) {
+    readBytes.clear();
+    pieces = 0;
+    return detail::readFile(p, [&](std::string_view piece) {
+      EXPECT_LE(piece.size(), detail::ReadPiece);
+      readBytes += piece;
+      ++pieces;
+    });
+  }
 };
 
 TEST_F(HistoryDisk, ReplaceWritesOrReplacesAndLeavesNoTemporaryFile) {
   std::string file = path("history");
-  EXPECT_EQ(detail::replaceFileAtomically(file, "one\n"), "");
+  EXPECT_EQ(detail::saveFile(file, "one\n"), "");
   EXPECT_EQ(contents(file), "one\n");
   std::string big(100000, 'x');  // more than one write's worth
-  EXPECT_EQ(detail::replaceFileAtomically(file, big), "");
+  EXPECT_EQ(detail::saveFile(file, big), "");
   EXPECT_EQ(contents(file), big);
-  EXPECT_EQ(detail::replaceFileAtomically(file, ""), "");
+  EXPECT_EQ(detail::saveFile(file, ""), "");
   EXPECT_EQ(contents(file), "");
   EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
 }
@@ -290,43 +514,95 @@ TEST_F(HistoryDisk, ReplaceWritesOrReplacesAndLeavesNoTemporaryFile) {
 TEST_F(HistoryDisk, ReadGivesTheBytesOrSaysMissing) {
   std::string file = path("history");
   std::string bytes("a\0\xFF\r\n", 5);
-  ASSERT_EQ(detail::replaceFileAtomically(file, bytes), "");
-  detail::FileRead r = detail::readWholeFile(file);
-  EXPECT_EQ(r.status, detail::FileRead::Status::Read);
-  EXPECT_EQ(r.bytes, bytes);
+  ASSERT_EQ(detail::saveFile(file, bytes), "");
+  EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
+  EXPECT_EQ(readBytes, bytes);
+  std::string big = rep("0123456789", 20000);  // several pieces
+  ASSERT_EQ(detail::saveFile(file, big), "");
+  EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
+  EXPECT_EQ(readBytes, big);
+  EXPECT_EQ(pieces, (big.size() + detail::ReadPiece - 1) / detail::ReadPiece);
 
-  r = detail::readWholeFile(path("absent"));
-  EXPECT_EQ(r.status, detail::FileRead::Status::Missing);
-  r = detail::readWholeFile(path("no-such-dir/history"));
-  EXPECT_EQ(r.status, detail::FileRead::Status::Missing);
+  EXPECT_EQ(read(path("absent")).status, detail::FileRead::Status::Missing);
+  EXPECT_EQ(read(path("no-such-dir/history")).status, detail::FileRead::Status::Missing);
+
+  // A directory is no regular file, and so an error, which names it.
+  fs::create_directory(dir / "a-directory");
+  detail::FileRead r = read(path("a-directory"));
+  EXPECT_EQ(r.status, detail::FileRead::Status::Failed);
+  EXPECT_EQ(r.error, path("a-directory") + " is not a regular file");
+  EXPECT_EQ(readBytes, "");
+}
+
+// A history file that is the null device (or a link to it) is switched off:
+// loading it adds nothing, and that is no error.
+TEST_F(HistoryDisk, TheNullDeviceLoadsAsNoEntries) {
+#ifdef _WIN32
+  const std::string null = "NUL";
+#else
+  const std::string null = "/dev/null";
+#endif
+  History h = with({"kept"});
+  HistoryFileResult r = detail::loadHistoryFile(h, null);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.entries, 0u);
+  EXPECT_EQ(entries(h), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(read(null).status, detail::FileRead::Status::Read);
+}
+
+TEST_F(HistoryDisk, LoadKeepsTheNewestEntriesOrNoneOnAnError) {
+  std::string file = path("history");
+  std::string lines;
+  for (int i = 0; i < 2500; ++i) lines += "line " + std::to_string(i) + "\n";
+  ASSERT_EQ(detail::saveFile(file, lines + "last"), "");
+  History h = with({"before"});
+  h.setCapacity(1000);
+  HistoryFileResult r = detail::loadHistoryFile(h, file);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.entries, 1000u);
+  ASSERT_EQ(h.size(), 1000u);
+  EXPECT_EQ(h.utf8(0), "line 1501");
+  EXPECT_EQ(h.utf8(999), "last");
+
+  // Loading adds as add does: the file's first line repeats the newest entry.
+  History small = with({"last but one", "line 0"});
+  ASSERT_EQ(detail::saveFile(file, "line 0\nx\n"), "");
+  EXPECT_EQ(detail::loadHistoryFile(small, file).entries, 1u);
+  EXPECT_EQ(entries(small), (std::vector<std::string>{"last but one", "line 0", "x"}));
 
   fs::create_directory(dir / "a-directory");
-  r = detail::readWholeFile(path("a-directory"));
-  EXPECT_EQ(r.status, detail::FileRead::Status::Failed);
-  EXPECT_NE(r.error, "");
+  r = detail::loadHistoryFile(h, path("a-directory"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.entries, 0u);
+  EXPECT_EQ(h.size(), 1000u);
+  EXPECT_EQ(h.utf8(999), "last");
+  r = detail::loadHistoryFile(h, path("absent"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.entries, 0u);
 }
 
 TEST_F(HistoryDisk, AFailedReplaceLeavesTheTargetAndNoTemporaryFile) {
   // A directory in the file's place cannot be replaced by a file.
   fs::create_directory(dir / "history");
   std::ofstream(dir / "history" / "keep") << "kept";
-  std::string error = detail::replaceFileAtomically(path("history"), "new\n");
+  std::string error = detail::saveFile(path("history"), "new\n");
   EXPECT_NE(error, "");
   EXPECT_EQ(contents((dir / "history" / "keep").string()), "kept");
   EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
 
   // No directory to put the temporary file in.
-  EXPECT_NE(detail::replaceFileAtomically(path("missing/history"), "x"), "");
-  EXPECT_NE(detail::replaceFileAtomically("", "x"), "");
-  EXPECT_NE(detail::replaceFileAtomically(path("nul") + std::string(1, '\0') + "x", "x"), "");
-  EXPECT_EQ(detail::readWholeFile(path("nul") + std::string(1, '\0')).status, detail::FileRead::Status::Failed);
+  EXPECT_NE(detail::saveFile(path("missing/history"), "x"), "");
+  EXPECT_NE(detail::saveFile("", "x"), "");
+  EXPECT_NE(detail::saveFile(path("nul") + std::string(1, '\0') + "x", "x"), "");
+  EXPECT_EQ(read(path("nul") + std::string(1, '\0')).status, detail::FileRead::Status::Failed);
   EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
 }
 
 TEST_F(HistoryDisk, PathsAreUtf8) {
   std::string file = path("h\u00E9\u4E00");
-  ASSERT_EQ(detail::replaceFileAtomically(file, "x\n"), "");
-  EXPECT_EQ(detail::readWholeFile(file).bytes, "x\n");
+  ASSERT_EQ(detail::saveFile(file, "x\n"), "");
+  read(file);
+  EXPECT_EQ(readBytes, "x\n");
   EXPECT_EQ(listing(), (std::vector<std::string>{"h\u00E9\u4E00"}));
 }
 

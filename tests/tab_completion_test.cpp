@@ -154,6 +154,18 @@ TEST(TabCompletion, AnExceptionFromTheCompleterLeavesTheReadAndTheConsoleAsItWas
   EXPECT_TRUE(free);
 }
 
+// The completer may replace itself while it runs (the sanitizer build
+// catches a completer freed under it).
+TEST(TabCompletion, ACompleterThatReplacesItselfRunsToItsEnd) {
+  ScriptedEditor s;
+  s.editor.SetCompletion([&s, words = std::vector<std::string>{"quit"}](std::string_view, std::size_t) {
+    s.editor.SetCompletion([](std::string_view, std::size_t) { return std::vector<std::string>{"help"}; });
+    return words;  // a capture of the completer being replaced
+  });
+  s.input = {"q\t \t\r"};
+  EXPECT_EQ(s.editor.GetLine(), (LineResult{"quit help", LineEnd::Entered}));
+}
+
 TEST(TabCompletion, WithoutACompleterTabDoesNothing) {
   Completing line(text("he"));
   line.complete(nullptr);

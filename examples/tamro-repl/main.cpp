@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
     tamro::AddHistory(line.text);
     if (!historyFile.empty()) reportHistoryError(tamro::SaveHistory(historyFile));
     if (line.text == "quit") break;
-    tamro::Print("=> " + line.text + "\n");
+    // PrintAbove shows control characters as placeholders: a line (or a
+    // history entry) holding an escape sequence is echoed, never obeyed.
+    tamro::PrintAbove("=> " + line.text);
   }
   return 0;
 }

@@ -19,7 +19,6 @@
 
 #include "byte_input.h"
 #include "console.h"
-#include "files.h"
 #include "utf.h"
 
 namespace tamro::detail {
@@ -334,93 +333,6 @@ std::unique_ptr<Console> makeStandardConsole() {
 
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output) {
   return std::make_unique<Win32Console>(reinterpret_cast<HANDLE>(input), reinterpret_cast<HANDLE>(output));
-}
-
-}  // namespace tamro::detail
-
-// ---- Files ----
-
-namespace tamro::detail {
-
-namespace {
-
-std::wstring widePath(std::string_view utf8) {
-  std::u16string u = utf8ToUtf16(utf8);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string failure(std::string_view what, std::string_view path, DWORD err) {
-  std::string message = std::string(what) + " " + std::string(path) + ": ";
-  char text[256];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, text,
-                           sizeof text, nullptr);
-  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.')) --n;
-  if (n > 0) return message + std::string(text, n);
-  return message + "error " + std::to_string(err);
-}
-
-bool writeAll(HANDLE h, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD n = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), WriteChunk));
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data(), n, &written, nullptr)) return false;
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
-
-}  // namespace
-
-FileRead readWholeFile(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return {FileRead::Status::Failed, {}, "a path cannot hold a NUL byte"};
-  HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD err = GetLastError();
-    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return {FileRead::Status::Missing, {}, {}};
-    return {FileRead::Status::Failed, {}, failure("cannot open", path, err)};
-  }
-  FileRead r{FileRead::Status::Read, {}, {}};
-  char chunk[8192];
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(h, chunk, sizeof chunk, &n, nullptr)) {
-      r = {FileRead::Status::Failed, {}, failure("cannot read", path, GetLastError())};
-      break;
-    }
-    if (n == 0) break;
-    r.bytes.append(chunk, n);
-  }
-  CloseHandle(h);
-  return r;
-}
-
-std::string replaceFileAtomically(std::string_view path, std::string_view bytes) {
-  if (path.empty()) return "no file name given";
-  if (path.find('\0') != std::string_view::npos) return "a path cannot hold a NUL byte";
-  std::wstring target = widePath(path);
-  // A name no other writer uses: the process and a counter.
-  static LONG serial = 0;
-  std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                      std::to_wstring(InterlockedIncrement(&serial)) + L".tmp";
-  std::string tempName = std::string(path) + ".tmp";
-  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return failure("cannot create a file beside", path, GetLastError());
-  std::string error;
-  if (!writeAll(h, bytes)) {
-    error = failure("cannot write", tempName, GetLastError());
-  } else if (!FlushFileBuffers(h)) {
-    error = failure("cannot flush", tempName, GetLastError());
-  }
-  CloseHandle(h);
-  if (error.empty() && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = failure("cannot replace", path, GetLastError());
-  if (!error.empty()) DeleteFileW(temp.c_str());
-  return error;
 }
 
 }  // namespace tamro::detail

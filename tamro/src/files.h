@@ -1,8 +1,11 @@
 // The platform layer's file operations, for the history file. Paths are
-// UTF-8 on every platform. Implemented beside the console, in
-// console_posix.cpp and console_win32.cpp. Errors come back as values.
+// UTF-8 on every platform. Implemented in files_posix.cpp and
+// files_win32.cpp. Errors come back as values; nothing here throws or
+// waits on a FIFO or device.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,19 +14,35 @@ namespace tamro::detail {
 struct FileRead {
   enum class Status { Read, Missing, Failed };
   Status status;
-  std::string bytes;  // the whole file, when read
   std::string error;  // what failed, when it failed
 };
 
-// Reads the whole file at `path`. A file that does not exist is Missing.
-FileRead readWholeFile(std::string_view path);
+// The most readFile hands over at once.
+inline constexpr std::size_t ReadPiece = 65536;
 
-// Replaces the file at `path` with `bytes` so that it holds either its old
-// contents or all of the new ones, never a part: the bytes go to a new
-// temporary file beside it, which is flushed to disk and renamed over it.
-// On POSIX the file is readable and writable by its owner only (0600).
+// Reads the file at `path` from start to end, handing each piece read to
+// `take` in turn, so that no more than a piece of it is held here. Only a
+// regular file is read: the null device reads as empty (a history file
+// linked to it is switched off), and anything else (a directory, a FIFO,
+// another device) fails as "PATH is not a regular file" without being read.
+// A file that does not exist is Missing.
+FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take);
+
+// Makes `bytes` the contents of the file at `path`, following a symbolic
+// link to the file it names (one to nothing yet makes that file):
+// - A regular file, or none yet, is replaced so that it holds either its
+//   old contents or all of the new ones, never a part: the bytes go to a new
+//   temporary file in its directory, which is flushed to disk and renamed
+//   over it. On POSIX the file is readable and writable by its owner only
+//   (0600).
+// - A file that exists but cannot be opened for reading is left as it is,
+//   and that is the error: what it holds would be lost unread.
+// - Anything else is written in place, never replaced by a regular file:
+//   the null device takes the bytes and discards them. On POSIX a FIFO or
+//   another device is written without waiting, so a FIFO no one reads or a
+//   full one is an error; on Windows anything else is an error.
 // Returns an empty string on success, otherwise what failed; no temporary
 // file is left behind either way.
-std::string replaceFileAtomically(std::string_view path, std::string_view bytes);
+std::string saveFile(std::string_view path, std::string_view bytes);
 
 }  // namespace tamro::detail

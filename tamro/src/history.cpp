@@ -1,100 +1,291 @@
 #include "history.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "files.h"
+#include "tamro/history.h"
 #include "utf.h"
 
 namespace tamro::detail {
 
+namespace {
+
+constexpr char Separator = '\xFF';
+constexpr std::string_view ReplacementUtf8 = "\xEF\xBF\xBD";
+
+// Appends the first `max` characters of `in` to `out` as UTF-8 that
+// decodeUtf8 reads back as it reads `in`: each byte at which no
+// well-formed sequence begins becomes U+FFFD.
+void appendWellFormed(std::string& out, std::string_view in, std::size_t max) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
+  std::size_t i = 0;
+  for (std::size_t chars = 0; i < in.size() && chars < max; ++chars) {
+    if (bytes[i] < 0x80) {  // a run of ASCII at once
+      std::size_t to = std::min(in.size(), i + (max - chars));
+      std::size_t j = i + 1;
+      while (j < to && bytes[j] < 0x80) ++j;
+      out.append(in.substr(i, j - i));
+      chars += j - i - 1;
+      i = j;
+      continue;
+    }
+    int tail = utf8Tail(bytes[i]);
+    std::size_t len = tail > 0 ? static_cast<std::size_t>(tail) + 1 : 0;
+    bool whole = len > 0 && in.size() - i >= len;
+    for (std::size_t k = 1; whole && k < len; ++k) whole = utf8Continues(bytes[i], k, bytes[i + k]);
+    if (whole) {
+      out.append(in.substr(i, len));
+      i += len;
+    } else {
+      out.append(ReplacementUtf8);
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+History& History::operator=(History&& other) noexcept {
+  if (&other == this) return *this;
+  text_ = std::move(other.text_);
+  starts_ = std::move(other.starts_);
+  first_ = std::exchange(other.first_, 0);
+  capacity_ = other.capacity_;
+  firstId_ = other.firstId_;
+  other.firstId_ += size();
+  other.text_.clear();
+  other.starts_.clear();
+  return *this;
+}
+
 bool History::add(std::span<const Char> line) {
-  line = line.first(std::min(line.size(), MaxEntry));
-  endBrowsing();
-  if (line.empty() || capacity_ == 0) return false;
-  if (!entries_.empty() && std::equal(entries_.back().begin(), entries_.back().end(), line.begin(), line.end()))
+  if (capacity_ == 0) return false;
+  std::size_t start = text_.size();
+  for (Char c : line.first(std::min(line.size(), MaxEntry))) appendUtf8(text_, c);
+  return finishEntry(start);
+}
+
+bool History::add(std::string_view utf8) {
+  if (capacity_ == 0) return false;
+  std::size_t start = text_.size();
+  appendWellFormed(text_, utf8, MaxEntry);
+  return finishEntry(start);
+}
+
+std::size_t History::add(const History& other) {
+  if (&other == this) return add(History(other));
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < other.size(); ++i) added += add(other.utf8(i)) ? 1 : 0;
+  return added;
+}
+
+std::size_t History::add(History&& other) {
+  if (&other == this || size() > 0 || capacity_ == 0) return add(std::as_const(other));
+  EntryId next = nextId();
+  std::size_t keep = capacity_;
+  std::size_t added = other.size();
+  *this = std::move(other);
+  firstId_ = next;
+  setCapacity(keep);
+  return added;
+}
+
+bool History::finishEntry(std::size_t start) {
+  std::string_view line = std::string_view(text_).substr(start);
+  // The newest entry ends with the 0xFF just before `start`.
+  if (line.empty() ||
+      (size() > 0 && std::string_view(text_).substr(starts_.back(), start - 1 - starts_.back()) == line)) {
+    text_.resize(start);
     return false;
-  entries_.emplace_back(line.begin(), line.end());
+  }
+  text_.push_back(Separator);
+  starts_.push_back(start);
   dropOldest();
-  position_ = entries_.size();
   return true;
 }
 
-bool History::add(std::string_view utf8) { return add(decodeUtf8(utf8)); }
+Text History::entry(std::size_t i) const { return decodeUtf8(utf8(i)); }
 
 void History::setCapacity(std::size_t n) {
   capacity_ = n;
   dropOldest();
-  endBrowsing();
+  // A history made much smaller gives back what it no longer needs.
+  if (text_.capacity() > 2 * text_.size() + 4096) {
+    text_.shrink_to_fit();
+    starts_.shrink_to_fit();
+  }
 }
 
 void History::clear() {
-  entries_.clear();
-  endBrowsing();
+  firstId_ = nextId();
+  text_ = std::string();
+  starts_ = std::vector<std::size_t>();
+  first_ = 0;
 }
 
 void History::dropOldest() {
-  while (entries_.size() > capacity_) entries_.pop_front();
+  if (size() <= capacity_) return;
+  std::size_t drop = size() - capacity_;
+  first_ += drop;
+  firstId_ += drop;
+  if (first_ < size()) return;
+  // As much is left of dropped entries as there are entries: moving those
+  // down costs no more than adding them did.
+  std::size_t base = first_ < starts_.size() ? starts_[first_] : text_.size();
+  text_.erase(0, base);
+  starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(first_));
+  for (std::size_t& s : starts_) s -= base;
+  first_ = 0;
 }
 
-void History::endBrowsing() {
-  position_ = entries_.size();
+std::size_t History::entryAt(std::size_t offset) const {
+  auto begin = starts_.begin() + static_cast<std::ptrdiff_t>(first_);
+  return static_cast<std::size_t>(std::upper_bound(begin, starts_.end(), offset) - begin) - 1;
+}
+
+// ---- Browsing ----
+
+namespace {
+// How many of the entries are older than the one with id `at`, dropped or not.
+std::size_t olderThan(const History& h, EntryId at) {
+  return at <= h.id(0) ? 0 : static_cast<std::size_t>(std::min<EntryId>(at - h.id(0), h.size()));
+}
+}  // namespace
+
+void HistoryBrowser::leaveTyped(std::span<const Char> current) {
+  if (at_) return;
+  typed_.assign(current.begin(), current.end());
+  end_ = history_.nextId();
+}
+
+std::optional<Text> HistoryBrowser::show(std::size_t i) {
+  at_ = history_.id(i);
+  return history_.entry(i);
+}
+
+std::optional<Text> HistoryBrowser::previous(std::span<const Char> current) {
+  std::size_t older = at_ ? olderThan(history_, *at_) : history_.size();
+  if (older == 0) return std::nullopt;
+  leaveTyped(current);
+  return show(older - 1);
+}
+
+std::optional<Text> HistoryBrowser::next() {
+  if (!at_) return std::nullopt;
+  // The first entry newer than the one shown, which may have been dropped.
+  std::size_t newer = olderThan(history_, *at_ + 1);
+  if (newer < history_.size() && history_.id(newer) < end_) return show(newer);
+  at_.reset();
+  return std::exchange(typed_, {});
+}
+
+void HistoryBrowser::moveTo(std::size_t i, std::span<const Char> current) {
+  if (i >= history_.size()) return;
+  leaveTyped(current);
+  at_ = history_.id(i);
+}
+
+void HistoryBrowser::reset() {
+  at_.reset();
   typed_.clear();
 }
 
-void History::leaveTyped(std::span<const Char> current) {
-  if (position_ == entries_.size()) typed_.assign(current.begin(), current.end());
-}
-
-const Text* History::previous(std::span<const Char> current) {
-  if (position_ == 0) return nullptr;
-  leaveTyped(current);
-  return &entries_[--position_];
-}
-
-const Text* History::next() {
-  if (position_ >= entries_.size()) return nullptr;
-  ++position_;
-  return position_ == entries_.size() ? &typed_ : &entries_[position_];
-}
-
-void History::moveTo(std::size_t i, std::span<const Char> current) {
-  if (i >= entries_.size()) return;
-  leaveTyped(current);
-  position_ = i;
-}
-
 std::optional<History::Match> History::findBefore(std::span<const Char> needle, std::size_t end) const {
-  for (std::size_t i = std::min(end, entries_.size()); i-- > 0;) {
-    const Text& e = entries_[i];
-    if (needle.empty()) return Match{i, 0};
-    auto found = std::find_end(e.begin(), e.end(), needle.begin(), needle.end());
-    if (found != e.end()) return Match{i, static_cast<std::size_t>(found - e.begin())};
+  end = std::min(end, size());
+  if (end == 0) return std::nullopt;
+  if (needle.empty()) return Match{end - 1, 0};
+  std::string n;
+  for (Char c : needle) appendUtf8(n, c);
+  // UTF-8 matches UTF-8 only at whole characters, so the bytes are searched
+  // as they are: a block of entries at a time from the newest back, each
+  // block forwards (which the library does fastest), the last match in the
+  // first block with one being the one wanted.
+  constexpr std::size_t Block = 8192;
+  std::string_view all(text_);
+  for (std::size_t hi = end; hi > 0;) {
+    std::size_t lo = hi - 1;
+    std::size_t to = endOf(hi - 1);
+    while (lo > 0 && to - starts_[first_ + lo - 1] <= Block) --lo;
+    std::size_t from = starts_[first_ + lo];
+    std::string_view block = all.substr(from, to - from);
+    std::size_t found = block.find(n);
+    if (found != std::string_view::npos) {
+      for (std::size_t later; (later = block.find(n, found + 1)) != std::string_view::npos;) found = later;
+      std::size_t i = entryAt(from + found);
+      std::string_view before = all.substr(starts_[first_ + i], from + found - starts_[first_ + i]);
+      // Characters before the match: the bytes that begin one.
+      auto pos = static_cast<std::size_t>(std::count_if(
+          before.begin(), before.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+      return Match{i, pos};
+    }
+    hi = lo;
   }
   return std::nullopt;
 }
 
 // ---- The history file ----
 
-std::vector<Text> parseHistoryFile(std::string_view bytes) {
-  std::vector<Text> entries;
-  while (!bytes.empty()) {
-    std::size_t eol = bytes.find('\n');
-    std::string_view line = bytes.substr(0, eol);
-    bytes.remove_prefix(eol == std::string_view::npos ? bytes.size() : eol + 1);
-    if (eol != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    Text text = decodeUtf8(line);
-    if (text.size() > History::MaxEntry) text.resize(History::MaxEntry);
-    if (!text.empty()) entries.push_back(std::move(text));
+void HistoryFileParser::take(std::string_view piece) {
+  while (!piece.empty()) {
+    std::size_t eol = piece.find('\n');
+    std::string_view part = piece.substr(0, eol);
+    piece.remove_prefix(eol == std::string_view::npos ? piece.size() : eol + 1);
+    if (eol != std::string_view::npos && line_.empty()) {
+      endLine(part, true);  // a whole line in this piece, the usual case
+      continue;
+    }
+    line_.append(part.substr(0, LineBytes + 1 - std::min(line_.size(), LineBytes + 1)));
+    if (eol != std::string_view::npos) {
+      endLine(line_, true);
+      line_.clear();
+    }
   }
-  return entries;
+}
+
+void HistoryFileParser::finish() {
+  if (!line_.empty()) endLine(line_, false);
+  line_.clear();
+}
+
+// A line longer than LineBytes has at least MaxEntry characters in its
+// first LineBytes bytes (none takes more than 4), and how each of those
+// decodes depends on no byte after them; its CR, if any, lies beyond.
+void HistoryFileParser::endLine(std::string_view line, bool feed) {
+  if (line.size() > LineBytes) {
+    line = line.substr(0, LineBytes);
+  } else if (feed && line.ends_with('\r')) {
+    line.remove_suffix(1);
+  }
+  if (into_.add(line)) ++added_;
 }
 
 std::string formatHistoryFile(const History& history) {
   std::string out;
   for (std::size_t i = 0; i < history.size(); ++i) {
-    for (Char c : history.at(i)) appendUtf8(out, c == '\n' ? Char{' '} : c);
+    std::size_t at = out.size();
+    out.append(history.utf8(i));
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', ' ');
     out.push_back('\n');
   }
   return out;
+}
+
+HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
+  // Read into a history of its own, so that a failure part way adds nothing.
+  History loaded;
+  loaded.setCapacity(history.capacity());
+  HistoryFileParser parser(loaded);
+  FileRead r = readFile(path, [&](std::string_view piece) { parser.take(piece); });
+  if (r.status == FileRead::Status::Failed) return {false, r.error, 0};
+  parser.finish();
+  return {true, {}, history.add(std::move(loaded))};
+}
+
+HistoryFileResult saveHistoryFile(const History& history, std::string_view path) {
+  std::string error = saveFile(path, formatHistoryFile(history));
+  if (!error.empty()) return {false, error, 0};
+  return {true, {}, history.size()};
 }
 
 }  // namespace tamro::detail

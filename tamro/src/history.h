@@ -1,22 +1,33 @@
-// History: the lines a session has accepted, newest last, with the state of
-// browsing through them and a reverse substring search. Holds characters as
-// the edit buffer does; knows nothing of drawing or keys.
+// History: the lines an editor has accepted, newest last, and a reverse
+// substring search through them; HistoryBrowser: where one line being read
+// stands in a History as Up and Down move it. The entries are kept as UTF-8,
+// end to end in one string; callers that edit one get a decoded copy. Knows
+// nothing of drawing or keys.
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tamro/types.h"
+
+namespace tamro {
+struct HistoryFileResult;  // tamro/history.h
+}
 
 namespace tamro::detail {
 
 // One line of text as the edit buffer holds it: code points.
 using Text = std::vector<Char>;
+
+// An entry's serial number: each entry added gets the next one, so an id
+// names the same entry however many are added or dropped around it.
+using EntryId = std::uint64_t;
 
 class History {
  public:
@@ -24,40 +35,45 @@ class History {
   // An entry holds at most as many characters as the edit buffer does.
   static constexpr std::size_t MaxEntry = 255;
 
+  History() = default;
+  History(const History&) = default;
+  History& operator=(const History&) = default;
+  // A history moved from is left empty, its ids going on from its last.
+  History(History&& other) noexcept { *this = std::move(other); }
+  History& operator=(History&& other) noexcept;
+
   // Adds `line` as the newest entry, cut at MaxEntry characters. An empty
   // line and a repeat of the newest entry are not added (false). The
-  // oldest entry goes when the history is full. Ends browsing.
+  // oldest entry goes when the history is full. A value that is no
+  // Unicode scalar value is kept as U+FFFD, and so is malformed UTF-8: one
+  // U+FFFD for each byte at which no well-formed sequence begins.
   bool add(std::span<const Char> line);
   bool add(std::string_view utf8);
+  // Adds the entries of `other`, oldest first, as add does; the number
+  // added. Into an empty history, `other`'s entries are moved, not copied
+  // (they get this history's ids).
+  std::size_t add(const History& other);
+  std::size_t add(History&& other);
 
   // At most `n` entries are kept; the oldest beyond that are dropped at
-  // once. 0 keeps none. Ends browsing.
+  // once. 0 keeps none.
   void setCapacity(std::size_t n);
   std::size_t capacity() const { return capacity_; }
 
-  std::size_t size() const { return entries_.size(); }
-  // Entry `i`, 0 being the oldest.
-  const Text& at(std::size_t i) const { return entries_[i]; }
+  std::size_t size() const { return starts_.size() - first_; }
+  // Entry `i`, 0 being the oldest: its UTF-8 (valid until the history
+  // changes), and a decoded copy.
+  std::string_view utf8(std::size_t i) const {
+    std::size_t from = starts_[first_ + i];
+    return std::string_view(text_).substr(from, endOf(i) - from - 1);
+  }
+  Text entry(std::size_t i) const;
   void clear();
 
-  // ---- Browsing ----
-  // The position is an entry's index, or size() for the line being typed.
-  std::size_t position() const { return position_; }
-
-  // Back to the line being typed, forgetting the copy kept of it.
-  void endBrowsing();
-
-  // The entry before the current position, or nullptr at the oldest. When
-  // it leaves the line being typed, `current` is kept as that line.
-  const Text* previous(std::span<const Char> current);
-
-  // The entry after the current position, or the kept line being typed
-  // after the newest; nullptr when already at the line being typed.
-  const Text* next();
-
-  // Goes to entry `i` (as accepting a search match does), keeping `current`
-  // as the line being typed when it leaves that line.
-  void moveTo(std::size_t i, std::span<const Char> current);
+  // The id of entry `i`, and of the entry the next add makes. The ids of
+  // the entries held run from id(0) to nextId() - 1.
+  EntryId id(std::size_t i) const { return firstId_ + i; }
+  EntryId nextId() const { return firstId_ + size(); }
 
   // ---- Search ----
   struct Match {
@@ -72,25 +88,109 @@ class History {
   std::optional<Match> findBefore(std::span<const Char> needle, std::size_t end) const;
 
  private:
-  std::deque<Text> entries_;
+  // The entries from the oldest, each one's UTF-8 followed by a 0xFF byte,
+  // which UTF-8 never holds, so no match of a needle runs from one entry
+  // into the next. Entry i begins at starts_[first_ + i]; what lies before
+  // starts_[first_] is left of dropped entries, and goes once there have
+  // been as many of those as there are entries.
+  std::string text_;
+  std::vector<std::size_t> starts_;
+  std::size_t first_ = 0;
   std::size_t capacity_ = DefaultCapacity;
-  std::size_t position_ = 0;  // == entries_.size() while not browsing
-  Text typed_;                // the line being typed, kept while browsing
+  EntryId firstId_ = 0;  // the oldest entry's id
 
+  // Where entry `i` ends, its 0xFF included.
+  std::size_t endOf(std::size_t i) const {
+    return first_ + i + 1 < starts_.size() ? starts_[first_ + i + 1] : text_.size();
+  }
+  // Makes the UTF-8 written to text_ from `start` on the newest entry,
+  // unless it is empty or repeats the newest: then it is taken back.
+  bool finishEntry(std::size_t start);
   void dropOldest();
-  void leaveTyped(std::span<const Char> current);
+  // The index of the entry that holds byte `offset` of text_.
+  std::size_t entryAt(std::size_t offset) const;
 };
 
-// The history file: UTF-8 text, one entry a line.
+// The place of the line being read in a History as the history keys move
+// it: an entry, named by its id, or the line being typed, of which it keeps
+// a copy while an entry is shown. The typed line stands after the entries
+// there were when it was left and before any added since, so Down from the
+// newest of those brings it back. Entries added or dropped meanwhile never
+// move the browser: it stays on its entry, and from a dropped one the next
+// older entry is none and the next newer one the oldest left (or the typed
+// line).
+class HistoryBrowser {
+ public:
+  explicit HistoryBrowser(const History& history) : history_(history) {}
 
-// The entries in `bytes`, oldest first: each line decoded (a malformed byte
-// becomes U+FFFD) and cut at History::MaxEntry characters; a CR before a
-// line's LF is dropped, other control characters are kept. Empty lines give
-// no entry.
-std::vector<Text> parseHistoryFile(std::string_view bytes);
+  // The entry before the current place, or nothing at the oldest. When it
+  // leaves the line being typed, `current` is kept as that line.
+  std::optional<Text> previous(std::span<const Char> current);
+
+  // The entry after the current place, or the kept line being typed after
+  // the newest; nothing when already at the line being typed.
+  std::optional<Text> next();
+
+  // Goes to entry `i` (as accepting a search match does), keeping `current`
+  // as the line being typed when it leaves that line.
+  void moveTo(std::size_t i, std::span<const Char> current);
+
+  // Back to the line being typed, forgetting the copy kept of it.
+  void reset();
+
+  // The id of the entry shown, or nothing at the line being typed.
+  std::optional<EntryId> entry() const { return at_; }
+
+ private:
+  const History& history_;
+  std::optional<EntryId> at_;
+  EntryId end_ = 0;  // the first id after the typed line
+  Text typed_;
+
+  void leaveTyped(std::span<const Char> current);
+  std::optional<Text> show(std::size_t i);
+};
+
+// ---- The history file: UTF-8 text, one entry a line ----
+
+// Reads a history file a piece at a time as it comes, adding an entry for
+// each line to a History: the line decoded as History::add decodes it and
+// cut at History::MaxEntry characters; a CR before a line's LF is dropped,
+// other control characters are kept; an empty line gives no entry. Holds
+// no more of a line than its first MaxEntry characters can take, however
+// long it is.
+class HistoryFileParser {
+ public:
+  explicit HistoryFileParser(History& into) : into_(into) {}
+  void take(std::string_view piece);
+  // Ends the last line, when the file does not end with a line feed.
+  void finish();
+  // The entries added.
+  std::size_t added() const { return added_; }
+
+ private:
+  // What a line's first MaxEntry characters can take: the bytes a cut
+  // line's characters are decoded from, whatever lies beyond them.
+  static constexpr std::size_t LineBytes = 4 * History::MaxEntry;
+  History& into_;
+  std::string line_;  // the start of a line begun in an earlier piece, at most LineBytes + 1 bytes
+  std::size_t added_ = 0;
+
+  void endLine(std::string_view line, bool feed);
+};
 
 // The file's contents for `history`, oldest entry first, each ended by LF.
 // A line feed inside an entry is written as a space, so an entry stays one line.
 std::string formatHistoryFile(const History& history);
+
+// Adds the entries of the history file at `path` to `history` as add
+// does; a history of capacity n keeps the newest n, and no more than those
+// are held while the file is read. A missing file and the null device add
+// none. A file that cannot be read, or is not a regular file, is an error,
+// and then nothing is added.
+HistoryFileResult loadHistoryFile(History& history, std::string_view path);
+
+// Writes `history` to the file at `path`, as saveFile (files.h) does.
+HistoryFileResult saveHistoryFile(const History& history, std::string_view path);
 
 }  // namespace tamro::detail

@@ -1,5 +1,6 @@
 // The history keys and the history calls, over an editor's History.
 #include <mutex>
+#include <utility>
 
 #include "buffer_access.h"
 #include "editor.h"
@@ -17,7 +18,7 @@ using detail::EditorCore;
 using detail::Text;
 
 // Shows `entry` as the line with the cursor at its end, the view scrolled as End does.
-KeyFuncResult show(const BufferAccess& b, const Text* entry) {
+KeyFuncResult show(const BufferAccess& b, const std::optional<Text>& entry) {
   if (entry) detail::replaceLine(b, *entry, static_cast<std::ptrdiff_t>(entry->size()));
   return Continue;
 }
@@ -46,12 +47,12 @@ constexpr bool Changing = true;
 
 KeyFuncResult KeyFuncHistoryBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.editor().history.previous(b.text()));
+  return show(b, b.line().browsing.previous(b.text()));
 }
 
 KeyFuncResult KeyFuncHistoryForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.editor().history.next());
+  return show(b, b.line().browsing.next());
 }
 
 bool Editor::AddHistory(std::string_view line) { return LockedHistory(*core_, Changing)->add(line); }
@@ -64,7 +65,7 @@ std::size_t Editor::GetHistorySize() const { return LockedHistory(*core_)->size(
 
 std::string Editor::GetHistoryEntry(std::size_t i) const {
   LockedHistory h(*core_);
-  return i < h->size() ? detail::utf8Of(h->at(i)) : std::string();
+  return i < h->size() ? std::string(h->utf8(i)) : std::string();
 }
 
 void Editor::ClearHistory() { LockedHistory(*core_, Changing)->clear(); }
@@ -72,26 +73,16 @@ void Editor::ClearHistory() { LockedHistory(*core_, Changing)->clear(); }
 // The file is read and written without the lock held; only the entries are
 // taken or added under it.
 HistoryFileResult Editor::LoadHistory(std::string_view path) {
-  detail::FileRead r = detail::readWholeFile(path);
-  if (r.status == detail::FileRead::Status::Failed) return {false, r.error, 0};
-  std::vector<Text> entries = detail::parseHistoryFile(r.bytes);
-  LockedHistory h(*core_, Changing);
-  std::size_t added = 0;
-  for (const Text& entry : entries) added += h->add(entry) ? 1 : 0;
-  return {true, {}, added};
+  detail::History loaded;
+  loaded.setCapacity(LockedHistory(*core_)->capacity());
+  HistoryFileResult r = detail::loadHistoryFile(loaded, path);
+  if (r) r.entries = LockedHistory(*core_, Changing)->add(std::move(loaded));
+  return r;
 }
 
 HistoryFileResult Editor::SaveHistory(std::string_view path) {
-  std::string contents;
-  std::size_t n = 0;
-  {
-    LockedHistory h(*core_);
-    contents = detail::formatHistoryFile(*h);
-    n = h->size();
-  }
-  std::string error = detail::replaceFileAtomically(path, contents);
-  if (!error.empty()) return {false, error, 0};
-  return {true, {}, n};
+  detail::History copy = *LockedHistory(*core_);
+  return detail::saveHistoryFile(copy, path);
 }
 
 bool AddHistory(std::string_view line) { return DefaultEditor().AddHistory(line); }

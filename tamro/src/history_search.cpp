@@ -20,11 +20,11 @@ bool HistorySearch::narrow(Char c) {
 
 bool HistorySearch::again() {
   if (needle_.empty() || failing_ || !match_) return false;
-  const Text& current = history_.at(match_->entry);
+  std::string_view current = history_.utf8(match_->entry);
   std::size_t end = match_->entry;
   std::optional<History::Match> found;
   // An older entry with the same text as the one shown would look like no step at all.
-  while ((found = history_.findBefore(needle_, end)) && history_.at(found->entry) == current) end = found->entry;
+  while ((found = history_.findBefore(needle_, end)) && history_.utf8(found->entry) == current) end = found->entry;
   if (!found) return false;
   save();
   match_ = found;

@@ -6,7 +6,7 @@
 
 namespace tamro::detail {
 
-Line::Line(EditorCore& e) : editor(e), ownBuffer_(new ReadLineBuffer(this)), buffer(*ownBuffer_) {}
+Line::Line(EditorCore& e) : editor(e), ownBuffer_(new ReadLineBuffer(this)), buffer(*ownBuffer_), browsing(e.history) {}
 
 Line::~Line() = default;
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "history.h"
 #include "key_chain.h"
 #include "tamro/types.h"
 #include "text.h"
@@ -47,6 +48,7 @@ struct Line {
   // The rule the line is measured by, taken when it starts.
   WidthRule rule = WidthRule::Fixed;
 
+  HistoryBrowser browsing;             // where the history keys stand in the history
   std::unique_ptr<SearchMode> search;  // while a search is on
   KeyChain killed;                     // the key before killed: this key's kill joins it
   KeyChain tabRang;                    // the key before was a Tab that rang over several candidates

@@ -81,7 +81,6 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   line.thread = std::this_thread::get_id();
   line.lockDepth = e.lock.depth() - 1;
   line.blocking = blocking;
-  e.history.endBrowsing();
   line.rule = e.widthRule;  // the prompt is measured by it too
   startPrompt(line, prompt);
   startLine(line);
@@ -113,6 +112,11 @@ LineResult endRead(EditorCore& e, Line& line) {
   e.console->endLine();
   LineResult r{line.end == LineEnd::Entered ? line.buffer.String() : std::string(), line.end};
   forget(e, line);
+  // A line read inside a key function ended on a row of its own: the line it
+  // was read from goes on under it, drawn again there.
+  Line* outer = e.current();
+  if (outer && outer->running && outer->thread == std::this_thread::get_id())
+    drawPromptAndLine(BufferAccess(outer->buffer));
   return r;
 }
 

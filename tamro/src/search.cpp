@@ -39,7 +39,7 @@ void show(const BufferAccess& b) {
   wipePromptAndLine(b);
   b.line().shownPrompt = searchPrompt(m.search);
   if (const auto& found = m.search.match()) {
-    placeLine(b, b.editor().history.at(found->entry), static_cast<std::ptrdiff_t>(found->pos));
+    placeLine(b, b.editor().history.entry(found->entry), static_cast<std::ptrdiff_t>(found->pos));
   } else {
     placeLine(b, m.original, m.cursor);
     b.viewstart = m.viewstart;
@@ -68,7 +68,7 @@ void restore(const BufferAccess& b) {
 // The characters of the history's longest entry.
 std::size_t longestEntry(const History& h) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < h.size(); ++i) n = std::max(n, h.at(i).size());
+  for (std::size_t i = 0; i < h.size(); ++i) n = std::max(n, h.entry(i).size());
   return n;
 }
 
@@ -94,7 +94,7 @@ void cancelSearch(ReadLineBuffer& line) { restore(BufferAccess(line)); }
 void acceptSearch(ReadLineBuffer& line) {
   BufferAccess b(line);
   SearchMode& m = *b.line().search;
-  if (const auto& found = m.search.match()) b.editor().history.moveTo(found->entry, m.original);
+  if (const auto& found = m.search.match()) b.line().browsing.moveTo(found->entry, m.original);
   endSearch(b, [] {});
 }
 

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   again = tamro_editor_new_handles(editorInput(), editorOutput());
   CHECK(tamro_history_set_capacity(again, 1) == TAMRO_OK && tamro_history_get_capacity(again) == 1);
   CHECK(tamro_history_load(again, historyFile, &entries) == TAMRO_OK);
-  CHECK(entries == 2 && tamro_history_size(again) == 1);
+  CHECK(entries == 1 && tamro_history_size(again) == 1); /* the older one dropped */
   CHECK(tamro_bind_all(again) == TAMRO_OK);
   typeKeys("\x1b[A\r");
   expectLine(again, NULL, "git status", TAMRO_ENTERED); /* the newest one kept */

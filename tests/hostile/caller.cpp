@@ -17,6 +17,13 @@
 //              calls exit()
 //   storm      a 10 ms SIGALRM (no SA_RESTART) while the line is read
 //   getkey N   N keys with GetKey, each printed as its code point
+//   jumpprint  as longjmp, and after the jump PrintAbove before the next line
+//   throw      Ctrl+O throws an exception nobody catches
+//   close0     Ctrl+O closes standard input
+//   forkprint  Ctrl+O forks a child that prints and reads a line of its own
+//   jumpkey    Ctrl+O siglongjmps out of the key function, while another
+//              thread prints "[tick]" every 10 ms; then a second line
+//   exitprint  a thread prints above the line without end while main returns
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -24,9 +31,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "tamro/getch.h"
 #include "tamro/readline.h"
@@ -81,6 +91,27 @@ tamro::KeyFuncResult forkChild(tamro::ReadLineBuffer& b) {
   return tamro::Continue;
 }
 
+tamro::KeyFuncResult throwUp(tamro::ReadLineBuffer&) { throw std::runtime_error("from a key function"); }
+
+tamro::KeyFuncResult closeInput(tamro::ReadLineBuffer&) {
+  close(STDIN_FILENO);
+  return tamro::Continue;
+}
+
+tamro::KeyFuncResult forkPrinting(tamro::ReadLineBuffer&) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(STDIN_FILENO);  // its own line then ends at once
+    tamro::Print("[child]");
+    tamro::Print("[child read " + tamro::ReadLine() + "]");
+    std::exit(0);
+  }
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return tamro::Continue;
+}
+
+tamro::KeyFuncResult jumpOut(tamro::ReadLineBuffer&) { siglongjmp(g_jump, 1); }
+
 void bind(tamro::KeyFunc ctrlO) {
   tamro::KeyMap[0x14] = reportMode;
   if (ctrlO) tamro::KeyMap[0x0F] = ctrlO;
@@ -125,6 +156,34 @@ int main(int argc, char** argv) {
     sigaction(SIGALRM, &sa, nullptr);
     itimerval every10ms{{0, 10000}, {0, 10000}};
     setitimer(ITIMER_REAL, &every10ms, nullptr);
+  } else if (mode == "jumpprint") {
+    signal(SIGINT, jumpBack);
+    if (sigsetjmp(g_jump, 1) != 0) tamro::PrintAbove("[after the jump]");
+  } else if (mode == "throw") {
+    bind(throwUp);
+  } else if (mode == "close0") {
+    bind(closeInput);
+  } else if (mode == "forkprint") {
+    bind(forkPrinting);
+  } else if (mode == "jumpkey") {
+    bind(jumpOut);
+    static std::atomic<bool> jumped{false};
+    if (sigsetjmp(g_jump, 1) != 0) {
+      if (!jumped.exchange(true)) {
+        std::thread([] {
+          for (;;) {
+            tamro::Print("[tick]");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }).detach();
+      }
+    }
+  } else if (mode == "exitprint") {
+    std::thread([] {
+      for (int i = 0;; ++i) tamro::PrintAbove("line " + std::to_string(i));
+    }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 0;
   } else if (mode == "getkey") {
     int n = argc > 2 ? std::atoi(argv[2]) : 1;
     for (int i = 0; i < n; ++i) tamro::Print("[" + std::to_string(tamro::GetKey().unicode) + "]");

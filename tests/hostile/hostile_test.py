@@ -14,6 +14,7 @@ import argparse
 import fcntl
 import os
 import random
+import resource
 import select
 import shutil
 import signal
@@ -179,6 +180,7 @@ class Pty:
 
     def spawn(self, argv, ignored, stdout):
         def child_setup():
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # a signal that dumps core writes none
             os.setsid()
             if self.controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
@@ -453,6 +455,7 @@ class JobShell(Pty):
         slave = self.slave
 
         def child_setup():
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # a signal that dumps core writes none
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
@@ -604,6 +607,69 @@ class CallerSignals(unittest.TestCase):
         t.type(b"x\x03y\r")
         self.assert_ends(t, 0)
         self.assertEqual(result_of(t.text()), b"xy")
+
+    def test_signals_that_end_the_process_by_default_give_the_terminal_back(self):
+        for sig in (signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF,
+                    signal.SIGXCPU, signal.SIGRTMIN + 3):
+            with self.subTest(signal=sig):
+                t = self.caller("plain")
+                t.start_editing()
+                t.type(b"ab")
+                t.drawn(b"ab")
+                os.kill(t.proc.pid, sig)
+                self.assert_ends(t, -sig)
+
+    def test_printing_above_after_a_jump_out_of_a_handler(self):
+        t = self.caller("jumpprint")
+        t.start_editing()
+        t.type(b"ab")
+        t.drawn(b"ab")
+        os.kill(t.proc.pid, signal.SIGINT)
+        t.wait_until("the second prompt", lambda: t.text().count(PROMPT) == 2)
+        t.type(b"x\r")
+        self.assert_ends(t, 0)
+        out = t.text()
+        self.assertIn(b"[after the jump]\r\n" + PROMPT, out)  # no line being read: the text alone
+        self.assertEqual(result_of(out), b"x")
+
+    def test_an_exception_nobody_catches_gives_the_terminal_back(self):
+        t = self.caller("throw")
+        t.start_editing()
+        t.type(b"a\x0f")
+        self.assert_ends(t, -signal.SIGABRT)
+
+    def test_a_key_function_that_closes_standard_input(self):
+        t = self.caller("close0")
+        t.start_editing()
+        t.type(b"a\x0f")
+        self.assert_ends(t, 0)  # input has ended: the line is what was typed
+        self.assertEqual(result_of(t.text()), b"a")
+
+    def test_a_child_forked_in_a_key_function_may_print_and_read(self):
+        t = self.caller("forkprint")
+        t.start_editing()
+        t.type(b"a\x0fb\r")
+        self.assert_ends(t, 0)
+        out = t.text()
+        self.assertIn(b"[child]", out)
+        self.assertIn(b"[child read ]", out)
+        self.assertEqual(result_of(out), b"ab")
+
+    def test_other_threads_print_after_a_jump_out_of_a_key_function(self):
+        t = self.caller("jumpkey")
+        t.start_editing()
+        t.type(b"a\x0f")  # jumps back before the prompt; a thread starts printing
+        t.wait_until("the second prompt", lambda: t.text().count(PROMPT) == 2)
+        t.wait_until("ticks while the second line is read",
+                     lambda: t.text().split(PROMPT)[-1].count(b"[tick]") >= 3)
+        t.type(b"z\r")
+        self.assert_ends(t, 0)
+        self.assertEqual(result_of(t.text()), b"z")
+
+    def test_exit_while_another_thread_prints_above(self):
+        for _ in range(10):
+            r = subprocess.run([CALLER, "exitprint"], stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
+            self.assertEqual(r.returncode, 0, r.stderr[-500:])
 
     def test_handler_installed_during_the_line_stays(self):
         t = self.caller("install")

@@ -90,6 +90,15 @@ class ReplHistoryFile(unittest.TestCase):
         self.assertTrue(r.stdout.endswith(b"=> " + b"y" * 255 + b"\n> \n"), r.stdout[-80:])
         self.assertEqual(self.contents(), b"ok\n" + b"y" * 255 + b"\n\xef\xbf\xbd\xef\xbf\xbd bad\n" + b"y" * 255 + b"\n")
 
+    def test_an_entry_holding_escape_sequences_is_echoed_with_placeholders(self):
+        with open(self.file, "wb") as f:
+            f.write(b"\x1b]0;title\x07red\x1b[2J\rgone\n")
+        r = run(UP + b"\r", ["--history", self.file])
+        self.assertEqual(r.returncode, 0)
+        self.assertTrue(r.stdout.endswith(b"=> ?]0;title?red?[2J?gone\n> \n"), r.stdout[-80:])
+        self.assertNotIn(b"\x1b", r.stdout)
+        self.assertNotIn(b"\x07", r.stdout)
+
     def test_an_unwritable_place_is_reported_and_the_loop_goes_on(self):
         bad = os.path.join(self.dir, "no-such-dir", "history")
         r = run(b"a\rb\r", ["--history", bad])

@@ -154,6 +154,14 @@ TEST_F(Console, ReadLineEditsAndKeepsWhatItReadAhead) {
   EXPECT_EQ(tamro::ReadLine(), "y");
 }
 
+// A held key may come as one record with a repeat count: the key that many times.
+TEST_F(Console, ARepeatCountIsTheKeyPressedThatOften) {
+  INPUT_RECORD held = key(L'x', 'X');
+  held.Event.KeyEvent.wRepeatCount = 3;
+  put({held, key(L'\r', VK_RETURN)});
+  EXPECT_EQ(tamro::ReadLine(), "xxx");
+}
+
 TEST_F(Console, ModifiersComeFromTheControlKeyState) {
   using tamro::Modifiers;
   auto held = [](INPUT_RECORD r, DWORD state) {
@@ -283,6 +291,58 @@ COORD cursor() {
   CONSOLE_SCREEN_BUFFER_INFO info = {};
   GetConsoleScreenBufferInfo(conout(), &info);
   return info.dwCursorPosition;
+}
+
+// An editor of the program's own, read from the program's own
+// WaitForMultipleObjects loop with a timer in it, gives the lines GetLine
+// gives and leaves the screen as GetLine leaves it.
+TEST_F(Console, AWaitLoopGivesWhatGetLineGives) {
+  const std::vector<INPUT_RECORD> keys = typed(L"ab") + Left + typed(L"c\rtwo\r");
+  COORD at = cursor();
+  put(keys);
+  std::vector<tamro::LineResult> waited = {tamro::GetLine("> "), tamro::GetLine("> ")};
+  std::wstring waitedRows = screenFrom(at) + L"|" + screenFrom({0, static_cast<SHORT>(at.Y + 1)});
+
+  tamro::Editor e(reinterpret_cast<tamro::NativeHandle>(conin()), reinterpret_cast<tamro::NativeHandle>(conout()));
+  HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  ASSERT_NE(timer, nullptr);
+  LARGE_INTEGER due;
+  due.QuadPart = -10000;  // 1 ms, then every 5 ms
+  ASSERT_TRUE(SetWaitableTimer(timer, &due, 5, nullptr, nullptr, FALSE));
+  HANDLE typist = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        const auto& k = *static_cast<const std::vector<INPUT_RECORD>*>(p);
+        for (const INPUT_RECORD& r : k) {
+          Sleep(2);
+          DWORD written = 0;
+          WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &written);
+        }
+        return 0;
+      },
+      const_cast<std::vector<INPUT_RECORD>*>(&keys), 0, nullptr);
+  ASSERT_NE(typist, nullptr);
+  at = cursor();
+  std::vector<tamro::LineResult> fed;
+  int ticks = 0;
+  e.StartLine("> ");
+  while (fed.size() < 2) {
+    HANDLE handles[2] = {reinterpret_cast<HANDLE>(e.WaitHandle()), timer};
+    auto wake = e.WakeIn();
+    DWORD r = WaitForMultipleObjects(2, handles, FALSE, wake ? static_cast<DWORD>(wake->count()) : INFINITE);
+    if (r == WAIT_OBJECT_0 + 1) ++ticks;
+    while (auto line = e.Feed()) {
+      fed.push_back(*line);
+      if (fed.size() < 2) e.StartLine("> ");
+    }
+  }
+  WaitForSingleObject(typist, INFINITE);
+  CloseHandle(typist);
+  CancelWaitableTimer(timer);
+  CloseHandle(timer);
+  EXPECT_EQ(fed, waited);
+  EXPECT_EQ(screenFrom(at) + L"|" + screenFrom({0, static_cast<SHORT>(at.Y + 1)}), waitedRows);
+  EXPECT_GT(ticks, 0);
 }
 
 TEST_F(Console, WritesUtf16ToTheScreen) {

@@ -29,8 +29,10 @@ static_assert(sizeof(DWORD) == 4 && std::is_unsigned_v<DWORD>);
 static_assert(sizeof(long) == 4);
 static_assert(std::is_same_v<ConsoleMode, std::uint32_t>, "a console mode word as DWORD holds it");
 
-// A key event's fields as InputRecord keeps them, without loss.
-static_assert(sizeof(KEY_EVENT_RECORD{}.uChar.UnicodeChar) == sizeof(InputRecord::unicodeChar));
+// A key event's fields as InputRecord keeps them, without loss: a UTF-16
+// unit fits where the joined character goes.
+static_assert(sizeof(KEY_EVENT_RECORD{}.uChar.UnicodeChar) <= sizeof(InputRecord::unicodeChar));
+static_assert(sizeof(KEY_EVENT_RECORD{}.wRepeatCount) == sizeof(InputRecord::repeatCount));
 static_assert(sizeof(KEY_EVENT_RECORD{}.wVirtualKeyCode) == sizeof(InputRecord::virtualKeyCode));
 static_assert(sizeof(KEY_EVENT_RECORD{}.wVirtualKeyCode) == sizeof(KeyCode));
 static_assert(sizeof(INPUT_RECORD{}.EventType) == sizeof(InputRecord::eventType));

@@ -106,7 +106,8 @@ TAMRO_API size_t tamro_history_get_capacity(const tamro_editor* editor);
 TAMRO_API size_t tamro_history_size(const tamro_editor* editor);
 /* Adds the entries of the file at `path`, oldest first (a missing file has
  * none), or writes the history to it, one entry a line. `entries` (may be
- * NULL) gets how many were loaded or saved. TAMRO_EFILE on failure. */
+ * NULL) gets how many were added (those the capacity keeps) or saved.
+ * TAMRO_EFILE on failure. */
 TAMRO_API int tamro_history_load(tamro_editor* editor, const char* path, size_t* entries);
 TAMRO_API int tamro_history_save(tamro_editor* editor, const char* path, size_t* entries);
 

@@ -1,0 +1,180 @@
+// The history file's operations on POSIX (files.h).
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "files.h"
+
+namespace tamro::detail {
+
+namespace {
+
+std::string failure(std::string_view what, std::string_view path, int err, std::string_view why = {}) {
+  return std::string(what) + " " + std::string(path) + std::string(why) + ": " + std::generic_category().message(err);
+}
+
+std::string notRegular(std::string_view path) { return std::string(path) + " is not a regular file"; }
+
+// Opens `path` without waiting for a FIFO's other end or a device, and
+// without making a terminal the controlling one; -1 with errno set on failure.
+int openWithoutWaiting(const std::string& path, int flags) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Whether `st` is that of the null device.
+bool isNullDevice(const struct stat& st) {
+  struct stat null {};
+  return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && null.st_rdev == st.st_rdev;
+}
+
+// Writes all of `bytes` to `fd`; false with errno set when a write fails.
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Makes the rename itself durable; a directory that cannot be synced is left as it is.
+void syncDirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// `path` with the symbolic links at its end followed, as opening it would
+// follow them, into `target`; a link to nothing yet gives the path it names.
+std::string followLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};  // what opening it finds tells the rest
+    if (links == 40) return failure("cannot follow", path, ELOOP);
+    std::string to(std::max<std::size_t>(static_cast<std::size_t>(st.st_size), 64) + 1, '\0');
+    ssize_t n;
+    while ((n = ::readlink(target.c_str(), to.data(), to.size())) >= 0 && static_cast<std::size_t>(n) == to.size())
+      to.resize(to.size() * 2);
+    if (n < 0) return failure("cannot follow", path, errno);
+    to.resize(static_cast<std::size_t>(n));
+    // A relative link is relative to the directory that holds it.
+    std::size_t slash = target.rfind('/');
+    if (!to.starts_with('/') && slash != std::string::npos) to.insert(0, target, 0, slash + 1);
+    target = std::move(to);
+  }
+}
+
+// Replaces the regular file at `target` (or makes it) with `bytes` by way of
+// a temporary file in its directory; errors name `path`, the name given.
+std::string replaceAtomically(const std::string& target, std::string_view path, std::string_view bytes) {
+  // mkstemp makes the file with mode 0600, whatever the umask.
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failure("cannot create a file beside", path, errno);
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::string error;
+  if (!writeAll(fd, bytes)) {
+    error = failure("cannot write", temp, errno);
+  } else if (::fsync(fd) != 0) {
+    error = failure("cannot flush", temp, errno);
+  }
+  if (::close(fd) != 0 && error.empty()) error = failure("cannot close", temp, errno);
+  if (error.empty() && ::rename(temp.c_str(), target.c_str()) != 0) error = failure("cannot replace", path, errno);
+  if (!error.empty()) {
+    ::unlink(temp.c_str());
+    return error;
+  }
+  syncDirectoryOf(target);
+  return {};
+}
+
+// Writes `bytes` to what is at `target`, which is no regular file (the null
+// device, a FIFO, another device), without waiting for it.
+std::string writeInPlace(const std::string& target, std::string_view path, std::string_view bytes) {
+  int fd = openWithoutWaiting(target, O_WRONLY);
+  if (fd < 0) return failure("cannot write to", path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // A regular file took its place meanwhile: written over, it could keep
+    // old bytes past the new ones, so it is replaced as any other.
+    ::close(fd);
+    return replaceAtomically(target, path, bytes);
+  }
+  std::string error;
+  if (!writeAll(fd, bytes)) error = failure("cannot write to", path, errno);
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take) {
+  std::string p(path);
+  if (p.find('\0') != std::string::npos) return {FileRead::Status::Failed, "a path cannot hold a NUL byte"};
+  int fd = openWithoutWaiting(p, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return {FileRead::Status::Missing, {}};
+    return {FileRead::Status::Failed, failure("cannot open", path, errno)};
+  }
+  struct stat st {};
+  FileRead r{FileRead::Status::Read, {}};
+  if (::fstat(fd, &st) != 0) {
+    r = {FileRead::Status::Failed, failure("cannot read", path, errno)};
+  } else if (!S_ISREG(st.st_mode)) {
+    if (!isNullDevice(st)) r = {FileRead::Status::Failed, notRegular(path)};
+  } else {
+    // A regular file never waits; reading one is as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto piece = std::make_unique_for_overwrite<char[]>(ReadPiece);
+    for (;;) {
+      ssize_t n = ::read(fd, piece.get(), ReadPiece);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) r = {FileRead::Status::Failed, failure("cannot read", path, errno)};
+      if (n <= 0) break;
+      take(std::string_view(piece.get(), static_cast<std::size_t>(n)));
+    }
+  }
+  ::close(fd);
+  return r;
+}
+
+std::string saveFile(std::string_view path, std::string_view bytes) {
+  if (path.empty()) return "no file name given";
+  if (path.find('\0') != std::string_view::npos) return "a path cannot hold a NUL byte";
+  std::string target;
+  if (std::string error = followLinks(std::string(path), target); !error.empty()) return error;
+  // What is there must be read before it is replaced: a file whose entries
+  // could not be loaded is not to be lost to the first save.
+  int fd = openWithoutWaiting(target, O_RDONLY);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return failure("not replacing", path, errno, ", which cannot be read");
+    return replaceAtomically(target, path, bytes);
+  }
+  struct stat st {};
+  int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+  ::close(fd);
+  if (statError != 0) return failure("not replacing", path, statError, ", which cannot be examined");
+  if (S_ISREG(st.st_mode)) return replaceAtomically(target, path, bytes);
+  return writeInPlace(target, path, bytes);
+}
+
+}  // namespace tamro::detail

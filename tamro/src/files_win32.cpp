@@ -1,0 +1,166 @@
+// The history file's operations on Windows (files.h).
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "files.h"
+#include "utf.h"
+
+namespace tamro::detail {
+
+namespace {
+
+// Largest piece handed to one write call.
+constexpr std::size_t WriteChunk = 16384;
+
+std::wstring widePath(std::string_view utf8) {
+  std::u16string u = utf8ToUtf16(utf8);
+  return std::wstring(u.begin(), u.end());
+}
+
+std::string failure(std::string_view what, std::string_view path, DWORD err, std::string_view why = {}) {
+  std::string message = std::string(what) + " " + std::string(path) + std::string(why) + ": ";
+  char text[256];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, text,
+                           sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.')) --n;
+  if (n > 0) return message + std::string(text, n);
+  return message + "error " + std::to_string(err);
+}
+
+std::string notRegular(std::string_view path) { return std::string(path) + " is not a regular file"; }
+
+// A file on disk that is not a directory.
+bool isRegular(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The null device: a character device, no console, named NUL (in any case,
+// and in any directory, as Windows takes it).
+bool isNullDevice(HANDLE h, std::string_view path) {
+  DWORD mode = 0;
+  if (GetFileType(h) != FILE_TYPE_CHAR || GetConsoleMode(h, &mode)) return false;
+  std::size_t cut = path.find_last_of("\\/:");
+  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' && (name[2] | 0x20) == 'l';
+}
+
+bool writeAll(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD n = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), WriteChunk));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data(), n, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// The path of the file `h` is open on, links followed; `fallback` when
+// the system cannot tell.
+std::wstring finalPath(HANDLE h, const std::wstring& fallback) {
+  constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  DWORD n = GetFinalPathNameByHandleW(h, nullptr, 0, flags);
+  if (n == 0) return fallback;
+  std::wstring path(n, L'\0');
+  DWORD got = GetFinalPathNameByHandleW(h, path.data(), n, flags);
+  if (got == 0 || got >= n) return fallback;
+  path.resize(got);
+  return path;
+}
+
+// Replaces the regular file at `target` (or makes it) with `bytes` by way of
+// a temporary file in its directory; errors name `path`, the name given.
+std::string replaceAtomically(const std::wstring& target, std::string_view path, std::string_view bytes) {
+  // A name no other writer uses: the process and a counter.
+  static LONG serial = 0;
+  std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                      std::to_wstring(InterlockedIncrement(&serial)) + L".tmp";
+  std::string tempName = std::string(path) + ".tmp";
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return failure("cannot create a file beside", path, GetLastError());
+  std::string error;
+  if (!writeAll(h, bytes)) {
+    error = failure("cannot write", tempName, GetLastError());
+  } else if (!FlushFileBuffers(h)) {
+    error = failure("cannot flush", tempName, GetLastError());
+  }
+  CloseHandle(h);
+  if (error.empty() && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = failure("cannot replace", path, GetLastError());
+  if (!error.empty()) DeleteFileW(temp.c_str());
+  return error;
+}
+
+}  // namespace
+
+FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take) {
+  if (path.find('\0') != std::string_view::npos) return {FileRead::Status::Failed, "a path cannot hold a NUL byte"};
+  // Backup semantics open a directory too, which is then no regular file.
+  HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return {FileRead::Status::Missing, {}};
+    return {FileRead::Status::Failed, failure("cannot open", path, err)};
+  }
+  FileRead r{FileRead::Status::Read, {}};
+  if (!isRegular(h)) {
+    if (!isNullDevice(h, path)) r = {FileRead::Status::Failed, notRegular(path)};
+  } else {
+    auto piece = std::make_unique_for_overwrite<char[]>(ReadPiece);
+    for (;;) {
+      DWORD n = 0;
+      if (!ReadFile(h, piece.get(), static_cast<DWORD>(ReadPiece), &n, nullptr)) {
+        r = {FileRead::Status::Failed, failure("cannot read", path, GetLastError())};
+        break;
+      }
+      if (n == 0) break;
+      take(std::string_view(piece.get(), n));
+    }
+  }
+  CloseHandle(h);
+  return r;
+}
+
+std::string saveFile(std::string_view path, std::string_view bytes) {
+  if (path.empty()) return "no file name given";
+  if (path.find('\0') != std::string_view::npos) return "a path cannot hold a NUL byte";
+  std::wstring wide = widePath(path);
+  // Opening the path follows a symbolic link to the file it names. What is
+  // there must be read before it is replaced: a file whose entries could
+  // not be loaded is not to be lost to the first save.
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND)
+      return failure("not replacing", path, err, ", which cannot be read");
+    return replaceAtomically(wide, path, bytes);
+  }
+  if (isRegular(h)) {
+    std::wstring target = finalPath(h, wide);
+    CloseHandle(h);
+    return replaceAtomically(target, path, bytes);
+  }
+  bool null = isNullDevice(h, path);
+  CloseHandle(h);
+  if (!null) return notRegular(path);
+  h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return failure("cannot write to", path, GetLastError());
+  std::string error;
+  if (!writeAll(h, bytes)) error = failure("cannot write to", path, GetLastError());
+  CloseHandle(h);
+  return error;
+}
+
+}  // namespace tamro::detail
