@@ -59,6 +59,11 @@ class Console {
   // Writes UTF-8 text; errors are ignored.
   virtual void write(std::string_view utf8) = 0;
 
+  // True for the process's own console, whose output the program's stdout
+  // and std::cout write to as well: what they hold goes out before the
+  // editor writes (Output::flush), so both come out in the order written.
+  virtual bool sharesStandardOutput() const { return false; }
+
   // True when readInput would return records at once: they or the bytes
   // are already there (or input has ended). False when it would wait, or
   // cannot tell.
