@@ -32,6 +32,7 @@ option(TAMRO_BUILD_DEMO "Build the demonstration program tamro-demo" ${_tamro_to
 option(TAMRO_BUILD_EXAMPLES "Build the example programs (tamro-repl)" ${_tamro_top})
 option(TAMRO_BUILD_BENCHMARKS "Build tamro's benchmarks (Google Benchmark)" OFF)
 option(TAMRO_INSTALL "Generate tamro's install rules and CMake package" ON)
+option(TAMRO_BOTH_LIBRARIES "Build and install the shared library beside the static one (libtamro-dev holds both)" OFF)
 
 # CI sets CI=true; warnings are errors there, in tamro's own builds only: a
 # project that pulls tamro in decides about -Werror for itself.
