@@ -11,6 +11,7 @@ import pty
 import select
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -95,7 +96,15 @@ class PythonModule(unittest.TestCase):
         drawn, self.seen = self.seen[:at], self.seen[at:]
         return drawn
 
-    def type(self, keys):
+    def type(self, keys, seconds=10):
+        """Types `keys` once the child's terminal is in key mode (no line
+        editing, no echo), which the editor sets just after drawing its
+        prompt: typed any sooner, the terminal's driver would take them."""
+        deadline = time.monotonic() + seconds
+        while termios.tcgetattr(self.master)[3] & (termios.ICANON | termios.ECHO):
+            if time.monotonic() > deadline:
+                self.fail(f"the child's terminal never left line mode; it drew {self.seen!r}")
+            time.sleep(0.001)
         os.write(self.master, keys.encode())
 
     def test_lines_with_history_completion_and_a_key(self):
