@@ -83,7 +83,7 @@ class Stroke {
   Stroke(const char* text) : Stroke(std::string_view(text)) {}         // NOLINT(google-explicit-constructor)
   Stroke(const std::string& text) : Stroke(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
   Stroke(Key key) : keys_{Press(key)} {}                               // NOLINT(google-explicit-constructor)
-  Stroke(Char c);                                                      // NOLINT(google-explicit-constructor)
+  TAMRO_API Stroke(Char c);                                            // NOLINT(google-explicit-constructor)
   Stroke(KeyPress key) : keys_{key} {}                                 // NOLINT(google-explicit-constructor)
 
   std::span<const KeyPress> Keys() const { return keys_; }
