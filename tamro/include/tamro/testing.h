@@ -10,7 +10,7 @@
 //   term.Start("> ");
 //   term.Type("gi", Key::Tab, Key::Tab);    // keys one at a time, as typed
 //   assert(term.Row(0) == "> gi");
-//   assert(term.Row(1) == "git  gist");
+//   assert(term.Row(1) == "gist  git");  // listed in order
 //   assert(term.Bells() == 1);
 #pragma once
 
