@@ -17,6 +17,7 @@ struct EditorCore::OwnTables {
   CodeTable zeroMap = defaultZeroMap();
   ModifiedTable modifiedMap = defaultModifiedMap();
   SearchTable searchMap = defaultSearchMap();
+  CharTable ctrlXMap = defaultCtrlXMap();
 };
 
 EditorCore::EditorCore(std::unique_ptr<Console> c, Tables tables) : EditorCore(*c, tables) {
@@ -29,12 +30,14 @@ EditorCore::EditorCore(Console& c, Tables tables) : console(&c), out(c), keys(c,
     zeroMap = &ZeroMap;
     modifiedMap = &ModifiedMap;
     searchMap = &SearchMap;
+    ctrlXMap = &CtrlXMap;
   } else {
     own_ = std::make_unique<OwnTables>();
     keyMap = &own_->keyMap;
     zeroMap = &own_->zeroMap;
     modifiedMap = &own_->modifiedMap;
     searchMap = &own_->searchMap;
+    ctrlXMap = &own_->ctrlXMap;
   }
 }
 
@@ -76,6 +79,7 @@ CharTable& Editor::GetKeyMap() { return *core_->keyMap; }
 CodeTable& Editor::GetZeroMap() { return *core_->zeroMap; }
 ModifiedTable& Editor::GetModifiedMap() { return *core_->modifiedMap; }
 SearchTable& Editor::GetSearchMap() { return *core_->searchMap; }
+CharTable& Editor::GetCtrlXMap() { return *core_->ctrlXMap; }
 
 // ---- Settings ----
 

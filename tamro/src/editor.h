@@ -106,6 +106,7 @@ struct EditorCore {
   CodeTable* zeroMap;
   ModifiedTable* modifiedMap;
   SearchTable* searchMap;
+  CharTable* ctrlXMap;  // the keys after Ctrl+X (KeyFuncCtrlX)
 
   History history;                             // the lines accepted, for the history keys
   KillBuffer kills;                            // what the kill keys removed, for Yank
@@ -150,6 +151,7 @@ CharTable defaultKeyMap();
 CodeTable defaultZeroMap();
 ModifiedTable defaultModifiedMap();
 SearchTable defaultSearchMap();
+CharTable defaultCtrlXMap();
 
 // The process's default editor's state.
 EditorCore& defaultCore();

@@ -9,6 +9,7 @@
 #include "tamro/readline.h"
 #include "utf.h"
 #include "view.h"
+#include "words.h"
 
 namespace tamro {
 
@@ -43,6 +44,15 @@ class LockedHistory {
   std::lock_guard<detail::DrawLock> hold_;
 };
 constexpr bool Changing = true;
+
+// The last run of non-whitespace characters in `entry`.
+Text lastWord(const Text& entry) {
+  auto end = entry.end();
+  while (end != entry.begin() && detail::isSpace(*(end - 1))) --end;
+  auto start = end;
+  while (start != entry.begin() && !detail::isSpace(*(start - 1))) --start;
+  return Text(start, end);
+}
 }  // namespace
 
 KeyFuncResult KeyFuncHistoryBack(ReadLineBuffer& line) {
@@ -53,6 +63,30 @@ KeyFuncResult KeyFuncHistoryBack(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncHistoryForward(ReadLineBuffer& line) {
   BufferAccess b(line);
   return show(b, b.line().browsing.next());
+}
+
+KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line) {
+  BufferAccess b(line);
+  detail::Line& l = b.line();
+  const detail::History& h = b.editor().history;
+  bool again = l.lastArgument.follows();
+  std::size_t back = again ? l.argEntries + 1 : 1;
+  std::ptrdiff_t from = again ? l.argFrom : b.cursor;
+  std::ptrdiff_t to = again ? l.argTo : b.cursor;
+  if (back > h.size()) {
+    b.put(detail::BEL);
+    return Continue;
+  }
+  Text word = lastWord(h.entry(h.size() - back));
+  if (!detail::replaceRange(b, from, to, word)) {
+    b.put(detail::BEL);
+    return Continue;
+  }
+  l.lastArgument.mark();
+  l.argFrom = from;
+  l.argTo = from + static_cast<std::ptrdiff_t>(word.size());
+  l.argEntries = back;
+  return Continue;
 }
 
 bool Editor::AddHistory(std::string_view line) { return LockedHistory(*core_, Changing)->add(line); }

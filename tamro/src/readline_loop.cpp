@@ -39,6 +39,43 @@ std::ptrdiff_t viewWidthFor(const Line& line) {
 void endOfKey(Line& line) {
   line.killed.keyDone();
   line.tabRang.keyDone();
+  line.yanked.keyDone();
+  line.lastArgument.keyDone();
+}
+
+// The line as it stands, for the undo list.
+LineState stateOf(const BufferAccess& b) { return {Text(b.text().begin(), b.text().end()), b.cursor}; }
+
+// What the key just handled did to the line goes on the undo list once no
+// search is on (a whole search is one change).
+void saveChange(const BufferAccess& b, bool insertedSelf) {
+  Line& line = b.line();
+  if (line.search || !line.unsaved) return;
+  const LineState& before = *line.unsaved;
+  bool typed =
+      insertedSelf && b.length == static_cast<std::ptrdiff_t>(before.text.size()) + 1 && b.cursor == before.cursor + 1;
+  line.undo.record(before, b.text(), b.cursor, typed);
+  line.unsaved.reset();
+}
+
+// Runs what `key` does on a line with no search on: the key after Ctrl+X
+// by the Ctrl+X table (BEL when it binds nothing), the key after a quoted
+// insert as its own character, any other by the key tables.
+KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
+  Line& line = BufferAccess(b).line();
+  if (std::exchange(line.quoting, false)) {
+    insertedSelf = true;
+    return insertKey(b);
+  }
+  if (std::exchange(line.prefixed, false)) {
+    KeyBinding f = key.unicode != 0 ? line.editor.ctrlXMap->lookup(key.unicode) : KeyBinding{};
+    if (f) return f(b);
+    line.editor.out.putRep(BEL, 1);
+    return Continue;
+  }
+  KeyBinding f = bindingOf(line.editor, key);
+  insertedSelf = f == KeyFuncInsertSelf;
+  return f(b);
 }
 
 // True when `line`, read on this thread, was left without ending: its
@@ -196,6 +233,8 @@ void startLine(Line& line) {
   line.rule = line.editor.widthRule;
   line.killed.reset();
   line.tabRang.reset();
+  line.yanked.reset();
+  line.lastArgument.reset();
 }
 
 KeyBinding bindingOf(const EditorCore& editor, KeyPress key) {
@@ -218,8 +257,11 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   line.keyModifiers = key.modifiers;
   const void* outer = line.dispatchFrame;  // a line of its own read inside a key function keeps it
   line.dispatchFrame = __builtin_frame_address(0);
-  KeyFuncResult r = line.search ? searchKey(b, key) : bindingOf(line.editor, key)(b);
+  if (!line.search && !line.unsaved) line.unsaved = stateOf(a);
+  bool insertedSelf = false;
+  KeyFuncResult r = line.search ? searchKey(b, key) : dispatch(b, key, insertedSelf);
   line.dispatchFrame = outer;
+  saveChange(a, insertedSelf);
   endOfKey(line);
   return r;
 }
@@ -227,13 +269,16 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
 KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
   BufferAccess a(b);
   ModifiedKey k = ModifiedKey::Of(key);
-  if (a.editor().modifiedMap->lookup(k)) return press(b, key);
+  // Quoted, the ESC goes in as it is and the key is a key of its own.
+  bool quoted = a.line().quoting && !a.line().search;
+  if (!quoted && a.editor().modifiedMap->lookup(k)) return press(b, key);
   // The ESC before the key acts as the Escape key; when that ends the line,
   // the key waits for the next read.
   if (press(b, EscapeKey) == Enter) {
     a.editor().keys.putBack(key);
     return Enter;
   }
+  if (quoted) return press(b, KeyPress{key.unicode, key.keycode});  // the key as itself, without the Alt
   return press(b, key);
 }
 

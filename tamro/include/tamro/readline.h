@@ -135,6 +135,8 @@ class TAMRO_API Editor {
   CodeTable& GetZeroMap();
   ModifiedTable& GetModifiedMap();
   SearchTable& GetSearchMap();
+  // Bindings for the key after Ctrl+X (KeyFuncCtrlX), by character.
+  CharTable& GetCtrlXMap();
   // Sets the completion function and binds Tab to KeyFuncComplete; an empty
   // function unbinds Tab again. The function runs inside the read: it may
   // call Print, and an exception it throws leaves the read.

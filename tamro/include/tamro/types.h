@@ -234,6 +234,8 @@ enum class SearchAction : std::uint8_t {
   Widen,     // undoes the last character or Again
   Restore,   // ends the search, putting the line back as it was
   Accept,    // ends the search keeping the entry found, then the key's binding runs
+  Forward,   // the next newer match; turns a reverse search forward (Again turns it back)
+  Keep,      // ends the search keeping the entry found, for editing; the key does nothing more
 };
 
 using CharTable = KeyTable<Char, KeyBinding, KeyFunc>;
