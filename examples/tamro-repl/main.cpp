@@ -6,7 +6,8 @@
 // Tab completes the word before the cursor from help, hello, history and
 // quit. With --history, FILE is loaded at start and saved after each line. The
 // loop ends at "quit", at Ctrl+D on an empty line, or when input ends, with
-// exit status 0. Ctrl+C drops the line being typed.
+// exit status 0. Ctrl+C drops the line being typed; Ctrl+Z stops the program
+// under a job-control shell, and fg brings the line back.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   }
 
   tamro::BindAll();
+  tamro::KeyMap[tamro::Ctrl('Z')] = tamro::KeyFuncSuspend;
   tamro::SetCompletion(complete);
   // Widths as the terminal draws them, in a view as wide as the terminal.
   tamro::SetWidthRule(tamro::WidthRule::Terminal);
