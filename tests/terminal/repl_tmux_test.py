@@ -97,7 +97,13 @@ class ReplInTerminal(unittest.TestCase):
         self.edit("(failed search)'firx': first", 23)
         p.keys("BSpace")
         self.edit("(search)'fir': first", 15)
-        p.keys("Escape")
+        p.keys("C-g")  # puts the line back as it was
+        self.edit("> ", 2)
+        p.keys("C-r")
+        p.type("ir")
+        p.keys("Escape")  # keeps the match for editing, the cursor on it
+        self.edit("> first", 2 + 1)
+        p.keys("C-u", "C-k")
         self.edit("> ", 2)
         p.keys("C-r")
         p.type("thing")
