@@ -83,7 +83,7 @@ const Case cases[] = {
      false},
     {"undo twice over 25", {}, rep("a", 25) + Undo + Undo, ">", 2, false},
     {"a move ends the run", {}, "ab" + CtrlB + "c" + Undo, "> ab", 3, false},
-    {"undo a kill", {}, "foo bar" + CtrlA + CtrlK + Undo, "> foo bar", 2, false},
+    {"undo a kill: the cursor after what comes back", {}, "foo bar" + CtrlA + CtrlK + Undo, "> foo bar", 9, false},
     {"undo a yank, then the kill", {}, "ab" + CtrlW + CtrlY + Undo, ">", 2, false},
     {"undo a yank and the kill", {}, "ab" + CtrlW + CtrlY + Undo + Undo, "> ab", 4, false},
     {"nothing to undo rings", {}, Undo, ">", 2, true},

@@ -20,9 +20,21 @@ using detail::BufferAccess;
 using detail::LineState;
 using detail::Text;
 
+// Where the cursor goes when the line becomes `to`: after the part that
+// differs from the line now, as Readline leaves it (after text an undo puts
+// back, where text it takes out was).
+std::ptrdiff_t changeEnd(std::span<const Char> now, std::span<const Char> to) {
+  std::size_t most = std::min(now.size(), to.size());
+  std::size_t head = 0;
+  while (head < most && now[head] == to[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < most - head && now[now.size() - 1 - tail] == to[to.size() - 1 - tail]) ++tail;
+  return static_cast<std::ptrdiff_t>(to.size() - tail);
+}
+
 // Shows `state` as the line, or rings when there is none.
 KeyFuncResult show(const BufferAccess& b, const std::optional<LineState>& state) {
-  if (!state || !detail::replaceLine(b, state->text, state->cursor)) b.put(BEL);
+  if (!state || !detail::replaceLine(b, state->text, changeEnd(b.text(), state->text))) b.put(BEL);
   return Continue;
 }
 
