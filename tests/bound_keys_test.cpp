@@ -59,7 +59,7 @@ const std::string CtrlA = "\x01", CtrlB = "\x02", CtrlF = "\x06", CtrlK = "\x0b"
 const std::string Undo = "\x1f", Redo = "\x1b\x1f", CtrlXCtrlU = "\x18\x15";
 const std::string CtrlT = "\x14", AltT = "\x1bt", AltU = "\x1bu", AltL = "\x1bl", AltC = "\x1b\x63", AltF = "\x1b\x66";
 const std::string AltY = "\x1by", AltDot = "\x1b.", CtrlV = "\x16", CtrlL = "\x0c";
-const std::string CtrlR = "\x12", CtrlS = "\x13", CtrlG = "\x07", Up = "\x1b[A";
+const std::string CtrlR = "\x12", CtrlS = "\x13", CtrlG = "\x07", Up = "\x1b[A", Down = "\x1b[B";
 const KeyPress Esc{0x1B, vk::Escape};
 
 struct Case {
@@ -93,6 +93,9 @@ const Case cases[] = {
     {"typing after undo drops the redo", {}, "abc" + Undo + "x" + Redo, "> x", 3, true},
     {"undo a history entry shown", {"old"}, "new" + Up + Undo, "> new", 5, false},
     {"an entry shown and edited", {"old"}, "new" + Up + "er" + Undo, "> old", 5, false},
+    {"an edited entry comes back as it was left", {"old"}, "new" + Up + "er" + Down + Up, "> older", 7, false},
+    {"with its own undo steps", {"old"}, "new" + Up + "er" + Down + Up + Undo + Undo, "> new", 5, false},
+    {"and so does the line being typed", {"old"}, "new" + Up + "er" + Down + Undo, ">", 2, false},
     {"undo a whole search", {"first"}, "x" + CtrlR + "fi" + "\x1b[C" + Undo, "> x", 3, false},
 
     // Transposing: Readline's rule at the end of the line.

@@ -24,6 +24,24 @@ KeyFuncResult show(const BufferAccess& b, const std::optional<Text>& entry) {
   return Continue;
 }
 
+// Shows `entry`, the place the browser has just come to from `from`: the
+// line and its undo steps are kept for `from`, and an entry edited before
+// during this read comes back as it was left, with its own undo steps.
+KeyFuncResult moveTo(const BufferAccess& b, std::optional<detail::EntryId> from, std::optional<Text> entry) {
+  if (!entry) return Continue;
+  detail::Line& l = b.line();
+  l.edited[from] = {Text(b.text().begin(), b.text().end()), std::move(l.undo)};
+  l.undo = {};
+  auto kept = l.edited.find(l.browsing.entry());
+  if (kept != l.edited.end()) {
+    entry = std::move(kept->second.text);
+    l.undo = std::move(kept->second.undo);
+    l.undo.skipKey();
+    l.edited.erase(kept);
+  }
+  return show(b, entry);
+}
+
 // An editor's history, held under its lock for as long as the object lives.
 // One that changes it first ends a search that shows an entry, and what
 // that draws is written out at once: no key is coming to write it.
@@ -57,12 +75,14 @@ Text lastWord(const Text& entry) {
 
 KeyFuncResult KeyFuncHistoryBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.line().browsing.previous(b.text()));
+  std::optional<detail::EntryId> from = b.line().browsing.entry();
+  return moveTo(b, from, b.line().browsing.previous(b.text()));
 }
 
 KeyFuncResult KeyFuncHistoryForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.line().browsing.next());
+  std::optional<detail::EntryId> from = b.line().browsing.entry();
+  return moveTo(b, from, b.line().browsing.next());
 }
 
 KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line) {

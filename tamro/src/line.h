@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -55,7 +56,14 @@ struct Line {
   KeyChain tabRang;                    // the key before was a Tab that rang over several candidates
 
   // ---- Undo and the keys that act again on what the key before did ----
-  UndoList undo;                     // the line's changes, for undo and redo
+  UndoList undo;  // the line's changes, for undo and redo
+  // What the line was and its undo steps at each place in the history the
+  // history keys left (an entry, or the line being typed), while the read lasts.
+  struct Edited {
+    Text text;
+    UndoList undo;
+  };
+  std::map<std::optional<EntryId>, Edited> edited;
   std::optional<LineState> unsaved;  // the line before the key (or search) under way
   KeyChain yanked;                   // the key before yanked: [yankFrom, yankTo) is what it put in
   std::ptrdiff_t yankFrom = 0;

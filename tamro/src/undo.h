@@ -36,6 +36,9 @@ class UndoList {
   std::optional<LineState> undo(LineState now);
   // The state the last undo left, or nothing.
   std::optional<LineState> redo(LineState now);
+  // What the key being handled does to the line is no step of its own (a
+  // line shown again as it was left).
+  void skipKey() { moved_ = true; }
 
  private:
   std::vector<LineState> undo_;
