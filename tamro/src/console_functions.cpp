@@ -25,6 +25,11 @@ class FunctionConsole final : public Console, private ByteSource {
     if (write_ && !utf8.empty()) write_(utf8);
   }
   bool inputPending() override { return input_.pending(); }
+  // The program's own output is taken for a terminal: it asked for the paste.
+  bool reportPaste(bool on) override {
+    input_.setPasteMarkers(on);
+    return true;
+  }
   void wake() override { woken_ = true; }
   std::optional<std::chrono::milliseconds> wakeIn() const override { return input_.wakeIn(); }
 

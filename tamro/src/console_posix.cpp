@@ -397,6 +397,11 @@ class PosixConsole final : public Console, private ByteSource {
   // SIGTSTP to the process group, as the terminal sends for Ctrl+Z, once
   // the terminal is given back; unless the program ignores SIGTSTP (a shell
   // without job control starts it so).
+  bool reportPaste(bool on) override {
+    input_.setPasteMarkers(on);
+    return isTerminal_;
+  }
+
   bool canSuspend() override {
     struct sigaction current;
     if (!isTerminal_ || depth_ == 0 || sigaction(SIGTSTP, nullptr, &current) != 0) return false;

@@ -84,6 +84,8 @@ CharTable& Editor::GetCtrlXMap() { return *core_->ctrlXMap; }
 // ---- Settings ----
 
 void Editor::SetWidthRule(WidthRule rule) { core_->widthRule = rule; }
+void Editor::SetBracketedPaste(BracketedPaste paste) { core_->paste = paste; }
+BracketedPaste Editor::GetBracketedPaste() const { return core_->paste; }
 WidthRule Editor::GetWidthRule() const { return core_->widthRule; }
 bool Editor::SetViewWidth(int columns) {
   if (columns != FitTerminal && columns < MinViewWidth) return false;
@@ -97,6 +99,8 @@ int Editor::GetPromptWidth() const { return core_->printedPromptWidth; }
 // ---- The default editor's free calls ----
 
 void SetWidthRule(WidthRule rule) { DefaultEditor().SetWidthRule(rule); }
+void SetBracketedPaste(BracketedPaste paste) { DefaultEditor().SetBracketedPaste(paste); }
+BracketedPaste GetBracketedPaste() { return DefaultEditor().GetBracketedPaste(); }
 WidthRule GetWidthRule() { return DefaultEditor().GetWidthRule(); }
 bool SetViewWidth(int columns) { return DefaultEditor().SetViewWidth(columns); }
 int GetViewWidth() { return DefaultEditor().GetViewWidth(); }

@@ -118,6 +118,7 @@ struct EditorCore {
   // SetPromptWidth's columns: a prompt the caller wrote itself, which a
   // fitted view leaves out when the read has no prompt of its own.
   std::atomic<int> printedPromptWidth{0};
+  std::atomic<BracketedPaste> paste{BracketedPaste::Off};
 
   // The lines being read, innermost last. Each is owned here rather than by
   // its read's stack frame, so that a line jumped out of stays valid memory

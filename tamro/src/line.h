@@ -75,6 +75,13 @@ struct Line {
   bool quoting = false;        // the next key is inserted as it is
   bool prefixed = false;       // the next key goes by the Ctrl+X table
 
+  // ---- Bracketed paste ----
+  BracketedPaste paste = BracketedPaste::Off;  // taken when the line starts
+  bool pasting = false;                        // between a paste's start and end
+  bool pastedCR = false;                       // the key pasted before was CR
+  bool pasteMode = false;                      // this read turned the paste markers on
+  bool pasteWritten = false;                   // and wrote the terminal's paste mode on
+
   // ---- The read's own bookkeeping ----
   std::thread::id thread;               // the thread reading it
   int lockDepth = 0;                    // the editor's lock as held before the read took it

@@ -196,6 +196,14 @@ class ReplInTerminal(unittest.TestCase):
             self.lines += [line.rstrip()]
             self.edit("> ", 2)
 
+    def test_a_paste_of_three_lines_is_one_line_that_runs_nothing(self):
+        self.start()
+        p = self.pane
+        p.tmux("set-buffer", "-b", "three", "one\ntwo\tthree\nfour")
+        p.tmux("paste-buffer", "-p", "-b", "three")
+        self.edit("> one two?three four", 2 + 18)
+        self.enter("> one two?three four")  # one line, run once, by Enter
+
     def test_completion(self):
         self.start()
         p = self.pane

@@ -153,6 +153,8 @@ class TAMRO_API Editor {
   HistoryFileResult SaveHistory(std::string_view path);
 
   // ---- Settings (tamro/settings.h) ----
+  void SetBracketedPaste(BracketedPaste paste);
+  BracketedPaste GetBracketedPaste() const;
   void SetWidthRule(WidthRule rule);
   WidthRule GetWidthRule() const;
   bool SetViewWidth(int columns);
