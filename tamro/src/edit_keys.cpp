@@ -164,10 +164,14 @@ KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line) {
     return Continue;
   }
   // Off the line first, so that what the shell writes starts a row of its
-  // own; the line is drawn again on the row the shell leaves after `fg`.
+  // own; the line is drawn again on the row the shell leaves after `fg`. The
+  // terminal's paste mode is the shell's meanwhile.
+  bool paste = b.line().pasteWritten;
+  if (paste) e.out.putText(detail::PasteModeOff);
   b.put(detail::LF);
   e.out.flush();
   e.console->suspend();
+  if (paste) e.out.putText(detail::PasteModeOn);
   detail::drawPromptAndLine(b);
   return Continue;
 }

@@ -139,7 +139,6 @@ void dropLeftBehind(EditorCore& e, const void* here) {
 
 // A read that starts with bracketed paste on (and no read under it) turns
 // the terminal's paste mode on, and its end turns it off.
-constexpr std::string_view PasteModeOn = "\x1b[?2004h", PasteModeOff = "\x1b[?2004l";
 void pasteModeOn(Line& line) {
   EditorCore& e = line.editor;
   if (line.paste == BracketedPaste::Off) return;
