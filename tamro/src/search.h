@@ -15,7 +15,7 @@ namespace tamro::detail {
 struct SearchMode {
   explicit SearchMode(const HistorySearch& s) : search(s) {}
   HistorySearch search;
-  // The line as it was when the search began, to put back on Ctrl+G or Esc.
+  // The line as it was when the search began, to put back on Restore (Ctrl+G).
   Text original;
   std::ptrdiff_t cursor = 0;
   std::ptrdiff_t viewstart = 0;

@@ -116,9 +116,11 @@ TAMRO_API KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line);  // Alt+.
 TAMRO_API KeyFuncResult KeyFuncSearchForward(ReadLineBuffer& line);  // Ctrl+S
 
 // Undo (BindUndoKeys). Each key's change to the line is a step: a kill, a
-// yank, a completion, a history entry shown, a whole search; characters
-// typed in a row are one step, up to 20 of them. The steps last while the
-// line is read. BEL when there is nothing to undo or redo.
+// yank, a completion, a history entry shown, a whole search, a paste;
+// characters typed in a row are one step, up to 20 of them. The cursor goes
+// after what changed. The steps last while the line is read, and a history
+// entry edited and left comes back as it was left, with steps of its own.
+// BEL when there is nothing to undo or redo.
 TAMRO_API KeyFuncResult KeyFuncUndo(ReadLineBuffer& line);  // Ctrl+_, Ctrl+X Ctrl+U: the line before the last step
 TAMRO_API KeyFuncResult KeyFuncRedo(ReadLineBuffer& line);  // Alt+_, Alt+Ctrl+_: the step the last undo took back
 
