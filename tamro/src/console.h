@@ -80,6 +80,19 @@ class Console {
   virtual void endLine() {}
   // `lines` lines were left without endLine (jumped out of): forget them.
   virtual void abandonLines(int lines) { (void)lines; }
+  // Turns a bracketed paste's markers into keys (vk::PasteStart and
+  // vk::PasteEnd) or back into nothing; true when the console is one a
+  // terminal's sequences may be written to (not a pipe or a file).
+  virtual bool reportPaste(bool on) {
+    (void)on;
+    return false;
+  }
+  // Whether suspend can stop the process: a terminal in key mode whose
+  // program does not ignore SIGTSTP.
+  virtual bool canSuspend() { return false; }
+  // Stops the process as a job-control shell's Ctrl+Z does, with the
+  // terminal given back, and returns once it goes on, in key mode again.
+  virtual void suspend() {}
 
   // Changes in a child process made by fork(), so that output the parent had
   // buffered but not yet written is not written a second time by the child.

@@ -27,6 +27,11 @@ class FunctionConsole final : public Console, private ByteSource {
   }
   bool inputPending() override { return input_.pending(); }
   int columns() override { return columns_ ? std::max(columns_(), 0) : 0; }
+  // The program's own output is taken for a terminal: it asked for the paste.
+  bool reportPaste(bool on) override {
+    input_.setPasteMarkers(on);
+    return true;
+  }
   void wake() override { woken_ = true; }
   std::optional<std::chrono::milliseconds> wakeIn() const override { return input_.wakeIn(); }
 

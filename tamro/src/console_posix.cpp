@@ -395,6 +395,25 @@ class PosixConsole final : public Console, private ByteSource {
     finishLines();
   }
 
+  // SIGTSTP to the process group, as the terminal sends for Ctrl+Z, once
+  // the terminal is given back; unless the program ignores SIGTSTP (a shell
+  // without job control starts it so).
+  bool reportPaste(bool on) override {
+    input_.setPasteMarkers(on);
+    return isTerminal_;
+  }
+
+  bool canSuspend() override {
+    struct sigaction current;
+    if (!isTerminal_ || depth_ == 0 || sigaction(SIGTSTP, nullptr, &current) != 0) return false;
+    return (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN;
+  }
+  void suspend() override {
+    leaveKeyMode();
+    kill(0, SIGTSTP);
+    enterKeyMode();
+  }
+
   void abandonLines(int lines) override {
     if (depth_ == 0) return;
     depth_ = std::max(0, depth_ - lines);

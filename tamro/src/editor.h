@@ -106,10 +106,12 @@ struct EditorCore {
   CodeTable* zeroMap;
   ModifiedTable* modifiedMap;
   SearchTable* searchMap;
+  CharTable* ctrlXMap;  // the keys after Ctrl+X (KeyFuncCtrlX)
 
   History history;                             // the lines accepted, for the history keys
   KillBuffer kills;                            // what the kill keys removed, for Yank
   std::shared_ptr<const Completer> completer;  // SetCompletion's; copied before each call
+  std::atomic<bool> completionSpace{false};    // SetCompletionSpace's
 
   // Settings, taken when each line starts.
   std::atomic<WidthRule> widthRule{WidthRule::Fixed};
@@ -117,6 +119,7 @@ struct EditorCore {
   // SetPromptWidth's columns: a prompt the caller wrote itself, which a
   // fitted view leaves out when the read has no prompt of its own.
   std::atomic<int> printedPromptWidth{0};
+  std::atomic<BracketedPaste> paste{BracketedPaste::Off};
 
   // The lines being read, innermost last. Each is owned here rather than by
   // its read's stack frame, so that a line jumped out of stays valid memory
@@ -150,6 +153,7 @@ CharTable defaultKeyMap();
 CodeTable defaultZeroMap();
 ModifiedTable defaultModifiedMap();
 SearchTable defaultSearchMap();
+CharTable defaultCtrlXMap();
 
 // The process's default editor's state.
 EditorCore& defaultCore();

@@ -234,6 +234,8 @@ enum class SearchAction : std::uint8_t {
   Widen,     // undoes the last character or Again
   Restore,   // ends the search, putting the line back as it was
   Accept,    // ends the search keeping the entry found, then the key's binding runs
+  Forward,   // the next newer match; turns a reverse search forward (Again turns it back)
+  Keep,      // ends the search keeping the entry found, for editing; the key does nothing more
 };
 
 using CharTable = KeyTable<Char, KeyBinding, KeyFunc>;
@@ -245,6 +247,9 @@ using SearchTable = KeyTable<ModifiedKey, SearchAction>;
 // The virtual key codes the default bindings and the terminal decoder use.
 namespace vk {
 inline constexpr KeyCode Back = 0x08;
+// The start and end of a bracketed paste (SetBracketedPaste): codes no key has.
+inline constexpr KeyCode PasteStart = 0x0A;
+inline constexpr KeyCode PasteEnd = 0x0B;
 inline constexpr KeyCode Tab = 0x09;
 inline constexpr KeyCode Return = 0x0D;
 inline constexpr KeyCode Shift = 0x10;
@@ -300,6 +305,22 @@ enum class WidthRule {
   // joiners 0, from the Unicode data. A character and the zero-width marks
   // after it move and delete as one, and a mark is drawn with its character.
   Terminal,
+};
+
+// What a terminal's bracketed paste does (SetBracketedPaste, tamro/settings.h).
+enum class BracketedPaste {
+  // The default: pasted text comes as typed keys (a line end in it is Enter,
+  // a Tab completes), and nothing more is written.
+  Off,
+  // Each read writes the terminal's bracketed-paste on and off sequences
+  // (ESC [?2004h before, ESC [?2004l after), the only escape sequences the
+  // library ever writes, and a paste goes into the line as text: a line
+  // end as a space (CR LF as one), a Tab and other controls as they are.
+  // The paste is one undo step.
+  LineEndsAsSpaces,
+  // The same, with each line end kept in the line as LF (drawn as the
+  // placeholder).
+  LineEndsKept,
 };
 
 // SetViewWidth(FitTerminal): each line's view is as wide as the terminal (or
