@@ -194,6 +194,7 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
     refs[i].editor.StartLine(setups[i].prompt);
     std::string prompt = refs[i].take();
     EXPECT_EQ(pty[i].take(prompt.size()), prompt);
+    while (!pty[i].inKeyMode()) std::this_thread::sleep_for(1ms);  // the terminal no longer echoes
     screens[i].feed(prompt);
   }
   std::vector<LineResult> expected[N];
@@ -249,9 +250,11 @@ const std::vector<std::pair<std::string, std::chrono::milliseconds>> typing = {
     {"hel", 0ms}, {"lo", 20ms}, {"\x1b", 0ms}, {"x", 120ms}, {"\x1b[D", 10ms}, {"!\r", 10ms}, {"two\r", 30ms},
 };
 
-// Types `typing` on `pty` from a thread of its own.
+// Types `typing` on `pty` from a thread of its own, once the line has put
+// the terminal in key mode (before, the terminal itself would echo).
 std::thread typist(const Pty& pty) {
   return std::thread([&pty] {
+    while (!pty.inKeyMode()) std::this_thread::sleep_for(1ms);
     for (const auto& [bytes, pause] : typing) {
       std::this_thread::sleep_for(pause);
       pty.type(bytes);
