@@ -277,7 +277,7 @@ inline long column(std::string_view bytes) {
 // One terminal row as a person sees it: a character is written at the
 // cursor's column and moves it right by its width (a wide one covers two
 // columns, a zero-width one is not shown), a backspace moves it back one
-// column, BEL does nothing.
+// column, a carriage return to the first, BEL does nothing.
 class Screen {
  public:
   long col = 0;
@@ -286,6 +286,8 @@ class Screen {
     for (Char c : detail::decodeUtf8(bytes)) {
       if (c == '\b') {
         col = std::max(0L, col - 1);
+      } else if (c == '\r') {
+        col = 0;
       } else if (c != '\a') {
         put(c, detail::getCharWidth(c));
       }

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
   // Widths as the terminal draws them, in a view as wide as the terminal.
   tamro::SetWidthRule(tamro::WidthRule::Terminal);
   tamro::SetViewWidth(tamro::FitTerminal);
+  // The fewest bytes for the same screen.
+  tamro::SetShortDrawing(true);
   if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));
 
   for (;;) {

@@ -41,6 +41,13 @@ void wipePromptAndLine(const BufferAccess& b) {
   b.put(BS, all);
 }
 
+std::ptrdiff_t rowWidth(const BufferAccess& b) {
+  const Line& line = b.line();
+  std::ptrdiff_t before = line.prompt.empty() && line.shownPrompt.empty() ? b.editor().printedPromptWidth.load()
+                                                                          : widthOf(line.shownPrompt, line.rule);
+  return before + std::max(shownEnd(b), b.widthBetween(b.viewstart, b.cursor));
+}
+
 void drawPromptAndLine(const BufferAccess& b) {
   drawPromptText(b.out(), b.line().shownPrompt);
   drawLine(b);

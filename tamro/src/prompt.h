@@ -25,6 +25,11 @@ void drawPromptText(Output& out, std::span<const Char> text);
 // leaving the console cursor where the prompt began.
 void wipePromptAndLine(const BufferAccess& b);
 
+// The columns of the row the prompt and line take from its start: the shown
+// prompt, or SetPromptWidth's columns when the read has no prompt of its
+// own, and the line's view as far as it is drawn or the cursor stands.
+std::ptrdiff_t rowWidth(const BufferAccess& b);
+
 // From where the prompt begins (after a wipe, or at the start of a fresh
 // line), draws the shown prompt and the line's view and puts the console
 // cursor at the cursor's column.

@@ -194,6 +194,7 @@ void startLine(Line& line) {
   BufferAccess a(line.buffer);
   a.viewwidth = viewWidthFor(line);
   line.rule = line.editor.widthRule;
+  line.shortDrawing = line.editor.shortDrawing;
   line.killed.reset();
   line.tabRang.reset();
 }
@@ -326,14 +327,27 @@ void printAbove(EditorCore& e, std::string_view text) {
   dropLeftBehind(e, __builtin_frame_address(0));
   if (text.ends_with('\n')) text.remove_suffix(1);  // one line end, given or not
   Line* line = e.current();
-  if (line) wipePromptAndLine(BufferAccess(line->buffer));
+  // With short drawing the text goes over the row from its start, and
+  // spaces blank what its first line leaves of the row.
+  std::ptrdiff_t blank = 0;
+  WidthRule rule = line ? line->rule : WidthRule::Fixed;
+  if (line && line->shortDrawing) {
+    e.out.putRep(CR, 1);
+    blank = rowWidth(BufferAccess(line->buffer));
+  } else if (line) {
+    wipePromptAndLine(BufferAccess(line->buffer));
+  }
   for (Char c : decodeUtf8(text)) {
     if (c == LF) {
+      if (blank > 0) e.out.putRep(Space, blank);
+      blank = 0;
       e.out.putRep(LF, 1);
     } else if (Char d = drawable(c)) {
       e.out.putRep(d, 1);
+      if (blank > 0) blank -= charWidth(rule, d);
     }
   }
+  if (blank > 0) e.out.putRep(Space, blank);
   e.out.putRep(LF, 1);
   if (line) drawPromptAndLine(BufferAccess(line->buffer));
   e.out.flush();
