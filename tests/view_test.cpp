@@ -3,6 +3,7 @@
 // view, and what a terminal then shows.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <variant>
 
 #include "support.h"
@@ -97,6 +98,38 @@ TEST(Cursor, TheScreenShowsTheView) {
     apply(line, c.op);
     screen.feed(line.drawn());
     expectScreenShowsView(line, screen, c.name);
+  }
+}
+
+// Short drawing: Home on a line whose view starts at its beginning only
+// backspaces; a scrolled view is drawn again as without it.
+TEST(Cursor, HomeWithShortDrawingOnlyBackspacesWhenNothingScrolls) {
+  struct Case {
+    const char* name;
+    Keys before;
+    std::optional<std::string> drawn;  // with short drawing; nothing: as without it
+  };
+  const Case cases[] = {
+      {"a line that fits", text("hello world"), bs(11)},
+      {"wide characters", text("a" + W + "b") + LeftKey, bs(3)},
+      {"at the start already", text("abc") + HomeKey, ""},
+      {"a scrolled view", text(Long), std::nullopt},
+      {"the view's start, scrolled", text(Long) + times(45, LeftKey), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string drawn[2];
+    for (bool on : {false, true}) {
+      Line line;
+      line.line.shortDrawing = on;
+      Screen screen;
+      pressOnScreen(line, screen, c.before);
+      line.press(HomeKey);
+      drawn[on] = line.drawn();
+      screen.feed(drawn[on]);
+      expectScreenShowsView(line, screen, c.name);
+      EXPECT_EQ(line.state().cursor, 0) << c.name;
+    }
+    EXPECT_EQ(drawn[1], c.drawn.value_or(drawn[0])) << c.name;
   }
 }
 
