@@ -93,6 +93,7 @@ struct Terminal {
   std::vector<std::string> history;  // in its file at the start
   std::vector<std::string> keys;     // one key a string, as a terminal sends it
   void apply(Editor& e, int id) const {
+    e.SetShortDrawing(false);  // key by key, however the keys come together
     e.SetViewWidth(view);
     e.SetWidthRule(rule);
     if (id == 0) BindHistoryKeys(e);
@@ -217,6 +218,8 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
       ASSERT_EQ(got, want) << "terminal " << i << ", key " << k;
       std::size_t lf = got.rfind('\n');
       if (lf != std::string::npos) {
+        // The next line's prompt is written before its key mode is set.
+        while (k + 1 < setups[i].keys.size() && !pty[i].inKeyMode()) std::this_thread::sleep_for(1ms);
         screens[i] = Screen();
         got.erase(0, lf + 1);
       }
@@ -270,7 +273,10 @@ std::string drained(const Pty& pty) {
 }
 
 TEST(EditorsOnTerminals, APollLoopGivesWhatAWaitingReadGives) {
-  auto bindEscape = [](Editor& e) { e.GetKeyMap()[0x1B] = KeyFuncHead; };  // so the lone ESC shows
+  auto bindEscape = [](Editor& e) {
+    e.GetKeyMap()[0x1B] = KeyFuncHead;  // so the lone ESC shows
+    e.SetShortDrawing(false);           // key by key, however the keys come together
+  };
   std::vector<LineResult> waited;
   std::string waitedBytes;
   {

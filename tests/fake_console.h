@@ -216,8 +216,11 @@ struct Line : FakeSession {
   }
 };
 
-// An editor over functions of its own: the bytes handed to it, and what it wrote.
+// An editor over functions of its own: the bytes handed to it, and what it
+// wrote, key by key as the default editor draws.
 struct ScriptedEditor {
+  ScriptedEditor() { editor.SetShortDrawing(false); }
+
   std::deque<std::string> input;  // one piece a read
   bool ends = true;               // when none is left: input ends, or nothing comes
   std::string output;

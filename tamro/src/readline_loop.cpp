@@ -120,23 +120,71 @@ LineResult endRead(EditorCore& e, Line& line) {
   return r;
 }
 
+// Keys that are there together (a paste), drawn once with short drawing:
+// each key's own drawing is taken back, and the row is changed from what it
+// showed before the first to what the line shows after the last. Only keys
+// that insert their character are drawn so, outside a search.
+class Batch {
+ public:
+  explicit Batch(Line& line) : line_(line) {}
+  bool on() const { return on_; }
+
+  // Whether `next` may join a batch.
+  bool joins(const KeyInput::Next& next) const {
+    return next.kind == KeyInput::Next::Kind::Key && !next.afterEscape && !line_.search &&
+           bindingOf(line_.editor, next.key) == KeyFuncInsertSelf;
+  }
+  void begin() {
+    on_ = true;
+    before_ = shownView(BufferAccess(line_.buffer));
+  }
+  // Handles a key of the batch.
+  KeyFuncResult press(KeyPress key) {
+    Output& out = line_.editor.out;
+    std::size_t held = out.held();
+    KeyFuncResult r = detail::press(line_.buffer, key);
+    rang_ = rang_ || out.cutTo(held).find('\a') != std::string::npos;
+    return r;
+  }
+  void end() {
+    if (!on_) return;
+    on_ = false;
+    drawChange(BufferAccess(line_.buffer), before_);
+    if (std::exchange(rang_, false)) line_.editor.out.putRep(BEL, 1);
+  }
+
+ private:
+  Line& line_;
+  bool on_ = false;
+  bool rang_ = false;
+  ShownView before_;
+};
+
 // Waits for and handles the keys of `line` until it ends, or with Wait::No
 // until there are none. The hold on the lock is let go of entirely while
 // keys are waited for, so other threads may draw even during a line read
 // inside a key function.
 std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wait, KeyInput::From from) {
   line.running = true;
+  Batch batch(line);
   try {
     for (;;) {
       if (e.stopping) {
+        batch.end();
         line.end = LineEnd::Stopped;
         break;
       }
-      int depth = e.lock.depth();
-      e.lock.resetDepth(0);
-      KeyInput::Next next = e.keys.next(e.out, wait, from);
-      e.lock.lock();
-      e.lock.resetDepth(depth);
+      KeyInput::Next next{KeyInput::Next::Kind::None, {0, 0}};
+      if (batch.on()) {  // the key is there: the lock is kept, so nothing is drawn in the middle
+        next = e.keys.next(e.out, wait, from);
+        if (!batch.joins(next)) batch.end();
+      } else {
+        int depth = e.lock.depth();
+        e.lock.resetDepth(0);
+        next = e.keys.next(e.out, wait, from);
+        e.lock.lock();
+        e.lock.resetDepth(depth);
+      }
       if (next.kind == KeyInput::Next::Kind::None) {
         if (e.stopping || wait == Wait::Forever) continue;
         line.running = false;
@@ -149,6 +197,13 @@ std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wa
         break;
       }
       KeyPress key = next.key;
+      if (!batch.on() && line.shortDrawing && batch.joins(next) && e.keys.more(from)) batch.begin();
+      if (batch.on()) {
+        bool ends = batch.press(key) == Enter;
+        if (ends || !e.keys.more(from)) batch.end();
+        if (ends) break;
+        continue;
+      }
       if ((next.afterEscape ? pressAfterEscape(line.buffer, key) : press(line.buffer, key)) == Enter) break;
     }
   } catch (...) {
