@@ -320,30 +320,41 @@ void editWithTerminalRule(const Keys& keys) {
 // Binds everything for as long as it lives, then puts every table back as it was.
 class AllBound {
  public:
-  AllBound() : keyMap_(rowsOf(KeyMap)), zeroMap_(rowsOf(ZeroMap)), modifiedMap_(rowsOf(ModifiedMap)) { BindAll(); }
+  AllBound()
+      : keyMap_(rowsOf(KeyMap)),
+        zeroMap_(rowsOf(ZeroMap)),
+        modifiedMap_(rowsOf(ModifiedMap)),
+        searchMap_(rowsOf(SearchMap)),
+        ctrlXMap_(rowsOf(CtrlXMap)) {
+    BindAll();
+  }
   AllBound(const AllBound&) = delete;
   AllBound& operator=(const AllBound&) = delete;
   ~AllBound() {
     restore(KeyMap, keyMap_);
     restore(ZeroMap, zeroMap_);
     restore(ModifiedMap, modifiedMap_);
+    restore(SearchMap, searchMap_);
+    restore(CtrlXMap, ctrlXMap_);
   }
 
  private:
-  template <typename Key>
-  using Rows = std::vector<typename KeyTable<Key, KeyBinding, KeyFunc>::Row>;
-  template <typename Key>
-  static Rows<Key> rowsOf(const KeyTable<Key, KeyBinding, KeyFunc>& t) {
-    return Rows<Key>(t.begin(), t.end());
+  template <typename Table>
+  using Rows = std::vector<typename Table::Row>;
+  template <typename Table>
+  static Rows<Table> rowsOf(const Table& t) {
+    return Rows<Table>(t.begin(), t.end());
   }
-  template <typename Key>
-  static void restore(KeyTable<Key, KeyBinding, KeyFunc>& t, const Rows<Key>& rows) {
+  template <typename Table>
+  static void restore(Table& t, const Rows<Table>& rows) {
     for (const auto& r : rowsOf(t)) t.erase(r.key);
     for (const auto& r : rows) t[r.key] = r.func;
   }
-  Rows<Char> keyMap_;
-  Rows<KeyCode> zeroMap_;
-  Rows<ModifiedKey> modifiedMap_;
+  Rows<CharTable> keyMap_;
+  Rows<CodeTable> zeroMap_;
+  Rows<ModifiedTable> modifiedMap_;
+  Rows<SearchTable> searchMap_;
+  Rows<CharTable> ctrlXMap_;
 };
 
 // A history from the keys' characters: a few lines of them, some repeated.

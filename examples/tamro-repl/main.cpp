@@ -6,7 +6,9 @@
 // Tab completes the word before the cursor from help, hello, history and
 // quit. With --history, FILE is loaded at start and saved after each line. The
 // loop ends at "quit", at Ctrl+D on an empty line, or when input ends, with
-// exit status 0. Ctrl+C drops the line being typed.
+// exit status 0. Ctrl+C drops the line being typed; Ctrl+Z stops the program
+// under a job-control shell, and fg brings the line back. A paste of several
+// lines becomes one line, its Tabs kept.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -46,10 +48,13 @@ int main(int argc, char** argv) {
   }
 
   tamro::BindAll();
+  tamro::KeyMap[tamro::Ctrl('Z')] = tamro::KeyFuncSuspend;
   tamro::SetCompletion(complete);
   // Widths as the terminal draws them, in a view as wide as the terminal.
   tamro::SetWidthRule(tamro::WidthRule::Terminal);
   tamro::SetViewWidth(tamro::FitTerminal);
+  // A paste goes into the line as text: its line ends run nothing.
+  tamro::SetBracketedPaste(tamro::BracketedPaste::LineEndsAsSpaces);
   // The fewest bytes for the same screen.
   tamro::SetShortDrawing(true);
   if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));

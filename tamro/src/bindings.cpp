@@ -27,11 +27,16 @@ void BindHistoryKeys(Editor& e) {
   keys[Ctrl('P')] = KeyFuncHistoryBack;
   codes[vk::Down] = KeyFuncHistoryForward;
   keys[Ctrl('N')] = KeyFuncHistoryForward;
+  e.GetModifiedMap()[ModifiedKey::Character(Alt, '.')] = KeyFuncLastArgument;  // Alt+.
 }
 
 void BindSearchKeys(Editor& e) {
   e.GetKeyMap()[Ctrl('R')] = KeyFuncSearchBack;
-  e.GetSearchMap()[ModifiedKey::Character(Modifiers::None, Ctrl('R'))] = SearchAction::Again;
+  e.GetKeyMap()[Ctrl('S')] = KeyFuncSearchForward;
+  SearchTable& search = e.GetSearchMap();
+  search[ModifiedKey::Character(Modifiers::None, Ctrl('R'))] = SearchAction::Again;
+  search[ModifiedKey::Character(Modifiers::None, Ctrl('S'))] = SearchAction::Forward;
+  search[ModifiedKey::Character(Modifiers::None, Ctrl('['))] = SearchAction::Keep;  // Esc
 }
 
 void BindKillKeys(Editor& e) {
@@ -42,6 +47,7 @@ void BindKillKeys(Editor& e) {
   keys[Ctrl('W')] = KeyFuncKillSpaceWordBack;
   keys[Ctrl('Y')] = KeyFuncYank;
   bindAltLetter(modified, 'd', KeyFuncKillWordForward);                    // Alt+D
+  bindAltLetter(modified, 'y', KeyFuncYankPop);                            // Alt+Y
   modified[ModifiedKey::Character(Alt, Ctrl('H'))] = KeyFuncKillWordBack;  // Alt+Backspace
 }
 
@@ -53,12 +59,41 @@ void BindWordKeys(Editor& e) {
   modified[ModifiedKey::Code(Ctl, vk::Right)] = KeyFuncWordForward;  // Ctrl+Right
 }
 
+void BindUndoKeys(Editor& e) {
+  e.GetKeyMap()[Ctrl('_')] = KeyFuncUndo;
+  e.GetKeyMap()[Ctrl('X')] = KeyFuncCtrlX;
+  e.GetCtrlXMap()[Ctrl('U')] = KeyFuncUndo;
+  ModifiedTable& modified = e.GetModifiedMap();
+  modified[ModifiedKey::Character(Alt, '_')] = KeyFuncRedo;        // Alt+_ (a terminal sends ESC _, which opens
+  modified[ModifiedKey::Character(Alt, Ctrl('_'))] = KeyFuncRedo;  // a string; so Alt+Ctrl+_ too)
+}
+
+void BindEditingKeys(Editor& e) {
+  CharTable& keys = e.GetKeyMap();
+  ModifiedTable& modified = e.GetModifiedMap();
+  keys[Ctrl('L')] = KeyFuncRedraw;
+  keys[Ctrl('T')] = KeyFuncTransposeChars;
+  keys[Ctrl('V')] = KeyFuncQuotedInsert;
+  bindAltLetter(modified, 't', KeyFuncTransposeWords);  // Alt+T
+  bindAltLetter(modified, 'u', KeyFuncUpcaseWord);      // Alt+U
+  bindAltLetter(modified, 'l', KeyFuncDowncaseWord);    // Alt+L
+  bindAltLetter(modified, 'c', KeyFuncCapitalizeWord);  // Alt+C
+}
+
 void BindAll(Editor& e) {
   BindLineEndKeys(e);
   BindHistoryKeys(e);
   BindSearchKeys(e);
   BindKillKeys(e);
   BindWordKeys(e);
+  BindUndoKeys(e);
+  BindEditingKeys(e);
+  ModifiedTable& modified = e.GetModifiedMap();
+  for (char c = 'a'; c <= 'z'; ++c) {
+    for (ModifiedKey k : {ModifiedKey::Character(Alt, c), ModifiedKey::Character(Alt, c - 'a' + 'A')}) {
+      if (!modified.lookup(k)) modified[k] = KeyFuncBell;
+    }
+  }
 }
 
 void BindLineEndKeys() { BindLineEndKeys(DefaultEditor()); }
@@ -66,6 +101,8 @@ void BindHistoryKeys() { BindHistoryKeys(DefaultEditor()); }
 void BindSearchKeys() { BindSearchKeys(DefaultEditor()); }
 void BindKillKeys() { BindKillKeys(DefaultEditor()); }
 void BindWordKeys() { BindWordKeys(DefaultEditor()); }
+void BindUndoKeys() { BindUndoKeys(DefaultEditor()); }
+void BindEditingKeys() { BindEditingKeys(DefaultEditor()); }
 void BindAll() { BindAll(DefaultEditor()); }
 
 }  // namespace tamro

@@ -64,6 +64,9 @@ class ByteInput {
   // Whether decoded keys are queued, so that readInput will not wait.
   bool pending() const { return !pending_.empty(); }
 
+  // Whether a bracketed paste's markers are keys (KeyDecoder::setPasteMarkers).
+  void setPasteMarkers(bool on) { decoder_.setPasteMarkers(on); }
+
   // How long a lone ESC still waits before it is the Escape key.
   std::optional<std::chrono::milliseconds> wakeIn() const;
 

@@ -14,6 +14,7 @@
 #include "utf.h"
 #include "view.h"
 #include "width.h"
+#include "words.h"
 
 namespace tamro {
 
@@ -29,6 +30,12 @@ std::pair<std::string, std::size_t> utf8Line(const BufferAccess& b) {
   std::size_t cursor = s.size();
   s += detail::utf8Of(b.text().subspan(static_cast<std::size_t>(b.cursor)));
   return {std::move(s), cursor};
+}
+
+// Whether the one candidate gets a space after it (SetCompletionSpace).
+bool spaceAfter(const BufferAccess& b, std::span<const Text> candidates) {
+  if (!b.editor().completionSpace || candidates.size() != 1 || candidates.front().back() == '/') return false;
+  return b.cursor == b.length || !detail::isSpace(b.cells[b.cursor]);
 }
 
 // The width a list may take: the prompt's columns and the view's.
@@ -57,6 +64,11 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
   std::ptrdiff_t start = detail::completionStart(b.text(), b.cursor);
   detail::TabAction action =
       detail::planTab(b.text().subspan(start, b.cursor - start), candidates, b.line().tabRang.follows());
+  if (spaceAfter(b, candidates) &&
+      (action.kind == detail::TabAction::Replace || action.kind == detail::TabAction::Nothing)) {
+    action = {detail::TabAction::Replace, candidates.front()};
+    action.text.push_back(detail::Space);
+  }
   switch (action.kind) {
     case detail::TabAction::Nothing:
       break;
@@ -76,6 +88,9 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
   }
   return Continue;
 }
+
+void Editor::SetCompletionSpace(bool on) { core_->completionSpace = on; }
+void SetCompletionSpace(bool on) { DefaultEditor().SetCompletionSpace(on); }
 
 void Editor::SetCompletion(Completer complete) {
   bool on = static_cast<bool>(complete);

@@ -59,6 +59,11 @@ class Console {
   // Writes UTF-8 text; errors are ignored.
   virtual void write(std::string_view utf8) = 0;
 
+  // True for the process's own console, whose output the program's stdout
+  // and std::cout write to as well: what they hold goes out before the
+  // editor writes (Output::flush), so both come out in the order written.
+  virtual bool sharesStandardOutput() const { return false; }
+
   // True when readInput would return records at once: they or the bytes
   // are already there (or input has ended). False when it would wait, or
   // cannot tell.
@@ -75,6 +80,19 @@ class Console {
   virtual void endLine() {}
   // `lines` lines were left without endLine (jumped out of): forget them.
   virtual void abandonLines(int lines) { (void)lines; }
+  // Turns a bracketed paste's markers into keys (vk::PasteStart and
+  // vk::PasteEnd) or back into nothing; true when the console is one a
+  // terminal's sequences may be written to (not a pipe or a file).
+  virtual bool reportPaste(bool on) {
+    (void)on;
+    return false;
+  }
+  // Whether suspend can stop the process: a terminal in key mode whose
+  // program does not ignore SIGTSTP.
+  virtual bool canSuspend() { return false; }
+  // Stops the process as a job-control shell's Ctrl+Z does, with the
+  // terminal given back, and returns once it goes on, in key mode again.
+  virtual void suspend() {}
 
   // Changes in a child process made by fork(), so that output the parent had
   // buffered but not yet written is not written a second time by the child.
@@ -94,8 +112,9 @@ class Console {
 std::unique_ptr<Console> makeStandardConsole();
 // A console over the program's descriptors or handles, which it does not close.
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output);
-// A console over the program's own read and write functions.
-std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write);
+// A console over the program's own read and write functions, and the
+// function that tells its width (which may be empty).
+std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns);
 
 }  // namespace tamro::detail
 

@@ -348,7 +348,8 @@ long long nowMs() {
 
 class PosixConsole final : public Console, private ByteSource {
  public:
-  PosixConsole(int in, int out) : in_(in), out_(out), isTerminal_(isatty(in) == 1), input_(true) {
+  PosixConsole(int in, int out, bool standard)
+      : in_(in), out_(out), standard_(standard), isTerminal_(isatty(in) == 1), input_(true) {
     registerProcessHooks();
     // The wake pipe, above the standard descriptors: a program that closed
     // one of them must not find the pipe in its place.
@@ -405,6 +406,25 @@ class PosixConsole final : public Console, private ByteSource {
     finishLines();
   }
 
+  // SIGTSTP to the process group, as the terminal sends for Ctrl+Z, once
+  // the terminal is given back; unless the program ignores SIGTSTP (a shell
+  // without job control starts it so).
+  bool reportPaste(bool on) override {
+    input_.setPasteMarkers(on);
+    return isTerminal_;
+  }
+
+  bool canSuspend() override {
+    struct sigaction current;
+    if (!isTerminal_ || depth_ == 0 || sigaction(SIGTSTP, nullptr, &current) != 0) return false;
+    return (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN;
+  }
+  void suspend() override {
+    leaveKeyMode();
+    kill(0, SIGTSTP);
+    enterKeyMode();
+  }
+
   void abandonLines(int lines) override {
     if (depth_ == 0) return;
     depth_ = std::max(0, depth_ - lines);
@@ -429,6 +449,8 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   unsigned processGeneration() const override { return static_cast<unsigned>(g_generation); }
+
+  bool sharesStandardOutput() const override { return standard_; }
 
   void write(std::string_view utf8) override {
     const char* p = utf8.data();
@@ -462,6 +484,7 @@ class PosixConsole final : public Console, private ByteSource {
  private:
   int in_;
   int out_;
+  bool standard_;  // standard input and output: the process's console
   bool isTerminal_;
   bool lastReadFilled_ = true;  // the last read may have left bytes behind (none made yet: ask)
   bool waited_ = false;         // the last wait for input did wait: what came was typed
@@ -661,10 +684,12 @@ class PosixConsole final : public Console, private ByteSource {
 
 }  // namespace
 
-std::unique_ptr<Console> makeStandardConsole() { return std::make_unique<PosixConsole>(STDIN_FILENO, STDOUT_FILENO); }
+std::unique_ptr<Console> makeStandardConsole() {
+  return std::make_unique<PosixConsole>(STDIN_FILENO, STDOUT_FILENO, true);
+}
 
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output) {
-  return std::make_unique<PosixConsole>(static_cast<int>(input), static_cast<int>(output));
+  return std::make_unique<PosixConsole>(static_cast<int>(input), static_cast<int>(output), false);
 }
 
 }  // namespace tamro::detail

@@ -17,6 +17,7 @@ struct EditorCore::OwnTables {
   CodeTable zeroMap = defaultZeroMap();
   ModifiedTable modifiedMap = defaultModifiedMap();
   SearchTable searchMap = defaultSearchMap();
+  CharTable ctrlXMap = defaultCtrlXMap();
 };
 
 EditorCore::EditorCore(std::unique_ptr<Console> c, Tables tables) : EditorCore(*c, tables) {
@@ -30,12 +31,14 @@ EditorCore::EditorCore(Console& c, Tables tables)
     zeroMap = &ZeroMap;
     modifiedMap = &ModifiedMap;
     searchMap = &SearchMap;
+    ctrlXMap = &CtrlXMap;
   } else {
     own_ = std::make_unique<OwnTables>();
     keyMap = &own_->keyMap;
     zeroMap = &own_->zeroMap;
     modifiedMap = &own_->modifiedMap;
     searchMap = &own_->searchMap;
+    ctrlXMap = &own_->ctrlXMap;
   }
 }
 
@@ -56,9 +59,11 @@ Editor::Editor() : Editor(std::make_unique<EditorCore>(detail::makeStandardConso
 Editor::Editor(NativeHandle input, NativeHandle output)
     : Editor(std::make_unique<EditorCore>(detail::makeHandleConsole(input, output), Tables::Own)) {}
 
-Editor::Editor(ReadFunction read, WriteFunction write)
-    : Editor(
-          std::make_unique<EditorCore>(detail::makeFunctionConsole(std::move(read), std::move(write)), Tables::Own)) {}
+Editor::Editor(ReadFunction read, WriteFunction write) : Editor(std::move(read), std::move(write), nullptr) {}
+
+Editor::Editor(ReadFunction read, WriteFunction write, ColumnsFunction columns)
+    : Editor(std::make_unique<EditorCore>(
+          detail::makeFunctionConsole(std::move(read), std::move(write), std::move(columns)), Tables::Own)) {}
 
 Editor::Editor(std::unique_ptr<EditorCore> core) : core_(std::move(core)) { core_->face = this; }
 
@@ -77,10 +82,13 @@ CharTable& Editor::GetKeyMap() { return *core_->keyMap; }
 CodeTable& Editor::GetZeroMap() { return *core_->zeroMap; }
 ModifiedTable& Editor::GetModifiedMap() { return *core_->modifiedMap; }
 SearchTable& Editor::GetSearchMap() { return *core_->searchMap; }
+CharTable& Editor::GetCtrlXMap() { return *core_->ctrlXMap; }
 
 // ---- Settings ----
 
 void Editor::SetWidthRule(WidthRule rule) { core_->widthRule = rule; }
+void Editor::SetBracketedPaste(BracketedPaste paste) { core_->paste = paste; }
+BracketedPaste Editor::GetBracketedPaste() const { return core_->paste; }
 WidthRule Editor::GetWidthRule() const { return core_->widthRule; }
 bool Editor::SetViewWidth(int columns) {
   if (columns != FitTerminal && columns < MinViewWidth) return false;
@@ -96,6 +104,8 @@ bool Editor::GetShortDrawing() const { return core_->shortDrawing; }
 // ---- The default editor's free calls ----
 
 void SetWidthRule(WidthRule rule) { DefaultEditor().SetWidthRule(rule); }
+void SetBracketedPaste(BracketedPaste paste) { DefaultEditor().SetBracketedPaste(paste); }
+BracketedPaste GetBracketedPaste() { return DefaultEditor().GetBracketedPaste(); }
 WidthRule GetWidthRule() { return DefaultEditor().GetWidthRule(); }
 bool SetViewWidth(int columns) { return DefaultEditor().SetViewWidth(columns); }
 int GetViewWidth() { return DefaultEditor().GetViewWidth(); }

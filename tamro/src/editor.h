@@ -106,10 +106,12 @@ struct EditorCore {
   CodeTable* zeroMap;
   ModifiedTable* modifiedMap;
   SearchTable* searchMap;
+  CharTable* ctrlXMap;  // the keys after Ctrl+X (KeyFuncCtrlX)
 
   History history;                             // the lines accepted, for the history keys
   KillBuffer kills;                            // what the kill keys removed, for Yank
   std::shared_ptr<const Completer> completer;  // SetCompletion's; copied before each call
+  std::atomic<bool> completionSpace{false};    // SetCompletionSpace's
 
   // Settings, taken when each line starts.
   std::atomic<WidthRule> widthRule{WidthRule::Fixed};
@@ -117,6 +119,7 @@ struct EditorCore {
   // SetPromptWidth's columns: a prompt the caller wrote itself, which a
   // fitted view leaves out when the read has no prompt of its own.
   std::atomic<int> printedPromptWidth{0};
+  std::atomic<BracketedPaste> paste{BracketedPaste::Off};
   // SetShortDrawing's: draw with the fewest bytes where that changes nothing
   // on the screen. Off for the process's default editor, whose bytes stay
   // the ones it always wrote; on for an editor with tables of its own.
@@ -154,6 +157,7 @@ CharTable defaultKeyMap();
 CodeTable defaultZeroMap();
 ModifiedTable defaultModifiedMap();
 SearchTable defaultSearchMap();
+CharTable defaultCtrlXMap();
 
 // The process's default editor's state.
 EditorCore& defaultCore();

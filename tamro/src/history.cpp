@@ -191,6 +191,15 @@ void HistoryBrowser::reset() {
   typed_.clear();
 }
 
+std::optional<History::Match> History::findFrom(std::span<const Char> needle, std::size_t begin) const {
+  for (std::size_t i = begin; i < size(); ++i) {
+    Text e = entry(i);
+    auto found = std::search(e.begin(), e.end(), needle.begin(), needle.end());
+    if (found != e.end() || needle.empty()) return Match{i, static_cast<std::size_t>(found - e.begin())};
+  }
+  return std::nullopt;
+}
+
 std::optional<History::Match> History::findBefore(std::span<const Char> needle, std::size_t end) const {
   end = std::min(end, size());
   if (end == 0) return std::nullopt;

@@ -86,6 +86,9 @@ class History {
   // where its last occurrence in it starts; nothing when none does. An
   // empty needle matches every entry, at position 0.
   std::optional<Match> findBefore(std::span<const Char> needle, std::size_t end) const;
+  // The oldest of the entries from index `begin` on that holds `needle`,
+  // and where its first occurrence in it starts.
+  std::optional<Match> findFrom(std::span<const Char> needle, std::size_t begin) const;
 
  private:
   // The entries from the oldest, each one's UTF-8 followed by a 0xFF byte,

@@ -9,6 +9,7 @@
 #include "tamro/readline.h"
 #include "utf.h"
 #include "view.h"
+#include "words.h"
 
 namespace tamro {
 
@@ -21,6 +22,24 @@ using detail::Text;
 KeyFuncResult show(const BufferAccess& b, const std::optional<Text>& entry) {
   if (entry) detail::replaceLine(b, *entry, static_cast<std::ptrdiff_t>(entry->size()));
   return Continue;
+}
+
+// Shows `entry`, the place the browser has just come to from `from`: the
+// line and its undo steps are kept for `from`, and an entry edited before
+// during this read comes back as it was left, with its own undo steps.
+KeyFuncResult moveTo(const BufferAccess& b, std::optional<detail::EntryId> from, std::optional<Text> entry) {
+  if (!entry) return Continue;
+  detail::Line& l = b.line();
+  l.edited[from] = {Text(b.text().begin(), b.text().end()), std::move(l.undo)};
+  l.undo = {};
+  auto kept = l.edited.find(l.browsing.entry());
+  if (kept != l.edited.end()) {
+    entry = std::move(kept->second.text);
+    l.undo = std::move(kept->second.undo);
+    l.undo.skipKey();
+    l.edited.erase(kept);
+  }
+  return show(b, entry);
 }
 
 // An editor's history, held under its lock for as long as the object lives.
@@ -43,16 +62,51 @@ class LockedHistory {
   std::lock_guard<detail::DrawLock> hold_;
 };
 constexpr bool Changing = true;
+
+// The last run of non-whitespace characters in `entry`.
+Text lastWord(const Text& entry) {
+  auto end = entry.end();
+  while (end != entry.begin() && detail::isSpace(*(end - 1))) --end;
+  auto start = end;
+  while (start != entry.begin() && !detail::isSpace(*(start - 1))) --start;
+  return Text(start, end);
+}
 }  // namespace
 
 KeyFuncResult KeyFuncHistoryBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.line().browsing.previous(b.text()));
+  std::optional<detail::EntryId> from = b.line().browsing.entry();
+  return moveTo(b, from, b.line().browsing.previous(b.text()));
 }
 
 KeyFuncResult KeyFuncHistoryForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return show(b, b.line().browsing.next());
+  std::optional<detail::EntryId> from = b.line().browsing.entry();
+  return moveTo(b, from, b.line().browsing.next());
+}
+
+KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line) {
+  BufferAccess b(line);
+  detail::Line& l = b.line();
+  const detail::History& h = b.editor().history;
+  bool again = l.lastArgument.follows();
+  std::size_t back = again ? l.argEntries + 1 : 1;
+  std::ptrdiff_t from = again ? l.argFrom : b.cursor;
+  std::ptrdiff_t to = again ? l.argTo : b.cursor;
+  if (back > h.size()) {
+    b.put(detail::BEL);
+    return Continue;
+  }
+  Text word = lastWord(h.entry(h.size() - back));
+  if (!detail::replaceRange(b, from, to, word)) {
+    b.put(detail::BEL);
+    return Continue;
+  }
+  l.lastArgument.mark();
+  l.argFrom = from;
+  l.argTo = from + static_cast<std::ptrdiff_t>(word.size());
+  l.argEntries = back;
+  return Continue;
 }
 
 bool Editor::AddHistory(std::string_view line) { return LockedHistory(*core_, Changing)->add(line); }

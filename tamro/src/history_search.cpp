@@ -8,8 +8,7 @@ bool HistorySearch::narrow(Char c) {
   save();
   needle_.push_back(c);
   if (failing_) return false;  // a longer text cannot match where a shorter one did not
-  std::size_t end = match_ ? match_->entry + 1 : history_.size();
-  std::optional<History::Match> found = history_.findBefore(needle_, end);
+  std::optional<History::Match> found = find();
   if (!found) {
     failing_ = true;
     return false;
@@ -18,7 +17,26 @@ bool HistorySearch::narrow(Char c) {
   return true;
 }
 
+std::optional<History::Match> HistorySearch::find() const {
+  if (forward_) return history_.findFrom(needle_, match_ ? match_->entry : begin_);
+  return history_.findBefore(needle_, match_ ? match_->entry + 1 : history_.size());
+}
+
+bool HistorySearch::againForward() {
+  forward_ = true;
+  if (needle_.empty() || failing_ || !match_) return false;
+  std::string_view current = history_.utf8(match_->entry);
+  std::size_t from = match_->entry + 1;
+  std::optional<History::Match> found;
+  while ((found = history_.findFrom(needle_, from)) && history_.utf8(found->entry) == current) from = found->entry + 1;
+  if (!found) return false;
+  save();
+  match_ = found;
+  return true;
+}
+
 bool HistorySearch::again() {
+  forward_ = false;
   if (needle_.empty() || failing_ || !match_) return false;
   std::string_view current = history_.utf8(match_->entry);
   std::size_t end = match_->entry;

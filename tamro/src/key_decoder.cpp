@@ -2,6 +2,8 @@
 // at any point decodes exactly as if it had arrived in one piece.
 #include "key_decoder.h"
 
+#include <string_view>
+
 #include "utf.h"
 
 namespace tamro::detail {
@@ -378,6 +380,9 @@ void KeyDecoder::csi(unsigned char b, std::vector<KeyPress>& out) {
   if (isCsiFinal(b) || (b == '$' && isRxvtShifted(params_, paramLen_))) {
     state_ = State::Ground;
     if (KeyPress k = csiKey(params_, paramLen_, b); k.keycode != NoKey) out.push_back(k);
+    std::string_view params(reinterpret_cast<const char*>(params_), paramLen_);
+    if (pasteMarkers_ && b == '~' && (params == "200" || params == "201"))
+      out.push_back({0, params == "200" ? vk::PasteStart : vk::PasteEnd});
     return;
   }
   if (!isCsiMiddle(b)) {

@@ -33,6 +33,10 @@ class KeyDecoder {
   // sequence gives U+FFFD per byte, an unfinished escape sequence is dropped.
   void finish(std::vector<KeyPress>& out);
 
+  // Whether a bracketed paste's markers (ESC [200~ and ESC [201~) give the
+  // keys vk::PasteStart and vk::PasteEnd; by default they give nothing.
+  void setPasteMarkers(bool on) { pasteMarkers_ = on; }
+
   // True while a lone ESC waits for its timeout.
   bool awaitingEscape() const;
 
@@ -60,6 +64,7 @@ class KeyDecoder {
   // bytes without a final byte, so this never fills up.
   unsigned char params_[MaxSequence] = {};
   std::size_t paramLen_ = 0;
+  bool pasteMarkers_ = false;
   unsigned char utf8_[4] = {};  // pending UTF-8 sequence, lead byte first
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while waiting() holds

@@ -23,6 +23,18 @@ KeyFuncResult kill(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to
   if (from < to) detail::replaceRange(b, from, to, {});
   return Continue;
 }
+
+// Puts the piece the kill ring stands at, as much as fits, in place of the
+// cells [from, to), and remembers where it went for a yank-pop after it.
+void yankOver(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to) {
+  std::span<const Char> text = b.editor().kills.text();
+  auto room = static_cast<std::size_t>(ReadLineBuffer::Cells - 1 - (b.length - (to - from)));
+  text = text.first(std::min(text.size(), room));
+  if (!text.empty() || from < to) detail::replaceRange(b, from, to, text);
+  b.line().yanked.mark();
+  b.line().yankFrom = from;
+  b.line().yankTo = from + static_cast<std::ptrdiff_t>(text.size());
+}
 }  // namespace
 
 KeyFuncResult KeyFuncKillToTail(ReadLineBuffer& line) {
@@ -52,10 +64,18 @@ KeyFuncResult KeyFuncKillWordBack(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncYank(ReadLineBuffer& line) {
   BufferAccess b(line);
-  std::span<const Char> text = b.editor().kills.text();
-  auto room = static_cast<std::size_t>(ReadLineBuffer::Cells - 1 - b.length);
-  text = text.first(std::min(text.size(), room));
-  if (!text.empty()) detail::replaceRange(b, b.cursor, b.cursor, text);
+  yankOver(b, b.cursor, b.cursor);
+  return Continue;
+}
+
+KeyFuncResult KeyFuncYankPop(ReadLineBuffer& line) {
+  BufferAccess b(line);
+  detail::Line& l = b.line();
+  if (!l.yanked.follows() || !b.editor().kills.turn()) {
+    b.put(detail::BEL);
+    return Continue;
+  }
+  yankOver(b, l.yankFrom, l.yankTo);
   return Continue;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "key_chain.h"
 #include "tamro/types.h"
 #include "text.h"
+#include "undo.h"
 
 namespace tamro::detail {
 
@@ -54,6 +56,33 @@ struct Line {
   std::unique_ptr<SearchMode> search;  // while a search is on
   KeyChain killed;                     // the key before killed: this key's kill joins it
   KeyChain tabRang;                    // the key before was a Tab that rang over several candidates
+
+  // ---- Undo and the keys that act again on what the key before did ----
+  UndoList undo;  // the line's changes, for undo and redo
+  // What the line was and its undo steps at each place in the history the
+  // history keys left (an entry, or the line being typed), while the read lasts.
+  struct Edited {
+    Text text;
+    UndoList undo;
+  };
+  std::map<std::optional<EntryId>, Edited> edited;
+  std::optional<LineState> unsaved;  // the line before the key (or search) under way
+  KeyChain yanked;                   // the key before yanked: [yankFrom, yankTo) is what it put in
+  std::ptrdiff_t yankFrom = 0;
+  std::ptrdiff_t yankTo = 0;
+  KeyChain lastArgument;  // the key before put in a last argument: [argFrom, argTo)
+  std::ptrdiff_t argFrom = 0;
+  std::ptrdiff_t argTo = 0;
+  std::size_t argEntries = 0;  // how many entries back from the newest it came from
+  bool quoting = false;        // the next key is inserted as it is
+  bool prefixed = false;       // the next key goes by the Ctrl+X table
+
+  // ---- Bracketed paste ----
+  BracketedPaste paste = BracketedPaste::Off;  // taken when the line starts
+  bool pasting = false;                        // between a paste's start and end
+  bool pastedCR = false;                       // the key pasted before was CR
+  bool pasteMode = false;                      // this read turned the paste markers on
+  bool pasteWritten = false;                   // and wrote the terminal's paste mode on
 
   // ---- The read's own bookkeeping ----
   std::thread::id thread;               // the thread reading it

@@ -7,6 +7,7 @@
 
 #include "buffer_access.h"
 #include "editor.h"
+#include "readline_loop.h"
 #include "tamro/keys.h"
 #include "text.h"
 #include "view.h"
@@ -57,9 +58,14 @@ KeyFuncResult KeyFuncEndOfInput(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
+  if (detail::isTypedControl(BufferAccess(line).unicode)) return Continue;
+  return detail::insertKey(line);
+}
+
+KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
   BufferAccess b(line);
   Char ch = b.unicode;
-  if (detail::isTypedControl(ch)) return Continue;
+  if (ch <= 0) return Continue;
   int w1 = b.width(ch);
   // Under the terminal rule a mark belongs to the character before it; at the
   // start of the line there is none, and a terminal would put it on the prompt.
@@ -206,12 +212,14 @@ constinit CharTable KeyMap{KeyMapDefaults};
 constinit CodeTable ZeroMap{ZeroMapDefaults};
 constinit ModifiedTable ModifiedMap{std::span<const ModifiedTable::SeedRow>{}};
 constinit SearchTable SearchMap{SearchMapDefaults};
+constinit CharTable CtrlXMap{std::span<const CharTable::SeedRow>{}};
 
 namespace detail {
 CharTable defaultKeyMap() { return CharTable{KeyMapDefaults}; }
 CodeTable defaultZeroMap() { return CodeTable{ZeroMapDefaults}; }
 ModifiedTable defaultModifiedMap() { return ModifiedTable{std::span<const ModifiedTable::SeedRow>{}}; }
 SearchTable defaultSearchMap() { return SearchTable{SearchMapDefaults}; }
+CharTable defaultCtrlXMap() { return CharTable{std::span<const CharTable::SeedRow>{}}; }
 }  // namespace detail
 
 }  // namespace tamro

@@ -39,6 +39,71 @@ std::ptrdiff_t viewWidthFor(const Line& line) {
 void endOfKey(Line& line) {
   line.killed.keyDone();
   line.tabRang.keyDone();
+  line.yanked.keyDone();
+  line.lastArgument.keyDone();
+}
+
+// The line as it stands, for the undo list.
+LineState stateOf(const BufferAccess& b) { return {Text(b.text().begin(), b.text().end()), b.cursor}; }
+
+// What the key just handled did to the line goes on the undo list once no
+// search is on (a whole search is one change).
+void saveChange(const BufferAccess& b, bool insertedSelf) {
+  Line& line = b.line();
+  if (line.search || line.pasting || !line.unsaved) return;
+  const LineState& before = *line.unsaved;
+  bool typed =
+      insertedSelf && b.length == static_cast<std::ptrdiff_t>(before.text.size()) + 1 && b.cursor == before.cursor + 1;
+  line.undo.record(before, b.text(), b.cursor, typed);
+  line.unsaved.reset();
+}
+
+// A key of a bracketed paste, between its start and end: text for the line.
+KeyFuncResult pasteKey(ReadLineBuffer& b, KeyPress key) {
+  BufferAccess a(b);
+  Line& line = a.line();
+  bool afterCR = std::exchange(line.pastedCR, key.unicode == CR);
+  if (key.unicode == 0) return Continue;
+  if (key.unicode == CR || key.unicode == LF) {
+    if (key.unicode == LF && afterCR) return Continue;  // CR LF is one line end
+    a.unicode = line.paste == BracketedPaste::LineEndsKept ? LF : Space;
+  }
+  return insertKey(b);
+}
+
+// The start or end of a bracketed paste. A search on when one starts ends
+// with its match kept; the paste goes into the line.
+KeyFuncResult pasteMark(ReadLineBuffer& b, bool start) {
+  Line& line = BufferAccess(b).line();
+  if (start && line.search) acceptSearch(b);
+  line.pasting = start;
+  line.pastedCR = false;
+  return Continue;
+}
+
+bool isPasteMark(const Line& line, KeyPress key) {
+  return line.paste != BracketedPaste::Off && key.unicode == 0 &&
+         (key.keycode == vk::PasteStart || key.keycode == vk::PasteEnd);
+}
+
+// Runs what `key` does on a line with no search on: the key after Ctrl+X
+// by the Ctrl+X table (BEL when it binds nothing), the key after a quoted
+// insert as its own character, any other by the key tables.
+KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
+  Line& line = BufferAccess(b).line();
+  if (std::exchange(line.quoting, false)) {
+    insertedSelf = true;
+    return insertKey(b);
+  }
+  if (std::exchange(line.prefixed, false)) {
+    KeyBinding f = key.unicode != 0 ? line.editor.ctrlXMap->lookup(key.unicode) : KeyBinding{};
+    if (f) return f(b);
+    line.editor.out.putRep(BEL, 1);
+    return Continue;
+  }
+  KeyBinding f = bindingOf(line.editor, key);
+  insertedSelf = f == KeyFuncInsertSelf;
+  return f(b);
 }
 
 // True when `line`, read on this thread, was left without ending: its
@@ -72,6 +137,24 @@ void dropLeftBehind(EditorCore& e, const void* here) {
   e.lock.resetDepth(depth + 1);
 }
 
+// A read that starts with bracketed paste on (and no read under it) turns
+// the terminal's paste mode on, and its end turns it off.
+void pasteModeOn(Line& line) {
+  EditorCore& e = line.editor;
+  if (line.paste == BracketedPaste::Off) return;
+  line.pasteMode = true;
+  e.fedDecoder.setPasteMarkers(true);
+  line.pasteWritten = e.console->reportPaste(true);
+  if (line.pasteWritten) e.out.putText(PasteModeOn);
+}
+void pasteModeOff(Line& line) {
+  EditorCore& e = line.editor;
+  if (!std::exchange(line.pasteMode, false)) return;
+  e.fedDecoder.setPasteMarkers(false);
+  e.console->reportPaste(false);
+  if (std::exchange(line.pasteWritten, false)) e.out.putText(PasteModeOff);
+}
+
 // The start of a read: a line of its own, innermost from now on, its prompt
 // written and what the caller puts in it drawn.
 Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, bool blocking) {
@@ -82,6 +165,8 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   line.lockDepth = e.lock.depth() - 1;
   line.blocking = blocking;
   line.rule = e.widthRule;  // the prompt is measured by it too
+  line.paste = e.paste;
+  if (e.lines.empty()) pasteModeOn(line);
   startPrompt(line, prompt);
   startLine(line);
   if (!start.text.empty()) {
@@ -107,6 +192,7 @@ void forget(EditorCore& e, const Line& line) {
 // The end of a read: the line feed written, the console's line ended, the
 // result taken and the line gone.
 LineResult endRead(EditorCore& e, Line& line) {
+  pasteModeOff(line);
   e.out.putRep(LF, 1);
   e.out.flush();
   e.console->endLine();
@@ -123,7 +209,8 @@ LineResult endRead(EditorCore& e, Line& line) {
 // Keys that are there together (a paste), drawn once with short drawing:
 // each key's own drawing is taken back, and the row is changed from what it
 // showed before the first to what the line shows after the last. Only keys
-// that insert their character are drawn so, outside a search.
+// that insert their character are drawn so, outside a search and not after
+// a prefix or a quoting key.
 class Batch {
  public:
   explicit Batch(Line& line) : line_(line) {}
@@ -131,8 +218,8 @@ class Batch {
 
   // Whether `next` may join a batch.
   bool joins(const KeyInput::Next& next) const {
-    return next.kind == KeyInput::Next::Kind::Key && !next.afterEscape && !line_.search &&
-           bindingOf(line_.editor, next.key) == KeyFuncInsertSelf;
+    return next.kind == KeyInput::Next::Kind::Key && !next.afterEscape && !line_.search && !line_.prefixed &&
+           !line_.quoting && bindingOf(line_.editor, next.key) == KeyFuncInsertSelf;
   }
   void begin() {
     on_ = true;
@@ -210,6 +297,7 @@ std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wa
     // Unwound to here even when the program catches nothing: the terminal
     // is given back before the exception goes on.
     line.running = false;
+    pasteModeOff(line);
     e.out.flush();
     e.console->endLine();
     forget(e, line);
@@ -247,11 +335,14 @@ std::optional<LineResult> feedLine(EditorCore& e, KeyInput::From from) {
 
 void startLine(Line& line) {
   BufferAccess a(line.buffer);
+  line.paste = line.editor.paste;
   a.viewwidth = viewWidthFor(line);
   line.rule = line.editor.widthRule;
   line.shortDrawing = line.editor.shortDrawing;
   line.killed.reset();
   line.tabRang.reset();
+  line.yanked.reset();
+  line.lastArgument.reset();
 }
 
 KeyBinding bindingOf(const EditorCore& editor, KeyPress key) {
@@ -274,8 +365,18 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   line.keyModifiers = key.modifiers;
   const void* outer = line.dispatchFrame;  // a line of its own read inside a key function keeps it
   line.dispatchFrame = __builtin_frame_address(0);
-  KeyFuncResult r = line.search ? searchKey(b, key) : bindingOf(line.editor, key)(b);
+  if (!line.search && !line.unsaved) line.unsaved = stateOf(a);
+  bool insertedSelf = false;
+  KeyFuncResult r = Continue;
+  if (isPasteMark(line, key)) {
+    r = pasteMark(b, key.keycode == vk::PasteStart);
+  } else if (line.pasting) {
+    r = pasteKey(b, key);
+  } else {
+    r = line.search ? searchKey(b, key) : dispatch(b, key, insertedSelf);
+  }
   line.dispatchFrame = outer;
+  saveChange(a, insertedSelf);
   endOfKey(line);
   return r;
 }
@@ -283,13 +384,17 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
 KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
   BufferAccess a(b);
   ModifiedKey k = ModifiedKey::Of(key);
-  if (a.editor().modifiedMap->lookup(k)) return press(b, key);
+  // Quoted, the ESC goes in as it is and the key is a key of its own.
+  bool quoted = (a.line().quoting && !a.line().search) || a.line().pasting;
+  if (!quoted && a.editor().modifiedMap->lookup(k)) return press(b, key);
   // The ESC before the key acts as the Escape key; when that ends the line,
   // the key waits for the next read.
+  if (a.line().pasting) return press(b, KeyPress{key.unicode, key.keycode});  // a pasted ESC is dropped
   if (press(b, EscapeKey) == Enter) {
     a.editor().keys.putBack(key);
     return Enter;
   }
+  if (quoted) return press(b, KeyPress{key.unicode, key.keycode});  // the key as itself, without the Alt
   return press(b, key);
 }
 

@@ -33,6 +33,11 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key);
 // ModifiedMap binds it, Escape's binding runs first, then the key's.
 KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key);
 
+// Inserts the key's character as it is, a control character too (drawn as
+// the placeholder): what follows a quoted insert. NUL and keys without a
+// character insert nothing.
+KeyFuncResult insertKey(ReadLineBuffer& line);
+
 // GetLine on `editor`: the prompt written, the line read, how it ended.
 LineResult readLine(EditorCore& editor, std::string_view prompt, const LineStart& start = {});
 // ReadLine() on `editor`.

@@ -1,7 +1,8 @@
-// The reverse incremental search: Ctrl+R starts it, and while it is on each
+// The incremental search: Ctrl+R starts it (Ctrl+S forward), and while it is on each
 // key narrows it, searches again, widens it, puts the line back or accepts
 // the match, as the editor's SearchMap says. Its state stands in place of the prompt, as
-// "(search)'wor': " or "(failed search)'xyz': ", and the entry found is
+// "(search)'wor': " or "(failed search)'xyz': " ("(i-search)" and
+// "(failed i-search)" going forward), and the entry found is
 // the line, with the cursor at the match. BEL when a step finds nothing.
 #include <string_view>
 
@@ -25,7 +26,9 @@ namespace detail {
 namespace {
 
 Text searchPrompt(const HistorySearch& s) {
-  Text t = decodeUtf8(s.failing() ? "(failed search)'" : "(search)'");
+  const char* reverse = s.failing() ? "(failed search)'" : "(search)'";
+  const char* forward = s.failing() ? "(failed i-search)'" : "(i-search)'";
+  Text t = decodeUtf8(s.forward() ? forward : reverse);
   t.insert(t.end(), s.needle().begin(), s.needle().end());
   t.push_back('\'');
   t.push_back(':');
@@ -80,9 +83,14 @@ bool isTyped(KeyPress key) {
 }
 }  // namespace
 
-void startSearch(ReadLineBuffer& line) {
+void startSearch(ReadLineBuffer& line, bool forward) {
   BufferAccess b(line);
-  SearchMode& m = *(b.line().search = std::make_unique<SearchMode>(b.editor().history));
+  const History& h = b.editor().history;
+  // Forward from the entry shown, or from the end when none is.
+  std::optional<EntryId> at = b.line().browsing.entry();
+  std::size_t begin = at && h.size() > 0 && *at >= h.id(0) ? static_cast<std::size_t>(*at - h.id(0)) : h.size();
+  SearchMode& m =
+      *(b.line().search = std::make_unique<SearchMode>(forward ? HistorySearch(h, begin) : HistorySearch(h)));
   m.original.assign(b.cells, b.cells + b.length);
   m.cursor = b.cursor;
   m.viewstart = b.viewstart;
@@ -106,9 +114,15 @@ KeyFuncResult searchKey(ReadLineBuffer& line, KeyPress key) {
     case SearchAction::Again:
       stepped = s.again();
       break;
+    case SearchAction::Forward:
+      stepped = s.againForward();
+      break;
     case SearchAction::Widen:
       stepped = s.widen();
       break;
+    case SearchAction::Keep:
+      acceptSearch(line);
+      return Continue;
     case SearchAction::Restore:
       restore(b);
       return Continue;
@@ -136,7 +150,12 @@ KeyFuncResult searchKey(ReadLineBuffer& line, KeyPress key) {
 }  // namespace detail
 
 KeyFuncResult KeyFuncSearchBack(ReadLineBuffer& line) {
-  detail::startSearch(line);
+  detail::startSearch(line, false);
+  return Continue;
+}
+
+KeyFuncResult KeyFuncSearchForward(ReadLineBuffer& line) {
+  detail::startSearch(line, true);
   return Continue;
 }
 

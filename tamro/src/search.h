@@ -13,16 +13,16 @@
 namespace tamro::detail {
 
 struct SearchMode {
-  explicit SearchMode(const History& history) : search(history) {}
+  explicit SearchMode(const HistorySearch& s) : search(s) {}
   HistorySearch search;
-  // The line as it was when the search began, to put back on Ctrl+G or Esc.
+  // The line as it was when the search began, to put back on Restore (Ctrl+G).
   Text original;
   std::ptrdiff_t cursor = 0;
   std::ptrdiff_t viewstart = 0;
 };
 
-// Starts a search on `line`, drawing its state.
-void startSearch(ReadLineBuffer& line);
+// Starts a search on `line`, backward or forward, drawing its state.
+void startSearch(ReadLineBuffer& line, bool forward);
 
 // Handles one key while a search is on: narrows, searches again, widens,
 // puts the line back, or accepts the match and ends the search (and then

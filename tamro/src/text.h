@@ -2,6 +2,7 @@
 // one place for each, shared by every part of the library.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "tamro/types.h"
@@ -21,6 +22,11 @@ inline constexpr Char CR = 0x0D;  // also the Enter key
 inline constexpr Char Esc = 0x1B;
 inline constexpr Char Space = 0x20;
 inline constexpr Char DEL = 0x7F;
+
+// A terminal's bracketed-paste mode on and off: the only escape sequences
+// the library ever writes, and only when the program turns bracketed paste on.
+inline constexpr std::string_view PasteModeOn = "\x1b[?2004h";
+inline constexpr std::string_view PasteModeOff = "\x1b[?2004l";
 
 // The keys a terminal's lone ESC and an ended input stand for.
 inline constexpr KeyPress EscapeKey{Esc, vk::Escape};

@@ -24,6 +24,7 @@
 //   jumpkey    Ctrl+O siglongjmps out of the key function, while another
 //              thread prints "[tick]" every 10 ms; then a second line
 //   exitprint  a thread prints above the line without end while main returns
+//   suspend    Ctrl+O is KeyFuncSuspend
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
         }).detach();
       }
     }
+  } else if (mode == "suspend") {
+    bind(tamro::KeyFuncSuspend);
   } else if (mode == "exitprint") {
     std::thread([] {
       for (int i = 0;; ++i) tamro::PrintAbove("line " + std::to_string(i));

@@ -525,6 +525,23 @@ class JobControl(unittest.TestCase):
                 sh.wait_for_key_mode()
                 self.finish_line(sh, b"abc")
 
+    def test_a_suspend_key(self):
+        # The key stops the program as Ctrl+Z would under a shell; after fg
+        # the line is drawn again on a row of its own and goes on.
+        sh = JobShell(argv=[CALLER, "suspend"])
+        self.addCleanup(sh.close)
+        sh.start()
+        sh.start_editing()
+        sh.type(b"ab")
+        sh.drawn(b"ab")
+        sh.type(b"\x0f")
+        self.assertEqual(sh.event(), ["stopped", str(int(signal.SIGTSTP))])
+        self.assertEqual(sh.settings(), sh.before)
+        sh.send("fg")
+        sh.wait_for_key_mode()
+        sh.drawn(b"ab\r\nab")
+        self.finish_line(sh, b"abc")
+
     def test_sigstop_and_a_shell_that_restores_its_settings(self):
         # SIGSTOP cannot be caught; the shell puts its own settings back, as
         # bash does, and SIGCONT must set key mode again.

@@ -97,7 +97,13 @@ class ReplInTerminal(unittest.TestCase):
         self.edit("(failed search)'firx': first", 23)
         p.keys("BSpace")
         self.edit("(search)'fir': first", 15)
-        p.keys("Escape")
+        p.keys("C-g")  # puts the line back as it was
+        self.edit("> ", 2)
+        p.keys("C-r")
+        p.type("ir")
+        p.keys("Escape")  # keeps the match for editing, the cursor on it
+        self.edit("> first", 2 + 1)
+        p.keys("C-u", "C-k")
         self.edit("> ", 2)
         p.keys("C-r")
         p.type("thing")
@@ -156,6 +162,47 @@ class ReplInTerminal(unittest.TestCase):
         p.keys("C-y", "C-y")
         p.type("!")
         self.enter("> one  one  !")
+
+    def test_the_keys_a_readline_user_reaches_for(self):
+        # Each row's line and cursor as GNU Readline (bash 5.2, emacs keys)
+        # left them after the same keys in the same terminal, recorded from
+        # it; each row on a line of its own, which Ctrl+C then drops.
+        rows = [
+            (["abc", "C-t"], "> acb", 5),
+            (["abc", "C-a", "C-f", "C-t"], "> bac", 4),
+            (["one two three", "C-a", "M-f", "M-t"], "> two one three", 9),
+            (["hello world", "C-a", "M-u"], "> HELLO world", 7),
+            (["hello", "C-a", "C-f", "C-f", "M-c"], "> heLlo", 7),
+            (["HELLO World", "C-a", "M-f", "M-l"], "> HELLO world", 13),
+            (["aa", "C-w", "bb", "C-w", "cc", "C-w", "C-y", "M-y"], "> bb", 4),
+            (["vi ", "M-."], "> vi foo.txt", 12),
+            (["vi ", "M-.", "M-."], "> vi /tmp", 9),
+            (["foo bar", "C-_"], "> ", 2),
+            (["foo bar", "C-a", "C-k", "C-_"], "> foo bar", 9),
+            (["aaaaaaaaaabbbbbbbbbbccccc", "C-_"], "> aaaaaaaaaabbbbbbbbbb", 22),
+            (["abc", "C-x", "C-u"], "> ", 2),
+            (["ab", "C-w", "C-y", "C-_"], "> ", 2),
+        ]
+        self.start(b"echo /tmp\necho foo.txt\n")
+        p = self.pane
+        for keys, line, cursor in rows:
+            for k in keys:
+                if k[:2] in ("C-", "M-") and len(k) <= 3:
+                    p.keys(k)
+                else:
+                    p.type(k)
+            self.edit(line, cursor)
+            p.keys("C-c")
+            self.lines += [line.rstrip()]
+            self.edit("> ", 2)
+
+    def test_a_paste_of_three_lines_is_one_line_that_runs_nothing(self):
+        self.start()
+        p = self.pane
+        p.tmux("set-buffer", "-b", "three", "one\ntwo\tthree\nfour")
+        p.tmux("paste-buffer", "-p", "-b", "three")
+        self.edit("> one two?three four", 2 + 18)
+        self.enter("> one two?three four")  # one line, run once, by Enter
 
     def test_completion(self):
         self.start()

@@ -36,6 +36,9 @@ extern TAMRO_API constinit ModifiedTable ModifiedMap;
 // The history search's own keys: Ctrl+R Again, Backspace Widen, Ctrl+G and
 // Esc Restore, Enter Accept.
 extern TAMRO_API constinit SearchTable SearchMap;
+// The keys after Ctrl+X when Ctrl+X is bound to KeyFuncCtrlX, by character.
+// Empty by default.
+extern TAMRO_API constinit CharTable CtrlXMap;
 
 // ---- The key functions the default bindings use ----
 // Each returns Continue except KeyFuncEnter. Those that move the cursor
@@ -98,6 +101,57 @@ TAMRO_API KeyFuncResult KeyFuncKillWordForward(ReadLineBuffer& line);    // Alt+
 TAMRO_API KeyFuncResult KeyFuncKillWordBack(ReadLineBuffer& line);  // Alt+Backspace: to the start of the word before
 TAMRO_API KeyFuncResult KeyFuncYank(ReadLineBuffer& line);  // Ctrl+Y: the last kill, as much as fits, cursor after it
 
+// Kill ring (BindKillKeys): the kill buffer keeps the last 16 pieces.
+TAMRO_API KeyFuncResult KeyFuncYankPop(ReadLineBuffer& line);  // Alt+Y: right after a yank, puts the piece killed
+                                                               // before in its place, round the ring; else BEL
+
+// Last argument (BindHistoryKeys): the last whitespace word of the newest
+// history entry, inserted at the cursor; pressed again at once, that of the
+// entry before in its place. BEL past the oldest.
+TAMRO_API KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line);  // Alt+.
+
+// Forward search (BindSearchKeys): from the entry shown to newer ones,
+// shown as "(i-search)'text': ". Ctrl+S in a reverse search turns it
+// forward, Ctrl+R in a forward one back.
+TAMRO_API KeyFuncResult KeyFuncSearchForward(ReadLineBuffer& line);  // Ctrl+S
+
+// Undo (BindUndoKeys). Each key's change to the line is a step: a kill, a
+// yank, a completion, a history entry shown, a whole search, a paste;
+// characters typed in a row are one step, up to 20 of them. The cursor goes
+// after what changed. The steps last while the line is read, and a history
+// entry edited and left comes back as it was left, with steps of its own.
+// BEL when there is nothing to undo or redo.
+TAMRO_API KeyFuncResult KeyFuncUndo(ReadLineBuffer& line);  // Ctrl+_, Ctrl+X Ctrl+U: the line before the last step
+TAMRO_API KeyFuncResult KeyFuncRedo(ReadLineBuffer& line);  // Alt+_, Alt+Ctrl+_: the step the last undo took back
+
+// Editing (BindEditingKeys). Transposing and case changes use the word
+// rules above; the case keys map ASCII, Latin-1, Greek and Cyrillic letters.
+TAMRO_API KeyFuncResult KeyFuncRedraw(ReadLineBuffer& line);  // Ctrl+L: a line feed, then the prompt and the line
+                                                              // again on the new row, the cursor where it was
+TAMRO_API KeyFuncResult KeyFuncTransposeChars(ReadLineBuffer& line);  // Ctrl+T: swaps the characters before and at
+                                                                      // the cursor, then moves right; at the end of
+                                                                      // the line swaps the two before it
+TAMRO_API KeyFuncResult KeyFuncTransposeWords(ReadLineBuffer& line);  // Alt+T: swaps the word before the cursor with
+                                                                      // the one after, the cursor after both
+TAMRO_API KeyFuncResult KeyFuncUpcaseWord(ReadLineBuffer& line);      // Alt+U: the word after the cursor upper case
+TAMRO_API KeyFuncResult KeyFuncDowncaseWord(ReadLineBuffer& line);    // Alt+L: ... lower case
+TAMRO_API KeyFuncResult KeyFuncCapitalizeWord(ReadLineBuffer& line);  // Alt+C: its first letter upper case, the rest
+                                                                      // lower; each moves past the word
+TAMRO_API KeyFuncResult KeyFuncQuotedInsert(ReadLineBuffer& line);    // Ctrl+V: the next key's character goes in as
+                                                                      // it is, whatever it is bound to (a control
+                                                                      // character drawn as the placeholder)
+
+// Keys for any group.
+TAMRO_API KeyFuncResult KeyFuncCtrlX(ReadLineBuffer& line);  // a prefix: the next key goes by the editor's Ctrl+X
+                                                             // table (CtrlXMap, Editor::GetCtrlXMap); BEL when
+                                                             // it binds nothing there
+TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's for every Alt+letter it leaves free
+// Stops the program as a job-control shell's Ctrl+Z does, with the terminal
+// given back; once it goes on (fg), the prompt and the line are drawn again
+// on the row the shell leaves. BEL where it cannot stop (not a terminal,
+// SIGTSTP ignored, Windows). Bound by no Bind call: the program picks its key.
+TAMRO_API KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line);
+
 // Word motion (BindWordKeys).
 TAMRO_API KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);     // Alt+B: to the start of this word or the one before
 TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // Alt+F: to the end of this word or the one after
@@ -117,22 +171,37 @@ TAMRO_API KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);
 // Ctrl+C: KeyFuncCancel; Ctrl+D: KeyFuncEndOfInput.
 TAMRO_API void BindLineEndKeys(Editor& editor);
 TAMRO_API void BindLineEndKeys();
-// Up, Ctrl+P: KeyFuncHistoryBack; Down, Ctrl+N: KeyFuncHistoryForward.
+// Up, Ctrl+P: KeyFuncHistoryBack; Down, Ctrl+N: KeyFuncHistoryForward;
+// Alt+.: KeyFuncLastArgument.
 TAMRO_API void BindHistoryKeys(Editor& editor);
 TAMRO_API void BindHistoryKeys();
-// Ctrl+R: KeyFuncSearchBack, and Ctrl+R in SearchMap: Again.
+// Ctrl+R: KeyFuncSearchBack, Ctrl+S: KeyFuncSearchForward, and in the
+// search table Ctrl+R: Again, Ctrl+S: Forward, Esc: Keep (Ctrl+G restores).
 TAMRO_API void BindSearchKeys(Editor& editor);
 TAMRO_API void BindSearchKeys();
 // Ctrl+K, Ctrl+U, Ctrl+W, Ctrl+Y (KeyMap), Alt+D and Alt+Backspace
-// (ModifiedMap) to the kill and yank functions. Alt+D with and without Shift.
+// (ModifiedMap) to the kill and yank functions, and Alt+Y to
+// KeyFuncYankPop. Alt+letters with and without Shift.
 TAMRO_API void BindKillKeys(Editor& editor);
 TAMRO_API void BindKillKeys();
 // Alt+B, Alt+F (with and without Shift), Ctrl+Left and Ctrl+Right
 // (ModifiedMap) to KeyFuncWordBack and KeyFuncWordForward.
 TAMRO_API void BindWordKeys(Editor& editor);
 TAMRO_API void BindWordKeys();
-// All of the above. Tab is bound by SetCompletion, which needs the
-// program's completer.
+// Ctrl+_ and Ctrl+X Ctrl+U: KeyFuncUndo; Alt+_ and Alt+Ctrl+_: KeyFuncRedo
+// (a terminal sends Alt+_ as ESC _, which starts a string it never ends,
+// so there only Alt+Ctrl+_ reaches it). Binds Ctrl+X to KeyFuncCtrlX.
+TAMRO_API void BindUndoKeys(Editor& editor);
+TAMRO_API void BindUndoKeys();
+// Ctrl+L: KeyFuncRedraw, Ctrl+T: KeyFuncTransposeChars, Ctrl+V:
+// KeyFuncQuotedInsert; Alt+T, Alt+U, Alt+L, Alt+C: KeyFuncTransposeWords
+// and the case keys.
+TAMRO_API void BindEditingKeys(Editor& editor);
+TAMRO_API void BindEditingKeys();
+// All of the above, and KeyFuncBell for every Alt+letter (a-z, A-Z) still
+// unbound in ModifiedMap, so that an Alt+letter bound to nothing rings
+// rather than inserting the letter. Tab is bound by SetCompletion, which
+// needs the program's completer.
 TAMRO_API void BindAll(Editor& editor);
 TAMRO_API void BindAll();
 

@@ -54,8 +54,11 @@ class TAMRO_API Editor {
   // pseudo-terminal's slave, a serial port, a socket. Key mode is set only
   // where `input` is a terminal. The editor does not close them.
   Editor(NativeHandle input, NativeHandle output);
-  // Over functions of the program's (see ReadFunction, WriteFunction).
+  // Over functions of the program's (see ReadFunction, WriteFunction), and
+  // one that tells the terminal's width where the program knows it (a
+  // remote terminal's size, or an in-memory one's: tamro/testing.h).
   Editor(ReadFunction read, WriteFunction write);
+  Editor(ReadFunction read, WriteFunction write, ColumnsFunction columns);
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
@@ -135,10 +138,17 @@ class TAMRO_API Editor {
   CodeTable& GetZeroMap();
   ModifiedTable& GetModifiedMap();
   SearchTable& GetSearchMap();
+  // Bindings for the key after Ctrl+X (KeyFuncCtrlX), by character.
+  CharTable& GetCtrlXMap();
   // Sets the completion function and binds Tab to KeyFuncComplete; an empty
   // function unbinds Tab again. The function runs inside the read: it may
   // call Print, and an exception it throws leaves the read.
   void SetCompletion(Completer complete);
+  // Whether the one candidate for a word is followed by a space, as a
+  // shell's completion does: added unless the candidate ends in '/' or a
+  // space follows the word already (then Tab on a word that is already the
+  // candidate adds it too). Off by default.
+  void SetCompletionSpace(bool on);
 
   // ---- History (tamro/history.h) ----
   bool AddHistory(std::string_view line);
@@ -151,6 +161,8 @@ class TAMRO_API Editor {
   HistoryFileResult SaveHistory(std::string_view path);
 
   // ---- Settings (tamro/settings.h) ----
+  void SetBracketedPaste(BracketedPaste paste);
+  BracketedPaste GetBracketedPaste() const;
   void SetWidthRule(WidthRule rule);
   WidthRule GetWidthRule() const;
   bool SetViewWidth(int columns);
@@ -191,5 +203,7 @@ TAMRO_API void PrintAbove(std::string_view text);
 
 // The completer of the default editor (Editor::SetCompletion).
 TAMRO_API void SetCompletion(Completer complete);
+// Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
+TAMRO_API void SetCompletionSpace(bool on);
 
 }  // namespace tamro

@@ -26,6 +26,12 @@ TAMRO_API int GetViewWidth();
 TAMRO_API void SetPromptWidth(int columns);
 TAMRO_API int GetPromptWidth();
 
+// Bracketed paste for lines started from now on (BracketedPaste,
+// tamro/types.h); Off by default. Sequences are written only to a terminal
+// (or an editor's output function), never to a pipe or a file.
+TAMRO_API void SetBracketedPaste(BracketedPaste paste);
+TAMRO_API BracketedPaste GetBracketedPaste();
+
 // Whether lines started from now on are drawn with the fewest bytes that
 // leave the same screen: PrintAbove goes back with one carriage return and
 // writes its text over the row, blanking with spaces only what the text

@@ -234,6 +234,8 @@ enum class SearchAction : std::uint8_t {
   Widen,     // undoes the last character or Again
   Restore,   // ends the search, putting the line back as it was
   Accept,    // ends the search keeping the entry found, then the key's binding runs
+  Forward,   // the next newer match; turns a reverse search forward (Again turns it back)
+  Keep,      // ends the search keeping the entry found, for editing; the key does nothing more
 };
 
 using CharTable = KeyTable<Char, KeyBinding, KeyFunc>;
@@ -245,6 +247,9 @@ using SearchTable = KeyTable<ModifiedKey, SearchAction>;
 // The virtual key codes the default bindings and the terminal decoder use.
 namespace vk {
 inline constexpr KeyCode Back = 0x08;
+// The start and end of a bracketed paste (SetBracketedPaste): codes no key has.
+inline constexpr KeyCode PasteStart = 0x0A;
+inline constexpr KeyCode PasteEnd = 0x0B;
 inline constexpr KeyCode Tab = 0x09;
 inline constexpr KeyCode Return = 0x0D;
 inline constexpr KeyCode Shift = 0x10;
@@ -302,6 +307,22 @@ enum class WidthRule {
   Terminal,
 };
 
+// What a terminal's bracketed paste does (SetBracketedPaste, tamro/settings.h).
+enum class BracketedPaste {
+  // The default: pasted text comes as typed keys (a line end in it is Enter,
+  // a Tab completes), and nothing more is written.
+  Off,
+  // Each read writes the terminal's bracketed-paste on and off sequences
+  // (ESC [?2004h before, ESC [?2004l after), the only escape sequences the
+  // library ever writes, and a paste goes into the line as text: a line
+  // end as a space (CR LF as one), a Tab and other controls as they are.
+  // The paste is one undo step.
+  LineEndsAsSpaces,
+  // The same, with each line end kept in the line as LF (drawn as the
+  // placeholder).
+  LineEndsKept,
+};
+
 // SetViewWidth(FitTerminal): each line's view is as wide as the terminal (or
 // the Windows console's window) is when the line starts, less the prompt's
 // width less one column, and at least MinViewWidth. Where the width cannot
@@ -328,5 +349,8 @@ using NativeHandle = std::intptr_t;
 using ReadFunction = std::function<std::ptrdiff_t(std::span<char> bytes, std::chrono::milliseconds timeout)>;
 // An editor's output as a function of the program's: writes all of `bytes`.
 using WriteFunction = std::function<void(std::string_view bytes)>;
+// The columns of the terminal an editor over functions draws on, asked as
+// each line starts (a view set to FitTerminal fits it); 0 when unknown.
+using ColumnsFunction = std::function<int()>;
 
 }  // namespace tamro
