@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   tamro::SetViewWidth(tamro::FitTerminal);
   // A paste goes into the line as text: its line ends run nothing.
   tamro::SetBracketedPaste(tamro::BracketedPaste::LineEndsAsSpaces);
+  // The fewest bytes for the same screen.
+  tamro::SetShortDrawing(true);
   if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));
 
   for (;;) {

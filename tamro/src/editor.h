@@ -120,6 +120,10 @@ struct EditorCore {
   // fitted view leaves out when the read has no prompt of its own.
   std::atomic<int> printedPromptWidth{0};
   std::atomic<BracketedPaste> paste{BracketedPaste::Off};
+  // SetShortDrawing's: draw with the fewest bytes where that changes nothing
+  // on the screen. Off for the process's default editor, whose bytes stay
+  // the ones it always wrote; on for an editor with tables of its own.
+  std::atomic<bool> shortDrawing{false};
 
   // The lines being read, innermost last. Each is owned here rather than by
   // its read's stack frame, so that a line jumped out of stays valid memory

@@ -169,6 +169,9 @@ class TAMRO_API Editor {
   int GetViewWidth() const;
   void SetPromptWidth(int columns);
   int GetPromptWidth() const;
+  // On for an editor made by the program, off for the default editor.
+  void SetShortDrawing(bool on);
+  bool GetShortDrawing() const;
 
   // The library's own state behind this editor.
   detail::EditorCore& Core() const { return *core_; }
