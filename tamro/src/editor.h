@@ -111,7 +111,9 @@ struct EditorCore {
   History history;                             // the lines accepted, for the history keys
   KillBuffer kills;                            // what the kill keys removed, for Yank
   std::shared_ptr<const Completer> completer;  // SetCompletion's; copied before each call
-  std::atomic<bool> completionSpace{false};    // SetCompletionSpace's
+  // SetCompletion's other form; at most one of the two is set.
+  std::shared_ptr<const CandidateCompleter> candidateCompleter;
+  std::atomic<bool> completionSpace{false};  // SetCompletionSpace's
 
   // Settings, taken when each line starts.
   std::atomic<WidthRule> widthRule{WidthRule::Fixed};

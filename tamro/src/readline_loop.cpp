@@ -551,5 +551,7 @@ void PrintAbove(std::string_view text) { DefaultEditor().PrintAbove(text); }
 KeyPress GetKey() { return DefaultEditor().GetKey(); }
 bool InputEnded() { return DefaultEditor().InputEnded(); }
 void SetCompletion(Completer complete) { DefaultEditor().SetCompletion(std::move(complete)); }
+void SetCompletion(CandidateCompleter complete) { DefaultEditor().SetCompletion(std::move(complete)); }
+void SetCompletion(std::nullptr_t) { DefaultEditor().SetCompletion(nullptr); }
 
 }  // namespace tamro
