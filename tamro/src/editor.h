@@ -55,6 +55,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -117,6 +118,17 @@ struct EditorCore {
   // SetPromptWidth's columns: a prompt the caller wrote itself, which a
   // fitted view leaves out when the read has no prompt of its own.
   std::atomic<int> printedPromptWidth{0};
+  std::atomic<std::size_t> lineCapacity{DefaultLineCapacity};
+  std::atomic<bool> bellWhenFull{false};
+  std::atomic<bool> redrawOnResize{false};
+  WidthProfile widthProfile() const {
+    std::lock_guard<std::mutex> hold(profileMutex_);
+    return profile_;
+  }
+  void setWidthProfile(const WidthProfile& p) {
+    std::lock_guard<std::mutex> hold(profileMutex_);
+    profile_ = p;
+  }
 
   // The lines being read, innermost last. Each is owned here rather than by
   // its read's stack frame, so that a line jumped out of stays valid memory
@@ -141,6 +153,8 @@ struct EditorCore {
   Line* current() const { return lines.empty() ? nullptr : lines.back().get(); }
 
  private:
+  mutable std::mutex profileMutex_;  // a profile is set from any thread
+  WidthProfile profile_ = PerCodePointProfile;
   struct OwnTables;
   std::unique_ptr<OwnTables> own_;
 };

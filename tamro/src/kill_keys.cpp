@@ -53,7 +53,7 @@ KeyFuncResult KeyFuncKillWordBack(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncYank(ReadLineBuffer& line) {
   BufferAccess b(line);
   std::span<const Char> text = b.editor().kills.text();
-  auto room = static_cast<std::size_t>(ReadLineBuffer::Cells - 1 - b.length);
+  auto room = static_cast<std::size_t>(b.capacity() - b.length);
   text = text.first(std::min(text.size(), room));
   if (!text.empty()) detail::replaceRange(b, b.cursor, b.cursor, text);
   return Continue;

@@ -62,7 +62,7 @@ void drawLine(const BufferAccess& b) {
 
 bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
-  if (n >= ReadLineBuffer::Cells) return false;
+  if (n > b.capacity()) return false;
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
   b.cursor = std::clamp<std::ptrdiff_t>(to, 0, n);

@@ -39,6 +39,7 @@ std::ptrdiff_t viewWidthFor(const Line& line) {
 void endOfKey(Line& line) {
   line.killed.keyDone();
   line.tabRang.keyDone();
+  line.fullRang.keyDone();
 }
 
 // True when `line`, read on this thread, was left without ending: its
@@ -86,8 +87,8 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   startLine(line);
   if (!start.text.empty()) {
     Text chars = decodeUtf8(start.text);
-    if (chars.size() >= static_cast<std::size_t>(ReadLineBuffer::Cells)) chars.resize(ReadLineBuffer::Cells - 1);
     BufferAccess b(line.buffer);
+    if (std::ssize(chars) > b.capacity()) chars.resize(static_cast<std::size_t>(b.capacity()));
     placeLine(b, chars, charIndexAt(start.text, start.cursor));
     drawLine(b);
   }
@@ -191,11 +192,17 @@ std::optional<LineResult> feedLine(EditorCore& e, KeyInput::From from) {
 }  // namespace
 
 void startLine(Line& line) {
-  BufferAccess a(line.buffer);
+  EditorCore& e = line.editor;
+  BufferAccess(line.buffer).setCapacity(static_cast<std::ptrdiff_t>(e.lineCapacity.load()));
+  BufferAccess a(line.buffer);  // over the cells just made
   a.viewwidth = viewWidthFor(line);
-  line.rule = line.editor.widthRule;
+  line.rule = e.widthRule;
+  line.profile = e.widthProfile();
+  line.bellWhenFull = e.bellWhenFull;
+  line.redrawOnResize = e.redrawOnResize && e.viewColumns == FitTerminal;
   line.killed.reset();
   line.tabRang.reset();
+  line.fullRang.reset();
 }
 
 KeyBinding bindingOf(const EditorCore& editor, KeyPress key) {

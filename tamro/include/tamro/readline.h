@@ -157,6 +157,14 @@ class TAMRO_API Editor {
   int GetViewWidth() const;
   void SetPromptWidth(int columns);
   int GetPromptWidth() const;
+  void SetWidthProfile(const WidthProfile& profile);
+  WidthProfile GetWidthProfile() const;
+  bool SetLineCapacity(std::size_t characters);
+  std::size_t GetLineCapacity() const;
+  void SetBellWhenFull(bool on);
+  bool GetBellWhenFull() const;
+  void SetRedrawOnResize(bool on);
+  bool GetRedrawOnResize() const;
 
   // The library's own state behind this editor.
   detail::EditorCore& Core() const { return *core_; }
