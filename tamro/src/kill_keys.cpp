@@ -37,17 +37,17 @@ KeyFuncResult KeyFuncKillToHead(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncKillSpaceWordBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return kill(b, detail::spaceWordStart(b.text(), b.cursor), b.cursor, Side::Before);
+  return kill(b, b.stopAtOrBefore(detail::spaceWordStart(b.text(), b.cursor)), b.cursor, Side::Before);
 }
 
 KeyFuncResult KeyFuncKillWordForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return kill(b, b.cursor, detail::wordEnd(b.text(), b.cursor), Side::After);
+  return kill(b, b.cursor, b.stopAtOrAfter(detail::wordEnd(b.text(), b.cursor)), Side::After);
 }
 
 KeyFuncResult KeyFuncKillWordBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return kill(b, detail::wordStart(b.text(), b.cursor), b.cursor, Side::Before);
+  return kill(b, b.stopAtOrBefore(detail::wordStart(b.text(), b.cursor)), b.cursor, Side::Before);
 }
 
 KeyFuncResult KeyFuncYank(ReadLineBuffer& line) {
@@ -67,7 +67,7 @@ KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  detail::moveCursor(b, detail::wordEnd(b.text(), b.cursor));
+  detail::moveCursor(b, b.stopAtOrAfter(detail::wordEnd(b.text(), b.cursor)));  // past a cluster a word ends in
   return Continue;
 }
 
