@@ -25,6 +25,11 @@ struct ProfileLine : Line {
   }
 };
 
+// Ambiguous-width characters as CJK terminals draw them.
+constexpr WidthProfile WideAmbiguous{.ambiguousWidth = 2};
+constexpr WidthProfile TmuxWideAmbiguous{
+    .joinZwj = true, .joinRegionalPairs = true, .ambiguousWidth = 2, .regionalIndicatorWidth = 1};
+
 struct ProfileCase {
   const char* name;
   WidthProfile profile;
@@ -81,6 +86,21 @@ const ProfileCase profileCases[] = {
     // Hangul jamo make one syllable.
     {"a final jamo", TmuxProfile, text("\u1100\u1161"), text("\u11A8"), bs(2) + "\u1100\u1161\u11A8", {3, 3, 0, 60}},
     {"Left over a syllable of jamo", TmuxProfile, text("\u1100\u1161\u11A8"), {LeftKey}, bs(2), {3, 0, 0, 60}},
+    // Ambiguous width 2 or 1.
+    {"Left over a wide alpha", WideAmbiguous, text("\u03B1\u03B2"), {LeftKey}, bs(2), {2, 1, 0, 60}},
+    {"Left over a narrow alpha", PerCodePointProfile, text("\u03B1\u03B2"), {LeftKey}, bs(1), {2, 1, 0, 60}},
+    {"Delete of a wide alpha",
+     WideAmbiguous,
+     text("\u03B1b") + HomeKey,
+     {DeleteKey},
+     "b" + sp(2) + bs(3),
+     {1, 0, 0, 60}},
+    {"Backspace over a wide e acute, tmux",
+     TmuxWideAmbiguous,
+     text("x\u00E9"),
+     {BackspaceKey},
+     bs(2) + sp(2) + bs(2),
+     {1, 1, 0, 60}},
 };
 
 TEST(Clusters, KeysDrawWholeClusters) {

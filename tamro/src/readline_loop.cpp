@@ -82,7 +82,8 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   line.thread = std::this_thread::get_id();
   line.lockDepth = e.lock.depth() - 1;
   line.blocking = blocking;
-  line.rule = e.widthRule;  // the prompt is measured by it too
+  line.rule = e.widthRule;  // the prompt is measured by them too
+  line.profile = e.widthProfile();
   startPrompt(line, prompt);
   startLine(line);
   if (!start.text.empty()) {

@@ -15,6 +15,7 @@
 
 #include "cluster_width.h"
 #include "tamro/types.h"
+#include "width.h"
 
 namespace tamro::detail {
 
@@ -49,6 +50,13 @@ std::ptrdiff_t columnsBetween(std::span<const Char> text, std::ptrdiff_t from, s
 // The columns of a whole text (a prompt, a candidate), cluster by cluster.
 inline std::ptrdiff_t columnsOf(std::span<const Char> text, const WidthProfile& profile) {
   return columnsBetween(text, 0, static_cast<std::ptrdiff_t>(text.size()), profile);
+}
+
+// The columns of a text by a line's rule and, under the terminal rule, its
+// width profile.
+inline std::ptrdiff_t textColumns(std::span<const Char> text, WidthRule rule, const WidthProfile& profile) {
+  if (rule != WidthRule::Terminal) return widthOf(text, rule);
+  return columnsOf(text, profile);
 }
 
 }  // namespace tamro::detail
