@@ -34,6 +34,22 @@ std::ptrdiff_t viewWidthFor(const Line& line) {
   return std::max<std::ptrdiff_t>(MinViewWidth, terminal - prompt - 1);
 }
 
+// The line drawn again on a row of its own, its view fitted to the
+// terminal's width now, the cursor where it was. The row is blanked first
+// up to the terminal's last column: where the old drawing wrapped, part of
+// it may be there.
+void redrawFitted(const BufferAccess& b) {
+  b.put(LF);
+  int columns = b.editor().console->columns();
+  if (columns > 1) {
+    b.put(Space, columns - 1);
+    b.put(CR);
+  }
+  b.viewwidth = viewWidthFor(b.line());
+  b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
+  drawPromptAndLine(b);
+}
+
 // What keys in a row share: a kill joins the previous key's, a Tab after a
 // Tab that rang lists.
 void endOfKey(Line& line) {
@@ -95,12 +111,14 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   }
   e.out.flush();
   e.console->beginLine();
+  if (line.redrawOnResize) e.console->watchResize(true);
   e.lines.push_back(std::move(owned));
   return line;
 }
 
 // Takes `line` off its editor's stack of lines.
 void forget(EditorCore& e, const Line& line) {
+  if (line.redrawOnResize) e.console->watchResize(false);
   auto it = std::find_if(e.lines.begin(), e.lines.end(), [&](const auto& l) { return l.get() == &line; });
   if (it != e.lines.end()) e.lines.erase(it);
   if (e.lines.empty()) e.stopping = false;
@@ -144,6 +162,10 @@ std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wa
         line.running = false;
         e.out.flush();
         return std::nullopt;
+      }
+      if (next.kind == KeyInput::Next::Kind::Resized) {
+        if (line.redrawOnResize) redrawFitted(BufferAccess(line.buffer));
+        continue;
       }
       if (next.kind == KeyInput::Next::Kind::Ended) {  // what was typed is the line, whatever Enter is bound to
         if (line.search) acceptSearch(line.buffer);
@@ -319,7 +341,7 @@ bool stop(EditorCore& e) {
 KeyPress getKey(EditorCore& e) {
   for (;;) {
     KeyInput::Next next = e.keys.next(e.out, Wait::Forever);
-    if (next.kind != KeyInput::Next::Kind::None) return next.key;
+    if (next.kind == KeyInput::Next::Kind::Key || next.kind == KeyInput::Next::Kind::Ended) return next.key;
   }
 }
 
