@@ -81,6 +81,12 @@ struct BufferAccess {
   bool isStop(std::ptrdiff_t i) const { return !clusters() || detail::isStop(text(), i); }
   std::ptrdiff_t stopAtOrAfter(std::ptrdiff_t i) const { return clusters() ? detail::stopAtOrAfter(text(), i) : i; }
   std::ptrdiff_t stopAtOrBefore(std::ptrdiff_t i) const { return clusters() ? detail::stopAtOrBefore(text(), i) : i; }
+  // The character at `i` and those beside it are printable ASCII (or the
+  // line's ends): a cluster of its own, one column under every profile.
+  bool plainAsciiAt(std::ptrdiff_t i) const {
+    auto plain = [this](std::ptrdiff_t j) { return j < 0 || j >= length || (cells[j] >= 0x20 && cells[j] < 0x7F); };
+    return i >= 0 && i < length && plain(i - 1) && plain(i) && plain(i + 1);
+  }
   // The cluster that starts at `i` (< length): where it ends and its columns.
   ClusterSpan clusterAt(std::ptrdiff_t i) const {
     if (!clusters()) return {i + 1, charWidth(line().rule, cells[i])};

@@ -49,7 +49,7 @@ void drawInserted(const BufferAccess& b, int w1, std::ptrdiff_t shownBefore) {
   }
   // Under the terminal rule a column a wide character pushed off the right
   // edge leaves is erased.
-  std::ptrdiff_t stale = b.clusters() ? shownBefore - detail::shownEnd(b) : 0;
+  std::ptrdiff_t stale = shownBefore > 0 ? shownBefore - detail::shownEnd(b) : 0;
   if (stale > 0) {
     b.buf.Repaint(b.cursor, stale);
     b.putCell(b.cursor);
@@ -86,7 +86,6 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
   if (b.clusters() && w1 == 0 && b.cursor == 0) return Continue;
   // Only text after the cursor can be pushed off the right edge.
   std::ptrdiff_t shownBefore = b.clusters() && b.cursor < b.length ? detail::shownEnd(b) : 0;
-  std::ptrdiff_t column = b.clusters() ? b.widthBetween(b.viewstart, b.cursor) : 0;
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) {
     b.ringWhenFull();
     return Continue;
@@ -95,14 +94,17 @@ KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
     // A mark for the character left of the view stays out of view with it.
     b.viewstart += 1;
     b.cursor += 1;
-  } else if (b.clusters() && (!b.isStop(b.cursor) || !b.isStop(b.cursor + 1))) {
+  } else if (b.clusters() && !b.plainAsciiAt(b.cursor) && (!b.isStop(b.cursor) || !b.isStop(b.cursor + 1))) {
     // It joined a cluster (a ZWJ, a second flag letter, a skin tone): the
     // cluster is drawn again whole, the cursor after it.
+    // The console cursor stands after the cells before the cursor, drawn as
+    // they were before (their part of the cluster they now join included).
     std::ptrdiff_t start = b.stopAtOrBefore(b.cursor);
+    std::ptrdiff_t column = b.widthBetween(b.viewstart, b.cursor);
     std::ptrdiff_t oldEnd = shownBefore > 0 ? shownBefore : column;
     detail::redrawFrom(b, start, b.stopAtOrAfter(b.cursor + 1), column, oldEnd);
   } else {
-    if (b.clusters()) w1 = b.clusterAt(b.cursor).width;  // as the width profile draws it
+    if (b.clusters() && !b.plainAsciiAt(b.cursor)) w1 = b.clusterAt(b.cursor).width;  // as the profile draws it
     drawInserted(b, w1, shownBefore);
   }
   return Continue;

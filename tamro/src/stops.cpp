@@ -77,6 +77,11 @@ std::ptrdiff_t columnsBetween(std::span<const Char> text, std::ptrdiff_t from, s
   to = std::clamp<std::ptrdiff_t>(to, from, sizeOf(text));
   std::ptrdiff_t columns = 0;
   for (std::ptrdiff_t i = from; i < to;) {
+    if (plainAscii(text, i)) {  // the common case, one column
+      ++columns;
+      ++i;
+      continue;
+    }
     ClusterSpan c = clusterAt(text, i, profile);
     if (c.end > to) {  // cut: the part before `to`
       c.end = to;

@@ -322,8 +322,9 @@ struct WidthProfile {
   bool joinRegionalPairs = false;  // two regional indicators (a flag): one cell of 2 columns
   bool joinModifiers = false;      // a skin tone joins the cell before it, 2 columns after an emoji
   bool vs16Widens = false;         // an emoji followed by U+FE0F takes 2 columns
+  // An editor takes any other value than these as the first.
   int ambiguousWidth = 1;          // East Asian ambiguous-width characters (é, α, ①): 1 or 2
-  int regionalIndicatorWidth = 2;  // a regional indicator not joined to a second: 1 or 2
+  int regionalIndicatorWidth = 2;  // a regional indicator not joined to a second: 2 or 1
   // Hangul medial vowel and final consonant jamo (U+1160..U+11FF) take a
   // column each, as cells of their own, rather than none in the syllable's
   // cell: pyte 0.8.0 with wcwidth 0.2.5 draws them so.
