@@ -109,8 +109,10 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
     placeLine(b, chars, charIndexAt(start.text, start.cursor));
     drawLine(b);
   }
-  e.out.flush();
+  // Key mode before the prompt shows: a key typed as soon as it shows is
+  // not echoed by the terminal's driver.
   e.console->beginLine();
+  e.out.flush();
   if (line.redrawOnResize) e.console->watchResize(true);
   e.lines.push_back(std::move(owned));
   return line;
