@@ -37,7 +37,7 @@ std::ptrdiff_t listWidth(const BufferAccess& b) { return b.line().promptWidth + 
 // The candidates in columns on the lines below this one, then the line again.
 void listCandidates(const BufferAccess& b, std::span<const Text> candidates) {
   b.put(LF);
-  for (const Text& row : detail::columnRows(candidates, listWidth(b), b.line().rule)) {
+  for (const Text& row : detail::columnRows(candidates, listWidth(b), b.line().rule, b.line().profile)) {
     for (Char c : row) {
       if (Char shown = detail::drawable(c)) b.put(shown);
     }
