@@ -27,7 +27,7 @@ long peakKiB() {
 int main(int argc, char** argv) {
   if (argc > 2) tamro::SetHistoryCapacity(std::strtoull(argv[2], nullptr, 10));
   if (argc < 2) {
-    std::printf("%zu 0 %ld\n", tamro::HistorySize(), peakKiB());
+    std::printf("%zu 0 %ld\n", tamro::GetHistorySize(), peakKiB());
     return 0;
   }
   auto start = std::chrono::steady_clock::now();
@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tamro-bench-history-load: %s\n", r.error.c_str());
     return 1;
   }
-  std::printf("%zu %.3f %ld\n", tamro::HistorySize(), took.count(), peakKiB());
+  std::printf("%zu %.3f %ld\n", tamro::GetHistorySize(), took.count(), peakKiB());
   return 0;
 }

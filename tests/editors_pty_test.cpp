@@ -69,6 +69,13 @@ struct Pty {
     tcgetattr(slave, &now);
     return (now.c_lflag & ICANON) == 0;
   }
+  // Waits up to ten seconds for the editor to take the terminal: the prompt
+  // is drawn just before, and a key typed in between would be echoed by the
+  // terminal itself.
+  bool awaitKeyMode() const {
+    for (int i = 0; i < 10000 && !inKeyMode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return inKeyMode();
+  }
 };
 
 bool sameSettings(const termios& a, const termios& b) {
@@ -194,6 +201,7 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
     refs[i].editor.StartLine(setups[i].prompt);
     std::string prompt = refs[i].take();
     EXPECT_EQ(pty[i].take(prompt.size()), prompt);
+    ASSERT_TRUE(pty[i].awaitKeyMode());
     screens[i].feed(prompt);
   }
   std::vector<LineResult> expected[N];
@@ -216,6 +224,7 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
       ASSERT_EQ(got, want) << "terminal " << i << ", key " << k;
       std::size_t lf = got.rfind('\n');
       if (lf != std::string::npos) {
+        if (ref.Reading()) ASSERT_TRUE(pty[i].awaitKeyMode());  // the next line's prompt is drawn
         screens[i] = Screen();
         got.erase(0, lf + 1);
       }
@@ -252,6 +261,7 @@ const std::vector<std::pair<std::string, std::chrono::milliseconds>> typing = {
 // Types `typing` on `pty` from a thread of its own.
 std::thread typist(const Pty& pty) {
   return std::thread([&pty] {
+    pty.awaitKeyMode();  // typed earlier, the first keys would be echoed by the terminal
     for (const auto& [bytes, pause] : typing) {
       std::this_thread::sleep_for(pause);
       pty.type(bytes);

@@ -293,6 +293,18 @@ COORD cursor() {
   return info.dwCursorPosition;
 }
 
+// Writes the records `p` points to into the console's input one at a time,
+// 2 ms apart, as a person types (a thread's start routine).
+DWORD WINAPI typeSlowly(void* p) {
+  const auto& keys = *static_cast<const std::vector<INPUT_RECORD>*>(p);
+  for (const INPUT_RECORD& r : keys) {
+    Sleep(2);
+    DWORD written = 0;
+    WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &written);
+  }
+  return 0;
+}
+
 // An editor of the program's own, read from the program's own
 // WaitForMultipleObjects loop with a timer in it, gives the lines GetLine
 // gives and leaves the screen as GetLine leaves it.
@@ -309,18 +321,7 @@ TEST_F(Console, AWaitLoopGivesWhatGetLineGives) {
   LARGE_INTEGER due;
   due.QuadPart = -10000;  // 1 ms, then every 5 ms
   ASSERT_TRUE(SetWaitableTimer(timer, &due, 5, nullptr, nullptr, FALSE));
-  HANDLE typist = CreateThread(
-      nullptr, 0,
-      [](void* p) -> DWORD {
-        const auto& k = *static_cast<const std::vector<INPUT_RECORD>*>(p);
-        for (const INPUT_RECORD& r : k) {
-          Sleep(2);
-          DWORD written = 0;
-          WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &written);
-        }
-        return 0;
-      },
-      const_cast<std::vector<INPUT_RECORD>*>(&keys), 0, nullptr);
+  HANDLE typist = CreateThread(nullptr, 0, typeSlowly, const_cast<std::vector<INPUT_RECORD>*>(&keys), 0, nullptr);
   ASSERT_NE(typist, nullptr);
   at = cursor();
   std::vector<tamro::LineResult> fed;
@@ -338,6 +339,13 @@ TEST_F(Console, AWaitLoopGivesWhatGetLineGives) {
   }
   WaitForSingleObject(typist, INFINITE);
   CloseHandle(typist);
+  // The last Enter's key-up may come after its line ended: nothing else is left.
+  while (pendingEvents() > 0) {
+    INPUT_RECORD r{};
+    DWORD n = 0;
+    ASSERT_TRUE(ReadConsoleInputW(conin(), &r, 1, &n));
+    EXPECT_TRUE(r.EventType == KEY_EVENT && !r.Event.KeyEvent.bKeyDown);
+  }
   CancelWaitableTimer(timer);
   CloseHandle(timer);
   EXPECT_EQ(fed, waited);
