@@ -8,14 +8,25 @@ install(TARGETS tamro EXPORT tamroTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-)
+)  # the include directory comes with the target's INSTALL_INTERFACE (tamro/CMakeLists.txt)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/tamro/include/tamro ${PROJECT_BINARY_DIR}/tamro/include/tamro
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h"
 )
 
-install(EXPORT tamroTargets NAMESPACE tamro:: DESTINATION ${TAMRO_CMAKE_DIR})
+# One targets file for each kind of library, so that a static and a shared
+# build installed into one prefix (as libtamro-dev holds both) sit side by
+# side; tamroConfig.cmake chooses between them.
+if(BUILD_SHARED_LIBS)
+  set(_tamro_kind shared)
+else()
+  set(_tamro_kind static)
+endif()
+install(EXPORT tamroTargets NAMESPACE tamro:: DESTINATION ${TAMRO_CMAKE_DIR} FILE tamro-${_tamro_kind}-targets.cmake)
+if(TARGET tamro_shared)
+  install(TARGETS tamro_shared EXPORT tamroSharedTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT tamroSharedTargets NAMESPACE tamro:: DESTINATION ${TAMRO_CMAKE_DIR} FILE tamro-shared-targets.cmake)
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tamroConfig.cmake.in
   ${PROJECT_BINARY_DIR}/tamroConfig.cmake
   INSTALL_DESTINATION ${TAMRO_CMAKE_DIR}

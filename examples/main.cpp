@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tamro/readline.h"
-#include "tamro/version.h"
+#include "tamro/readline.h"  // tamro::Version too
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "--version") {

@@ -4,6 +4,8 @@
 #   add_subdirectory  a project that adds tamro's source tree
 #   FetchContent      a project that fetches tamro from its local path
 #   pkg-config        cmake --install, then the README's pkg-config commands
+#   no-googletest     tamro configured afresh as if GoogleTest were missing,
+#                     built and installed into a fresh prefix, then find_package
 # Other inputs: SOURCE_DIR, BUILD_DIR (tamro's build), WORK_DIR (wiped first),
 # GENERATOR, CXX, CONFIG, LIBDIR, PKG_CONFIG, SHARED; for a cross build also
 # TOOLCHAIN, EMULATOR (items separated by |), EXE_SUFFIX and LINK_FLAGS.
@@ -39,7 +41,25 @@ if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
 endif()
 
-if(MODE STREQUAL "package")
+if(MODE STREQUAL "no-googletest")
+  # Neither GoogleTest's package nor its sources are found: the tests are
+  # left out, and the build says so.
+  set(tamro_build ${WORK_DIR}/tamro)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${tamro_build} ${configure_args}
+                          -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DTAMRO_GOOGLETEST_SOURCE=${WORK_DIR}/none
+                          -DTAMRO_BUILD_DEMO=OFF -DTAMRO_BUILD_EXAMPLES=OFF
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "GoogleTest not found: tamro's tests are not built")
+    message(FATAL_ERROR "configuring tamro without GoogleTest: exit ${rc}\n${out}")
+  endif()
+  run(${CMAKE_COMMAND} --build ${tamro_build} --config ${CONFIG} --parallel 4)
+  if(EXISTS ${tamro_build}/tests)
+    message(FATAL_ERROR "the tests were configured although GoogleTest was not found")
+  endif()
+  run(${CMAKE_COMMAND} --install ${tamro_build} --prefix ${prefix} --config ${CONFIG})
+endif()
+
+if(MODE STREQUAL "package" OR MODE STREQUAL "no-googletest")
   run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${example_build} ${configure_args}
       -DCMAKE_PREFIX_PATH=${prefix})
   run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG} --parallel 4)
@@ -126,10 +146,14 @@ set(run_env ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${emulat
 # or installed, never the one of tamro's own build. Without it the example
 # must not start, which shows that it uses the DLL.
 if(windows_dll)
-  file(GLOB_RECURSE dll ${WORK_DIR}/tamro.dll)
+  set(dll_dir ${WORK_DIR})
+  if(MODE STREQUAL "no-googletest")
+    set(dll_dir ${prefix})  # not the one in the build it was installed from
+  endif()
+  file(GLOB_RECURSE dll ${dll_dir}/tamro.dll)
   list(LENGTH dll count)
   if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one tamro.dll under ${WORK_DIR}, found: ${dll}")
+    message(FATAL_ERROR "expected one tamro.dll under ${dll_dir}, found: ${dll}")
   endif()
   set(ENV{WINEPATH} "${runtime_path}")
   execute_process(COMMAND ${run_env} ${exe} --version RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)

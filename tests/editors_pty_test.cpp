@@ -224,8 +224,8 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
       ASSERT_EQ(got, want) << "terminal " << i << ", key " << k;
       std::size_t lf = got.rfind('\n');
       if (lf != std::string::npos) {
-        if (ref.Reading()) {  // the next line's prompt is drawn
-          ASSERT_TRUE(pty[i].awaitKeyMode());
+        if (ref.Reading()) {
+          ASSERT_TRUE(pty[i].awaitKeyMode());  // the next line's prompt is drawn
         }
         screens[i] = Screen();
         got.erase(0, lf + 1);

@@ -18,6 +18,7 @@
 #include "line.h"
 #include "readline_loop.h"
 #include "tamro/readline.h"
+#include "tamro/testing.h"
 #include "utf.h"
 #include "width.h"
 
@@ -109,13 +110,14 @@ inline std::vector<InputRecord> recordsOf(const Keys& keys) {
   return r;
 }
 
-inline const KeyPress LeftKey{0, vk::Left};
-inline const KeyPress RightKey{0, vk::Right};
-inline const KeyPress HomeKey{0, vk::Home};
-inline const KeyPress EndKey{0, vk::End};
-inline const KeyPress DeleteKey{0, vk::Delete};
-inline const KeyPress BackspaceKey{0x08, vk::Back};
-inline const KeyPress EnterKey{0x0D, vk::Return};
+// The keys a console gives for these, as the testing kit names them.
+inline const KeyPress LeftKey = testing::Press(testing::Key::Left);
+inline const KeyPress RightKey = testing::Press(testing::Key::Right);
+inline const KeyPress HomeKey = testing::Press(testing::Key::Home);
+inline const KeyPress EndKey = testing::Press(testing::Key::End);
+inline const KeyPress DeleteKey = testing::Press(testing::Key::Delete);
+inline const KeyPress BackspaceKey = testing::Press(testing::Key::Backspace);
+inline const KeyPress EnterKey = testing::Press(testing::Key::Enter);
 
 // The virtual key code a US keyboard gives for an ASCII letter or digit; 0 otherwise.
 inline KeyCode codeOf(Char c) {
@@ -371,7 +373,8 @@ struct TerminalLine : Line {
   explicit TerminalLine(const Keys& keys) : TerminalLine() { press(keys); }
 };
 
-// One terminal row as current terminals keep it: a character (a space too)
+// One terminal row as current terminals keep it: the testing kit's screen
+// under the terminal rule, too wide ever to wrap. A character (a space too)
 // covers the columns of its width at the cursor, a zero-width one joins the
 // character left of the cursor, a backspace moves back a column.
 class TerminalScreen {
@@ -379,53 +382,14 @@ class TerminalScreen {
   long col = 0;
 
   void feed(std::string_view bytes) {
-    for (Char c : detail::decodeUtf8(bytes)) {
-      if (c == '\b') {
-        col = std::max(0L, col - 1);
-      } else if (c == '\a') {
-        continue;
-      } else if (detail::getTerminalCharWidth(c) == 0) {
-        long left = col > 1 && at(col - 1).tail ? col - 2 : col - 1;  // a wide character's first column
-        if (left >= 0) at(left).text.push_back(static_cast<char32_t>(c));
-      } else {
-        put(c, detail::getTerminalCharWidth(c));
-      }
-    }
+    screen_.Feed(bytes);
+    col = screen_.Cursor().column;
   }
   // The row without trailing blanks.
-  std::string row() {
-    std::string s;
-    for (const Cell& cell : cells_) {
-      if (cell.tail) continue;
-      if (cell.text.empty()) s += ' ';
-      for (char32_t c : cell.text) detail::appendUtf8(s, static_cast<Char>(c));
-    }
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-  }
+  std::string row() const { return screen_.Row(0); }
 
  private:
-  struct Cell {
-    std::u32string text;  // a character and its marks; empty when blank
-    bool tail = false;    // the right column of a wide character
-  };
-  std::vector<Cell> cells_;
-
-  Cell& at(long i) {
-    if (static_cast<long>(cells_.size()) <= i) cells_.resize(static_cast<std::size_t>(i) + 1);
-    return cells_[static_cast<std::size_t>(i)];
-  }
-  // Writing over half of a wide character blanks its other half.
-  void clear(long i) {
-    if (at(i).tail && i > 0) at(i - 1) = {};
-    if (at(i + 1).tail) at(i + 1) = {};
-    at(i) = {};
-  }
-  void put(Char c, int width) {
-    for (int k = 0; k < width; ++k) clear(col + k);
-    at(col).text = std::u32string(1, static_cast<char32_t>(c));
-    if (width == 2) at(col + 1).tail = true;
-    col += width;
-  }
+  testing::Screen screen_{1 << 16, WidthRule::Terminal};
 };
 
 // What the view must show under the terminal rule: the characters from the

@@ -342,7 +342,7 @@ void runSearch(const History& h, std::initializer_list<SearchStep> steps) {
   int n = 0;
   for (const SearchStep& st : steps) {
     bool ok = st.op == '<' ? s.widen() : st.op == '^' ? s.again() : s.narrow(st.op);
-    SCOPED_TRACE(testing::Message() << "step " << n++ << " '" << st.op << "'");
+    SCOPED_TRACE(::testing::Message() << "step " << n++ << " '" << st.op << "'");
     EXPECT_EQ(ok, st.ok);
     EXPECT_EQ(utf8(s.needle()), st.needle);
     EXPECT_EQ(s.match(), st.match);

@@ -61,6 +61,11 @@ class Console {
   // Writes UTF-8 text; errors are ignored.
   virtual void write(std::string_view utf8) = 0;
 
+  // True for the process's own console, whose output the program's stdout
+  // and std::cout write to as well: what they hold goes out before the
+  // editor writes (Output::flush), so both come out in the order written.
+  virtual bool sharesStandardOutput() const { return false; }
+
   // True when readInput would return records at once: they or the bytes
   // are already there (or input has ended). False when it would wait, or
   // cannot tell.
@@ -99,8 +104,9 @@ class Console {
 std::unique_ptr<Console> makeStandardConsole();
 // A console over the program's descriptors or handles, which it does not close.
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output);
-// A console over the program's own read and write functions.
-std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write);
+// A console over the program's own read and write functions, and the
+// function that tells its width (which may be empty).
+std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns);
 
 }  // namespace tamro::detail
 

@@ -1,6 +1,6 @@
 // A console over a program's own read and write functions (Editor's third
 // constructor): bytes in, bytes out, decoded as a terminal's. There is no
-// key mode to set and no width to know.
+// key mode to set; the width is what the program's function says, if any.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,7 +14,8 @@ namespace {
 
 class FunctionConsole final : public Console, private ByteSource {
  public:
-  FunctionConsole(ReadFunction read, WriteFunction write) : read_(std::move(read)), write_(std::move(write)) {}
+  FunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns)
+      : read_(std::move(read)), write_(std::move(write)), columns_(std::move(columns)) {}
 
   ConsoleMode getMode() override { return 0; }
   void setMode(ConsoleMode) override {}
@@ -25,6 +26,7 @@ class FunctionConsole final : public Console, private ByteSource {
     if (write_ && !utf8.empty()) write_(utf8);
   }
   bool inputPending() override { return input_.pending(); }
+  int columns() override { return columns_ ? std::max(columns_(), 0) : 0; }
   void wake() override { woken_ = true; }
   std::optional<std::chrono::milliseconds> wakeIn() const override { return input_.wakeIn(); }
 
@@ -35,6 +37,7 @@ class FunctionConsole final : public Console, private ByteSource {
 
   ReadFunction read_;
   WriteFunction write_;
+  ColumnsFunction columns_;
   ByteInput input_;
   std::atomic<bool> woken_{false};
 
@@ -59,8 +62,8 @@ class FunctionConsole final : public Console, private ByteSource {
 
 }  // namespace
 
-std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write) {
-  return std::make_unique<FunctionConsole>(std::move(read), std::move(write));
+std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns) {
+  return std::make_unique<FunctionConsole>(std::move(read), std::move(write), std::move(columns));
 }
 
 }  // namespace tamro::detail

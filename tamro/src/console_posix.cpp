@@ -391,7 +391,8 @@ long long nowMs() {
 
 class PosixConsole final : public Console, private ByteSource {
  public:
-  PosixConsole(int in, int out) : in_(in), out_(out), isTerminal_(isatty(in) == 1), input_(true) {
+  PosixConsole(int in, int out, bool standard)
+      : in_(in), out_(out), standard_(standard), isTerminal_(isatty(in) == 1), input_(true) {
     registerProcessHooks();
     // The wake pipe, above the standard descriptors: a program that closed
     // one of them must not find the pipe in its place.
@@ -485,6 +486,8 @@ class PosixConsole final : public Console, private ByteSource {
 
   unsigned processGeneration() const override { return static_cast<unsigned>(g_generation); }
 
+  bool sharesStandardOutput() const override { return standard_; }
+
   void write(std::string_view utf8) override {
     const char* p = utf8.data();
     std::size_t left = utf8.size();
@@ -517,6 +520,7 @@ class PosixConsole final : public Console, private ByteSource {
  private:
   int in_;
   int out_;
+  bool standard_;  // standard input and output: the process's console
   bool isTerminal_;
   bool lastReadFilled_ = true;  // the last read may have left bytes behind (none made yet: ask)
   int depth_ = 0;               // lines under way, nested ones counted too
@@ -704,10 +708,12 @@ class PosixConsole final : public Console, private ByteSource {
 
 }  // namespace
 
-std::unique_ptr<Console> makeStandardConsole() { return std::make_unique<PosixConsole>(STDIN_FILENO, STDOUT_FILENO); }
+std::unique_ptr<Console> makeStandardConsole() {
+  return std::make_unique<PosixConsole>(STDIN_FILENO, STDOUT_FILENO, true);
+}
 
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output) {
-  return std::make_unique<PosixConsole>(static_cast<int>(input), static_cast<int>(output));
+  return std::make_unique<PosixConsole>(static_cast<int>(input), static_cast<int>(output), false);
 }
 
 }  // namespace tamro::detail

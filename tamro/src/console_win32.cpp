@@ -152,9 +152,10 @@ class TimedReader {
 
 class Win32Console final : public Console, private ByteSource {
  public:
-  Win32Console(HANDLE in, HANDLE out)
+  Win32Console(HANDLE in, HANDLE out, bool standard)
       : hConin(in),
         hConout(out),
+        standard_(standard),
         inIsConsole_(isConsole(hConin)),
         outIsConsole_(isConsole(hConout)),
         inIsFile_(!inIsConsole_ && GetFileType(hConin) == FILE_TYPE_DISK),
@@ -216,6 +217,8 @@ class Win32Console final : public Console, private ByteSource {
     return info.srWindow.Right - info.srWindow.Left + 1;
   }
 
+  bool sharesStandardOutput() const override { return standard_; }
+
   void write(std::string_view utf8) override {
     if (outIsConsole_) {
       std::u16string text = utf8ToUtf16(utf8);
@@ -252,6 +255,7 @@ class Win32Console final : public Console, private ByteSource {
  private:
   HANDLE hConin;
   HANDLE hConout;
+  bool standard_;  // standard input and output: the process's console
   bool inIsConsole_;
   bool outIsConsole_;
   int watching_ = 0;  // watchResize(true) calls not yet ended
@@ -335,11 +339,11 @@ class Win32Console final : public Console, private ByteSource {
 }  // namespace
 
 std::unique_ptr<Console> makeStandardConsole() {
-  return std::make_unique<Win32Console>(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+  return std::make_unique<Win32Console>(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE), true);
 }
 
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output) {
-  return std::make_unique<Win32Console>(reinterpret_cast<HANDLE>(input), reinterpret_cast<HANDLE>(output));
+  return std::make_unique<Win32Console>(reinterpret_cast<HANDLE>(input), reinterpret_cast<HANDLE>(output), false);
 }
 
 }  // namespace tamro::detail

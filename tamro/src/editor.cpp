@@ -55,9 +55,11 @@ Editor::Editor() : Editor(std::make_unique<EditorCore>(detail::makeStandardConso
 Editor::Editor(NativeHandle input, NativeHandle output)
     : Editor(std::make_unique<EditorCore>(detail::makeHandleConsole(input, output), Tables::Own)) {}
 
-Editor::Editor(ReadFunction read, WriteFunction write)
-    : Editor(
-          std::make_unique<EditorCore>(detail::makeFunctionConsole(std::move(read), std::move(write)), Tables::Own)) {}
+Editor::Editor(ReadFunction read, WriteFunction write) : Editor(std::move(read), std::move(write), nullptr) {}
+
+Editor::Editor(ReadFunction read, WriteFunction write, ColumnsFunction columns)
+    : Editor(std::make_unique<EditorCore>(
+          detail::makeFunctionConsole(std::move(read), std::move(write), std::move(columns)), Tables::Own)) {}
 
 Editor::Editor(std::unique_ptr<EditorCore> core) : core_(std::move(core)) { core_->face = this; }
 

@@ -1,8 +1,58 @@
 #include "output.h"
 
+#include <cstdio>
+#include <iostream>
+#if defined(__GLIBC__)
+#include <stdio_ext.h>
+#endif
+#if defined(__GLIBCXX__)
+#include <ext/stdio_sync_filebuf.h>
+#endif
+
 #include "utf.h"
 
 namespace tamro::detail {
+
+namespace {
+
+// Whether std::cout writes straight into stdout's buffer, as it does while
+// synchronised with stdio (the default): flushing stdout flushes it too.
+bool coutIntoStdout() {
+#if defined(__GLIBCXX__)
+  return dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(std::cout.rdbuf()) != nullptr;
+#else
+  return false;
+#endif
+}
+
+// Whether stdout's buffer holds anything, where the C library can tell
+// without taking the stream's lock.
+bool stdoutPending() {
+#if defined(__GLIBC__)
+  return __fpending(stdout) > 0;
+#else
+  return true;
+#endif
+}
+
+// What the program has written to standard output but its streams still
+// hold. Their locks are taken only when there is something to write: a
+// program that never writes to them has the editor write as it always has,
+// and no lock of theirs can be left held by a signal handler that jumps out
+// of the editor. A stream that fails keeps its
+// error state for the program to see; an exception it was told to throw for
+// it is not the editor's to pass on.
+void flushStandardStreams() {
+  if (!coutIntoStdout()) {
+    try {
+      std::cout.flush();
+    } catch (const std::ios_base::failure&) {
+    }
+  }
+  if (stdoutPending()) std::fflush(stdout);
+}
+
+}  // namespace
 
 void Output::putRep(Char ch, std::ptrdiff_t n) {
   if (n <= 0) return;
@@ -27,6 +77,7 @@ void Output::putText(std::string_view text) {
 void Output::flush() {
   claim();
   if (pending_.empty()) return;
+  if (console_.sharesStandardOutput()) flushStandardStreams();
   console_.write(pending_);
   pending_.clear();
 }

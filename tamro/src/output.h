@@ -2,6 +2,9 @@
 // in a buffer that is written out in one piece before the editor waits for
 // input, so a key costs one write and keys that are already there (a paste)
 // one write too. A buffer that grows past FlushAt is written out at once.
+// On the process's own console, the program's standard output streams are
+// flushed before each write, so that what it wrote with std::cout or printf
+// comes out before what the editor draws after it, on a pipe too.
 #pragma once
 
 #include <string>
@@ -26,7 +29,8 @@ class Output {
   void putRep(Char ch, std::ptrdiff_t n);
   // Writes UTF-8 text as it stands.
   void putText(std::string_view text);
-  // Passes what has been drawn on to the console.
+  // Passes what has been drawn on to the console (after the program's own
+  // standard output, on the process's console).
   void flush();
 
  private:

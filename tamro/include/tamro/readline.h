@@ -54,8 +54,11 @@ class TAMRO_API Editor {
   // pseudo-terminal's slave, a serial port, a socket. Key mode is set only
   // where `input` is a terminal. The editor does not close them.
   Editor(NativeHandle input, NativeHandle output);
-  // Over functions of the program's (see ReadFunction, WriteFunction).
+  // Over functions of the program's (see ReadFunction, WriteFunction), and
+  // one that tells the terminal's width where the program knows it (a
+  // remote terminal's size, or an in-memory one's: tamro/testing.h).
   Editor(ReadFunction read, WriteFunction write);
+  Editor(ReadFunction read, WriteFunction write, ColumnsFunction columns);
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;

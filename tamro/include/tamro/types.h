@@ -396,5 +396,8 @@ using NativeHandle = std::intptr_t;
 using ReadFunction = std::function<std::ptrdiff_t(std::span<char> bytes, std::chrono::milliseconds timeout)>;
 // An editor's output as a function of the program's: writes all of `bytes`.
 using WriteFunction = std::function<void(std::string_view bytes)>;
+// The columns of the terminal an editor over functions draws on, asked as
+// each line starts (a view set to FitTerminal fits it); 0 when unknown.
+using ColumnsFunction = std::function<int()>;
 
 }  // namespace tamro

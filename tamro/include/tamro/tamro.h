@@ -1,0 +1,222 @@
+/* tamro's C interface: editors that read one line at a time from a terminal
+ * or console, their history and its file, completion and key bindings
+ * through callbacks, and the settings. Plain C (C99 and later); every
+ * string is UTF-8 and NUL-terminated.
+ *
+ *   tamro_editor* e = tamro_editor_new();
+ *   tamro_bind_all(e);
+ *   tamro_line line;
+ *   while (tamro_read_line(e, "> ", &line) == TAMRO_OK && line.end == TAMRO_ENTERED) {
+ *     tamro_history_add(e, line.text);
+ *     ...
+ *   }
+ *   tamro_editor_free(e);
+ *
+ * Errors: a call that fails returns a negative TAMRO_E... code (or NULL),
+ * and tamro_last_error() then says what failed. Thread safety is the C++
+ * Editor's: one thread at a time reads an editor's lines; tamro_print,
+ * tamro_print_above, tamro_stop, the history calls and the settings may be
+ * called from any thread, also while a line is read. */
+#ifndef TAMRO_TAMRO_H
+#define TAMRO_TAMRO_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tamro/export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* NOLINTBEGIN(modernize-use-using): a C header has no using */
+
+/* ---- Results and errors ---- */
+
+enum {
+  TAMRO_OK = 0,
+  TAMRO_EINVAL = -1, /* a NULL editor or string, or a value out of range */
+  TAMRO_ERANGE = -2, /* the text does not fit in the line */
+  TAMRO_EFILE = -3,  /* a history file could not be read or written */
+  TAMRO_EFAIL = -4   /* anything else: out of memory, a failure inside */
+};
+
+/* What the last call that failed on this thread said was wrong; "" before
+ * any has failed. Valid until the next failing call on this thread. */
+TAMRO_API const char* tamro_last_error(void);
+
+/* The library's version, "major.minor.patch". */
+TAMRO_API const char* tamro_version(void);
+
+/* ---- Editors ---- */
+
+typedef struct tamro_editor tamro_editor;
+
+/* An editor over the process's console (standard input and output). NULL
+ * on failure. */
+TAMRO_API tamro_editor* tamro_editor_new(void);
+/* An editor over descriptors (POSIX) or HANDLEs (Windows) of the caller's,
+ * which it does not close. Key mode is set only where `input` is a terminal. */
+TAMRO_API tamro_editor* tamro_editor_new_handles(intptr_t input, intptr_t output);
+/* Frees an editor made by the calls above; NULL is ignored. Not while one
+ * of its lines is being read. */
+TAMRO_API void tamro_editor_free(tamro_editor* editor);
+
+/* ---- Reading a line ---- */
+
+/* How a line ended. */
+typedef enum tamro_line_end {
+  TAMRO_ENTERED = 0,     /* Enter, or input ended after some text */
+  TAMRO_CANCELLED = 1,   /* Ctrl+C when bound (tamro_bind_all): the text is dropped */
+  TAMRO_INPUT_ENDED = 2, /* input ended, or Ctrl+D (when bound) on an empty line */
+  TAMRO_STOPPED = 3      /* tamro_stop: the text is dropped */
+} tamro_line_end;
+
+typedef struct tamro_line {
+  const char* text; /* the line, without a line end; "" unless TAMRO_ENTERED.
+                       Owned by the editor: valid until its next read or free */
+  size_t length;    /* its bytes */
+  tamro_line_end end;
+} tamro_line;
+
+/* Writes `prompt` (NULL for none) and reads one line after it into `*line`.
+ * The terminal's echo and line editing are off while the line is read and
+ * come back as they were. */
+TAMRO_API int tamro_read_line(tamro_editor* editor, const char* prompt, tamro_line* line);
+
+/* Ends the line being read, from any thread: it ends as TAMRO_STOPPED at
+ * once. 1 when a line was stopped, 0 when none was being read. */
+TAMRO_API int tamro_stop(tamro_editor* editor);
+
+/* Writes `text` at once, after whatever the editor has drawn. */
+TAMRO_API int tamro_print(tamro_editor* editor, const char* text);
+/* Writes `text` and a line feed above the line being read, which is drawn
+ * again below it; with no line being read, writes the text and a line feed. */
+TAMRO_API int tamro_print_above(tamro_editor* editor, const char* text);
+
+/* ---- History ---- */
+
+/* Adds `line` as the newest entry: 1 when added, 0 when not (an empty line
+ * or a repeat of the newest entry). */
+TAMRO_API int tamro_history_add(tamro_editor* editor, const char* line);
+/* Keeps at most `entries` entries (1000 by default), dropping the oldest. */
+TAMRO_API int tamro_history_set_capacity(tamro_editor* editor, size_t entries);
+TAMRO_API size_t tamro_history_get_capacity(const tamro_editor* editor);
+/* The number of entries. */
+TAMRO_API size_t tamro_history_size(const tamro_editor* editor);
+/* Adds the entries of the file at `path`, oldest first (a missing file has
+ * none), or writes the history to it, one entry a line. `entries` (may be
+ * NULL) gets how many were added (those the capacity keeps) or saved.
+ * TAMRO_EFILE on failure. */
+TAMRO_API int tamro_history_load(tamro_editor* editor, const char* path, size_t* entries);
+TAMRO_API int tamro_history_save(tamro_editor* editor, const char* path, size_t* entries);
+
+/* ---- Completion ---- */
+
+typedef struct tamro_completions tamro_completions;
+
+/* Finds the candidates for the word before the cursor: `line` is the whole
+ * line and `cursor` the cursor's byte offset in it. The word is the run of
+ * non-whitespace characters that ends at the cursor; each candidate added
+ * with tamro_add_completion replaces all of it. */
+typedef void (*tamro_completer)(const char* line, size_t cursor, tamro_completions* completions, void* user);
+
+/* Sets the editor's completer, called with `user`, and binds Tab to
+ * complete; NULL unbinds Tab again. */
+TAMRO_API int tamro_set_completion(tamro_editor* editor, tamro_completer complete, void* user);
+/* Adds a candidate (copied), from inside the completer. */
+TAMRO_API int tamro_add_completion(tamro_completions* completions, const char* candidate);
+
+/* ---- Key bindings ---- */
+
+/* Modifier bits. */
+enum { TAMRO_MOD_SHIFT = 1, TAMRO_MOD_ALT = 2, TAMRO_MOD_CTRL = 4 };
+
+/* Keys without a character, by virtual key code. */
+enum {
+  TAMRO_KEY_TAB = 0x09,
+  TAMRO_KEY_ENTER = 0x0D,
+  TAMRO_KEY_ESCAPE = 0x1B,
+  TAMRO_KEY_PAGE_UP = 0x21,
+  TAMRO_KEY_PAGE_DOWN = 0x22,
+  TAMRO_KEY_END = 0x23,
+  TAMRO_KEY_HOME = 0x24,
+  TAMRO_KEY_LEFT = 0x25,
+  TAMRO_KEY_UP = 0x26,
+  TAMRO_KEY_RIGHT = 0x27,
+  TAMRO_KEY_DOWN = 0x28,
+  TAMRO_KEY_INSERT = 0x2D,
+  TAMRO_KEY_DELETE = 0x2E,
+  TAMRO_KEY_F1 = 0x70 /* F2 to F12 follow it */
+};
+
+/* The character a terminal sends for Ctrl and a letter: TAMRO_CTRL('R'). */
+#define TAMRO_CTRL(c) ((uint32_t)((c)&0x1F))
+
+/* What a key callback returns: go on reading, or end the line (entered). */
+enum { TAMRO_CONTINUE = 0, TAMRO_ENTER = 1 };
+
+/* The line being edited, as a key callback sees it; valid only during the
+ * call. Offsets and lengths count characters (code points). */
+typedef struct tamro_buffer tamro_buffer;
+
+typedef int (*tamro_key_function)(tamro_buffer* line, void* user);
+
+/* Binds a key to `function`, called with `user`; NULL takes the binding
+ * away (a key with a character then inserts it). A key with a character is
+ * named by it (`character`, `keycode` 0), one without by its key code
+ * (`character` 0); with TAMRO_MOD_ALT or TAMRO_MOD_CTRL in `modifiers`, the
+ * binding is for the key with them held. Ctrl and a letter is its control
+ * character without modifiers, as a terminal sends it: TAMRO_CTRL('T'). */
+TAMRO_API int tamro_bind_key(tamro_editor* editor, unsigned modifiers, uint32_t character, uint16_t keycode,
+                             tamro_key_function function, void* user);
+/* Binds the conventional keys: Ctrl+C, Ctrl+D, the history keys (Up, Down,
+ * Ctrl+P, Ctrl+N), its search (Ctrl+R), kill and yank, and word motion. */
+TAMRO_API int tamro_bind_all(tamro_editor* editor);
+
+/* The line as UTF-8, valid until the buffer changes or the callback returns. */
+TAMRO_API const char* tamro_buffer_text(tamro_buffer* line);
+TAMRO_API size_t tamro_buffer_length(const tamro_buffer* line);
+TAMRO_API size_t tamro_buffer_cursor(const tamro_buffer* line);
+/* The key being handled: its character (0 for none), key code and modifiers
+ * (each pointer may be NULL). */
+TAMRO_API void tamro_buffer_key(const tamro_buffer* line, uint32_t* character, uint16_t* keycode, unsigned* modifiers);
+/* Inserts `text` at the cursor and moves the cursor after it, drawing the
+ * change. TAMRO_ERANGE, and nothing changes, when it does not fit. */
+TAMRO_API int tamro_buffer_insert(tamro_buffer* line, const char* text);
+/* Deletes `count` characters at the cursor, drawing the change.
+ * TAMRO_ERANGE, and nothing changes, when the line has fewer after it. */
+TAMRO_API int tamro_buffer_delete(tamro_buffer* line, size_t count);
+/* Moves the cursor to `position` (clamped to the line), drawing the move. */
+TAMRO_API void tamro_buffer_set_cursor(tamro_buffer* line, size_t position);
+/* The editor the line is read on (for its history, or tamro_print_above). */
+TAMRO_API tamro_editor* tamro_buffer_editor(tamro_buffer* line);
+
+/* ---- Settings (each taken when a line starts) ---- */
+
+/* How characters are measured. */
+typedef enum tamro_width_rule {
+  TAMRO_WIDTH_FIXED = 0,   /* the default: ambiguous-width characters count 2 */
+  TAMRO_WIDTH_TERMINAL = 1 /* as current terminals draw them */
+} tamro_width_rule;
+
+/* tamro_set_view_width's value for a view as wide as the terminal. */
+#define TAMRO_FIT_TERMINAL 0
+
+TAMRO_API int tamro_set_width_rule(tamro_editor* editor, tamro_width_rule rule);
+TAMRO_API tamro_width_rule tamro_get_width_rule(const tamro_editor* editor);
+/* The view's columns (at least 3) or TAMRO_FIT_TERMINAL; TAMRO_EINVAL for
+ * any other value. 60 by default. */
+TAMRO_API int tamro_set_view_width(tamro_editor* editor, int columns);
+TAMRO_API int tamro_get_view_width(const tamro_editor* editor);
+/* The columns of a prompt the program printed itself before the line. */
+TAMRO_API int tamro_set_prompt_width(tamro_editor* editor, int columns);
+TAMRO_API int tamro_get_prompt_width(const tamro_editor* editor);
+
+/* NOLINTEND(modernize-use-using) */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TAMRO_TAMRO_H */

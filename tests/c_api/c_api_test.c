@@ -1,0 +1,245 @@
+/* The C interface from a program built as C: lines read in a pseudo-terminal
+ * (on Windows, through pipes) with history, a completer with user data and
+ * a key bound to a C callback; the history file; errors as codes. The keys
+ * are written before the editor reads them, as keys typed ahead are.
+ * Prints what failed and exits 1, or exits 0. Built with _XOPEN_SOURCE=600
+ * on POSIX, for the pseudo-terminal calls. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "tamro/tamro.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+static int failures = 0;
+
+#define CHECK(cond)                                                      \
+  do {                                                                   \
+    if (!(cond)) {                                                       \
+      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
+      ++failures;                                                        \
+    }                                                                    \
+  } while (0)
+
+/* ---- The terminal: keys in, what was drawn out ---- */
+
+#if defined(_WIN32)
+static HANDLE keysIn, keysOut, drawnIn, drawnOut;
+
+static void openTerminal(void) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+  if (!CreatePipe(&keysOut, &keysIn, &sa, 1 << 16) || !CreatePipe(&drawnOut, &drawnIn, &sa, 1 << 16)) {
+    fprintf(stderr, "CreatePipe failed\n");
+    exit(1);
+  }
+}
+static intptr_t editorInput(void) { return (intptr_t)keysOut; }
+static intptr_t editorOutput(void) { return (intptr_t)drawnIn; }
+static void typeKeys(const char* keys) {
+  DWORD n = 0;
+  WriteFile(keysIn, keys, (DWORD)strlen(keys), &n, NULL);
+}
+/* What was drawn so far, appended to `out` (of `size` bytes). */
+static void readDrawn(char* out, size_t size) {
+  DWORD avail = 0;
+  size_t used = strlen(out);
+  while (PeekNamedPipe(drawnOut, NULL, 0, NULL, &avail, NULL) && avail > 0 && used + 1 < size) {
+    DWORD n = 0;
+    DWORD want = (DWORD)(size - 1 - used) < avail ? (DWORD)(size - 1 - used) : avail;
+    if (!ReadFile(drawnOut, out + used, want, &n, NULL) || n == 0) break;
+    used += n;
+    out[used] = '\0';
+  }
+}
+#else
+static int master = -1, slave = -1;
+
+static void openTerminal(void) {
+  struct termios t;
+  master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+      (slave = open(ptsname(master), O_RDWR | O_NOCTTY)) < 0) {
+    perror("pseudo-terminal");
+    exit(1);
+  }
+  /* Keys typed ahead must reach the editor as they were typed, not through
+   * the driver's line editing: the driver's own keys are off from the start. */
+  tcgetattr(slave, &t);
+  t.c_lflag &= ~(tcflag_t)(ICANON | ECHO | ISIG | IEXTEN);
+  t.c_iflag &= ~(tcflag_t)(ICRNL | IXON);
+  tcsetattr(slave, TCSANOW, &t);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+}
+static intptr_t editorInput(void) { return slave; }
+static intptr_t editorOutput(void) { return slave; }
+static void typeKeys(const char* keys) {
+  size_t n = strlen(keys);
+  if (write(master, keys, n) != (ssize_t)n) perror("write");
+}
+static void readDrawn(char* out, size_t size) {
+  size_t used = strlen(out);
+  ssize_t n;
+  while (used + 1 < size && (n = read(master, out + used, size - 1 - used)) > 0) {
+    used += (size_t)n;
+    out[used] = '\0';
+  }
+}
+#endif
+
+/* ---- The program's completer and key callback ---- */
+
+struct completerCalls {
+  int count;
+  char lastLine[64];
+  size_t lastCursor;
+};
+
+static void complete(const char* line, size_t cursor, tamro_completions* completions, void* user) {
+  static const char* const commands[] = {"status", "stash", "show"};
+  struct completerCalls* calls = (struct completerCalls*)user;
+  const char* word = line + cursor;
+  size_t i;
+  ++calls->count;
+  snprintf(calls->lastLine, sizeof calls->lastLine, "%s", line);
+  calls->lastCursor = cursor;
+  while (word > line && word[-1] != ' ') --word;
+  for (i = 0; i < sizeof commands / sizeof commands[0]; ++i) {
+    if (strncmp(commands[i], word, (size_t)(line + cursor - word)) == 0) {
+      CHECK(tamro_add_completion(completions, commands[i]) == TAMRO_OK);
+    }
+  }
+}
+
+/* Ctrl+T: wraps the word before the cursor in brackets, and says what it saw above the line. */
+static int bracket(tamro_buffer* line, void* user) {
+  char note[96];
+  size_t cursor = tamro_buffer_cursor(line);
+  uint32_t character = 0;
+  int* presses = (int*)user;
+  ++*presses;
+  tamro_buffer_key(line, &character, NULL, NULL);
+  CHECK(character == TAMRO_CTRL('T'));
+  snprintf(note, sizeof note, "saw '%s' at %u", tamro_buffer_text(line), (unsigned)cursor);
+  CHECK(tamro_print_above(tamro_buffer_editor(line), note) == TAMRO_OK);
+  CHECK(tamro_buffer_insert(line, "]") == TAMRO_OK);
+  tamro_buffer_set_cursor(line, 0);
+  CHECK(tamro_buffer_insert(line, "[") == TAMRO_OK);
+  tamro_buffer_set_cursor(line, tamro_buffer_length(line));
+  return TAMRO_CONTINUE;
+}
+
+/* Ctrl+X: deletes the first character, then ends the line. */
+static int dropFirst(tamro_buffer* line, void* user) {
+  (void)user;
+  tamro_buffer_set_cursor(line, 0);
+  CHECK(tamro_buffer_delete(line, 1) == TAMRO_OK);
+  CHECK(tamro_buffer_delete(line, 100) == TAMRO_ERANGE);
+  return TAMRO_ENTER;
+}
+
+/* Everything drawn, taken after each line so that the terminal's buffer never fills. */
+static char drawn[1 << 16];
+
+static void expectLine(tamro_editor* e, const char* prompt, const char* text, tamro_line_end end) {
+  tamro_line line;
+  int r = tamro_read_line(e, prompt, &line);
+  readDrawn(drawn, sizeof drawn);
+  CHECK(r == TAMRO_OK);
+  if (r != TAMRO_OK) return;
+  if (strcmp(line.text, text) != 0 || line.end != end) {
+    fprintf(stderr, "read '%s' (end %d), expected '%s' (end %d)\n", line.text, (int)line.end, text, (int)end);
+    ++failures;
+  }
+  CHECK(line.length == strlen(text));
+}
+
+int main(int argc, char** argv) {
+  struct completerCalls calls = {0, "", 0};
+  int presses = 0;
+  const char* historyFile = argc > 1 ? argv[1] : "c_api_test_history";
+  size_t entries = 0;
+  tamro_editor* e;
+  tamro_editor* again;
+
+  openTerminal();
+  e = tamro_editor_new_handles(editorInput(), editorOutput());
+  CHECK(e != NULL);
+  if (!e) return 1;
+  CHECK(tamro_bind_all(e) == TAMRO_OK);
+  CHECK(tamro_set_completion(e, complete, &calls) == TAMRO_OK);
+  CHECK(tamro_bind_key(e, 0, TAMRO_CTRL('T'), 0, bracket, &presses) == TAMRO_OK);
+  CHECK(tamro_bind_key(e, 0, TAMRO_CTRL('X'), 0, dropFirst, NULL) == TAMRO_OK);
+  CHECK(tamro_history_add(e, "git show") == 1);
+  CHECK(tamro_history_add(e, "git show") == 0); /* a repeat of the newest */
+
+  /* Tab completes "st" to what status and stash share, then "sta" + "tu" to status. */
+  typeKeys("git st\ttu\t\r");
+  expectLine(e, "> ", "git status", TAMRO_ENTERED);
+  CHECK(calls.count == 2);
+  CHECK(strcmp(calls.lastLine, "git statu") == 0 && calls.lastCursor == 9);
+  CHECK(tamro_history_add(e, "git status") == 1);
+
+  /* Up brings the newest entry back; the search finds the older one. */
+  typeKeys("\x1b[A\r");
+  expectLine(e, "> ", "git status", TAMRO_ENTERED);
+  typeKeys("\x12sh\r");
+  expectLine(e, "> ", "git show", TAMRO_ENTERED);
+
+  /* The key callbacks: the line and cursor read, text inserted and deleted. */
+  typeKeys("ab\x14\r");
+  expectLine(e, "> ", "[ab]", TAMRO_ENTERED);
+  CHECK(presses == 1);
+  typeKeys("xyz\x18");
+  expectLine(e, "> ", "yz", TAMRO_ENTERED);
+  typeKeys("gone\x03");
+  expectLine(e, "> ", "", TAMRO_CANCELLED);
+  CHECK(tamro_bind_key(e, 0, TAMRO_CTRL('T'), 0, NULL, NULL) == TAMRO_OK); /* unbound: ignored */
+  typeKeys(
+      "a\x14"
+      "b\r");
+  expectLine(e, "> ", "ab", TAMRO_ENTERED);
+  CHECK(presses == 1);
+
+  CHECK(strstr(drawn, "> git status") != NULL);
+  CHECK(strstr(drawn, "saw 'ab' at 2") != NULL);
+  CHECK(strchr(drawn, '\x1b') == NULL); /* never an escape sequence */
+
+  /* The history file, into a second editor. */
+  CHECK(tamro_history_save(e, historyFile, &entries) == TAMRO_OK);
+  CHECK(entries == tamro_history_size(e));
+  again = tamro_editor_new_handles(editorInput(), editorOutput());
+  CHECK(tamro_history_set_capacity(again, 1) == TAMRO_OK && tamro_history_get_capacity(again) == 1);
+  CHECK(tamro_history_load(again, historyFile, &entries) == TAMRO_OK);
+  CHECK(entries == 1 && tamro_history_size(again) == 1); /* the older one dropped */
+  CHECK(tamro_bind_all(again) == TAMRO_OK);
+  typeKeys("\x1b[A\r");
+  expectLine(again, NULL, "git status", TAMRO_ENTERED); /* the newest one kept */
+  tamro_editor_free(again);
+  remove(historyFile);
+
+  /* The settings, and errors as codes with a message. */
+  CHECK(tamro_set_width_rule(e, TAMRO_WIDTH_TERMINAL) == TAMRO_OK);
+  CHECK(tamro_get_width_rule(e) == TAMRO_WIDTH_TERMINAL);
+  CHECK(tamro_set_view_width(e, TAMRO_FIT_TERMINAL) == TAMRO_OK && tamro_get_view_width(e) == TAMRO_FIT_TERMINAL);
+  CHECK(tamro_set_prompt_width(e, 4) == TAMRO_OK && tamro_get_prompt_width(e) == 4);
+  CHECK(tamro_set_view_width(e, 2) == TAMRO_EINVAL);
+  CHECK(strstr(tamro_last_error(), "at least 3") != NULL);
+  CHECK(tamro_history_save(e, "no-such-directory/history", &entries) == TAMRO_EFILE);
+  CHECK(tamro_last_error()[0] != '\0');
+  CHECK(tamro_bind_key(e, 0, 'a', TAMRO_KEY_LEFT, bracket, NULL) == TAMRO_EINVAL);
+  CHECK(tamro_read_line(NULL, "> ", NULL) == TAMRO_EINVAL);
+  CHECK(tamro_stop(e) == 0); /* no line is being read */
+  CHECK(strcmp(tamro_version(), "") != 0);
+  tamro_editor_free(e);
+  tamro_editor_free(NULL);
+
+  if (failures == 0) printf("c_api_test: all passed\n");
+  return failures == 0 ? 0 : 1;
+}
