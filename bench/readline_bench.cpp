@@ -14,12 +14,21 @@ namespace {
 
 using namespace tamro::test;
 
+// How the editor measures text: the fixed rule (the default), or the
+// terminal rule by a width profile.
+enum Measure { Fixed, PerCodePoint, Tmux, Unicode };
+
 // Runs ReadLine over `keys` (which end with Enter) and reports per key: CPU
 // time, console writes and bytes written.
-void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLength) {
+void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLength, Measure measure = Fixed) {
   // The same batches on every pass, one key each as when typed; what is
   // written is counted, not kept, so only the editor's own work is measured.
   FakeSession s;  // kept across lines, as the process's own is
+  if (measure != Fixed) {
+    const WidthProfile profiles[] = {PerCodePointProfile, TmuxProfile, UnicodeProfile};
+    s.editor.widthRule = WidthRule::Terminal;
+    s.editor.setWidthProfile(profiles[measure - PerCodePoint]);
+  }
   for (const KeyPress& k : keys) s.batch({k});
   s.console.recording = false;
   std::size_t length = 0;
@@ -52,6 +61,14 @@ void BM_TypeAscii(benchmark::State& state) {
   runLine(state, asciiText(n) + EnterKey, static_cast<std::size_t>(n));
 }
 BENCHMARK(BM_TypeAscii)->Arg(10)->Arg(100)->Arg(255);
+
+// Typing n ASCII characters under the terminal rule, by each width profile
+// (the second argument: 1 per code point, 2 tmux, 3 Unicode's clusters).
+void BM_TypeAsciiTerminal(benchmark::State& state) {
+  auto n = static_cast<int>(state.range(0));
+  runLine(state, asciiText(n) + EnterKey, static_cast<std::size_t>(n), static_cast<Measure>(state.range(1)));
+}
+BENCHMARK(BM_TypeAsciiTerminal)->ArgsProduct({{10, 100, 255}, {PerCodePoint, Tmux, Unicode}});
 
 // Typing n width-2 characters (half as many as ASCII for the same columns).
 void BM_TypeWide(benchmark::State& state) {

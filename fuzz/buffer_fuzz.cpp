@@ -27,7 +27,7 @@ using Cells = std::array<Char, ReadLineBuffer::Cells>;
 
 Cells cellsOf(ReadLineBuffer& b) {
   Cells c;
-  std::copy(std::begin(BufferAccess(b).cells), std::end(BufferAccess(b).cells), c.begin());
+  std::copy_n(BufferAccess(b).cells, c.size(), c.begin());
   return c;
 }
 

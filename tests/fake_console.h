@@ -61,6 +61,9 @@ class FakeConsole : public detail::Console {
     ++reads;
     if (nextBatch >= batches.size()) return -1;
     const std::vector<InputRecord>& batch = batches[nextBatch++];
+    for (const InputRecord& r : batch) {
+      if (r.eventType == detail::ResizeEventType) width = r.virtualKeyCode;  // resizedTo's new width
+    }
     std::size_t n = std::min(batch.size(), records.size());
     std::copy_n(batch.begin(), n, records.begin());
     return static_cast<int>(n);
@@ -75,6 +78,8 @@ class FakeConsole : public detail::Console {
   }
   bool inputPending() override { return queued && nextBatch < batches.size(); }
   int columns() override { return width; }
+  void watchResize(bool on) override { watching += on ? 1 : -1; }
+  int watching = 0;  // watchResize(true) calls not yet ended
   void beginLine() override { ++lines; }
   void endLine() override { --lines; }
 
@@ -89,6 +94,11 @@ class FakeConsole : public detail::Console {
 
 inline InputRecord down(Char c, KeyCode code) { return {detail::KeyEventType, true, c, code}; }
 inline InputRecord up(Char c, KeyCode code) { return {detail::KeyEventType, false, c, code}; }
+// The terminal resized to `columns`: FakeConsole takes the new width when it
+// hands the record out.
+inline InputRecord resizedTo(int columns) {
+  return {detail::ResizeEventType, false, 0, static_cast<std::uint16_t>(columns)};
+}
 
 // A key script: what GetKey would hand out, one entry per key.
 using Keys = std::vector<KeyPress>;

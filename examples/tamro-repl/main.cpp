@@ -1,7 +1,7 @@
 // tamro-repl: a small read-eval-print loop with every interactive feature of
 // tamro turned on. It echoes each line it reads as "=> line".
 //
-//   tamro-repl [--history FILE]
+//   tamro-repl [--history FILE] [--width-profile NAME] [--ambiguous 1|2]
 //
 // Tab completes the word before the cursor from help, hello, history and
 // quit. With --history, FILE is loaded at start and saved after each line. The
@@ -9,7 +9,16 @@
 // exit status 0. Ctrl+C drops the line being typed; Ctrl+Z stops the program
 // under a job-control shell, and fg brings the line back. A paste of several
 // lines becomes one line, its Tabs kept.
+//
+// Text is measured by the terminal rule, clusters drawn as tmux draws them
+// when TMUX is set and every code point on its own otherwise; --width-profile
+// per-code-point|tmux|unicode chooses, and --ambiguous 2 draws East Asian
+// ambiguous-width characters two columns wide. The view fits the terminal
+// and is drawn again when the terminal changes size; a line holds 4,096
+// characters, and one more rings the bell.
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +38,14 @@ std::vector<std::string> complete(std::string_view line, std::size_t cursor) {
   return out;
 }
 
+// The preset called `name`, or nothing.
+std::optional<tamro::WidthProfile> profileNamed(std::string_view name) {
+  if (name == "per-code-point") return tamro::PerCodePointProfile;
+  if (name == "tmux") return tamro::TmuxProfile;
+  if (name == "unicode") return tamro::UnicodeProfile;
+  return std::nullopt;
+}
+
 void reportHistoryError(const tamro::HistoryFileResult& r) {
   if (!r) std::fprintf(stderr, "tamro-repl: history: %s\n", r.error.c_str());
 }
@@ -37,26 +54,44 @@ void reportHistoryError(const tamro::HistoryFileResult& r) {
 
 int main(int argc, char** argv) {
   std::string historyFile;
+  const char* tmux = std::getenv("TMUX");
+  tamro::WidthProfile profile = tmux && *tmux ? tamro::TmuxProfile : tamro::PerCodePointProfile;
+  int ambiguous = 1;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    std::optional<tamro::WidthProfile> named;
     if (arg == "--history" && i + 1 < argc) {
       historyFile = argv[++i];
+    } else if (arg == "--width-profile" && i + 1 < argc && (named = profileNamed(argv[i + 1]))) {
+      profile = *named;
+      ++i;
+    } else if (arg == "--ambiguous" && i + 1 < argc &&
+               (argv[i + 1] == std::string_view("1") || argv[i + 1] == std::string_view("2"))) {
+      ambiguous = argv[++i][0] - '0';
     } else {
-      std::fprintf(stderr, "usage: tamro-repl [--history FILE]\n");
+      std::fprintf(
+          stderr,
+          "usage: tamro-repl [--history FILE] [--width-profile per-code-point|tmux|unicode] [--ambiguous 1|2]\n");
       return 2;
     }
   }
+  profile.ambiguousWidth = ambiguous;
 
   tamro::BindAll();
   tamro::KeyMap[tamro::Ctrl('Z')] = tamro::KeyFuncSuspend;
   tamro::SetCompletion(complete);
-  // Widths as the terminal draws them, in a view as wide as the terminal.
+  // Widths as the terminal draws them, in a view as wide as the terminal,
+  // drawn again when it changes size; long lines, and the bell past them.
   tamro::SetWidthRule(tamro::WidthRule::Terminal);
+  tamro::SetWidthProfile(profile);
   tamro::SetViewWidth(tamro::FitTerminal);
   // A paste goes into the line as text: its line ends run nothing.
   tamro::SetBracketedPaste(tamro::BracketedPaste::LineEndsAsSpaces);
   // The fewest bytes for the same screen.
   tamro::SetShortDrawing(true);
+  tamro::SetRedrawOnResize(true);
+  tamro::SetLineCapacity(4096);
+  tamro::SetBellWhenFull(true);
   if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));
 
   for (;;) {

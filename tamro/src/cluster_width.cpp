@@ -15,6 +15,17 @@ constexpr bool isControl(Char c) { return (c >= 0 && c < 0x20) || (c >= 0x7F && 
 
 bool isRegional(Char c) { return graphemeBreak(c) == GraphemeBreak::RegionalIndicator; }
 
+// The columns of `c` on its own: the terminal rule's, but a column for a
+// Hangul V or T jamo under spacingJamo.
+int codePointWidth(Char c, const WidthProfile& profile) {
+  int w = getTerminalCharWidth(c);
+  if (w == 0 && profile.spacingJamo) {
+    GraphemeBreak g = graphemeBreak(c);
+    if (g == GraphemeBreak::V || g == GraphemeBreak::T) return 1;
+  }
+  return w;
+}
+
 // The width of a cell whose base has `width` by the terminal rule and
 // properties `p`, with `after` the code point after it in the cell (0 for none).
 int baseWidth(int width, CharProperties p, Char after, const WidthProfile& profile) {
@@ -36,7 +47,7 @@ Cell nextCell(std::span<const Char> cluster, std::ptrdiff_t pos, const WidthProf
   auto at = [&cluster](std::ptrdiff_t i) { return cluster[static_cast<std::size_t>(i)]; };
   // The base: its position (-1 until there is one), width and properties.
   std::ptrdiff_t base = -1;
-  int width = getTerminalCharWidth(at(pos));
+  int width = codePointWidth(at(pos), profile);
   CharProperties props(0);
   if (width != 0) {
     base = pos;
@@ -48,7 +59,7 @@ Cell nextCell(std::span<const Char> cluster, std::ptrdiff_t pos, const WidthProf
     Char c = at(i);
     if (isControl(c)) break;
     if (base >= 0 && profile.oneCellPerCluster) continue;
-    int w = getTerminalCharWidth(c);
+    int w = codePointWidth(c, profile);
     if (w == 0) continue;
     bool joins = profile.oneCellPerCluster || (profile.joinZwj && at(i - 1) == ZeroWidthJoiner) ||
                  (profile.joinRegionalPairs && spacing == 1 &&

@@ -18,6 +18,7 @@
 //   - joinRegionalPairs is set, c is a regional indicator, and so is the
 //     cell's only code point of non-zero width so far,
 //   - joinModifiers is set and c is a skin tone modifier (U+1F3FB..U+1F3FF).
+// With spacingJamo a Hangul V or T jamo counts as a code point of width 1.
 // A cell's base is its first code point of non-zero width; a cell without
 // one takes no column (a lone mark, a zero-width Prepend before a letter).
 //
@@ -59,40 +60,12 @@
 
 namespace tamro::detail {
 
-// The switches the comment above uses; all off is every code point on its own.
-struct WidthProfile {
-  bool oneCellPerCluster = false;  // the whole cluster is one cell
-  bool joinZwj = false;            // what follows a ZWJ joins the cell before it
-  bool joinRegionalPairs = false;  // two regional indicators: one cell of 2 columns
-  bool joinModifiers = false;      // a skin tone joins the cell before it, 2 columns after a base
-  bool vs16Widens = false;         // an emoji followed by U+FE0F takes 2 columns
-  int ambiguousWidth = 1;          // East Asian Ambiguous characters: 1 or 2
-  int regionalIndicatorWidth = 2;  // a regional indicator not joined to a second: 1 or 2
-
-  friend bool operator==(const WidthProfile&, const WidthProfile&) = default;
-};
-
-inline constexpr WidthProfile PerCodePointProfile{};
-
-inline constexpr WidthProfile TmuxProfile{
-    .oneCellPerCluster = false,
-    .joinZwj = true,
-    .joinRegionalPairs = true,
-    .joinModifiers = false,
-    .vs16Widens = false,
-    .ambiguousWidth = 1,
-    .regionalIndicatorWidth = 1,
-};
-
-inline constexpr WidthProfile UnicodeProfile{
-    .oneCellPerCluster = true,
-    .joinZwj = true,
-    .joinRegionalPairs = true,
-    .joinModifiers = true,
-    .vs16Widens = true,
-    .ambiguousWidth = 1,
-    .regionalIndicatorWidth = 2,
-};
+// The profile and its presets are public (tamro/types.h); the names here
+// are theirs.
+using tamro::PerCodePointProfile;
+using tamro::TmuxProfile;
+using tamro::UnicodeProfile;
+using tamro::WidthProfile;
 
 // One cell of a cluster: where it ends, and its columns.
 struct Cell {

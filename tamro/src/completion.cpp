@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "stops.h"
 #include "utf.h"
 #include "width.h"
 #include "words.h"
@@ -72,19 +73,12 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
   return {TabAction::Bell, {}};
 }
 
-namespace {
-std::ptrdiff_t widthOf(const Text& t, WidthRule rule) {
-  std::ptrdiff_t w = 0;
-  for (Char c : t) w += charWidth(rule, c);
-  return w;
-}
-}  // namespace
-
-std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule) {
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule,
+                             const WidthProfile& profile) {
   if (items.empty()) return {};
   std::vector<std::ptrdiff_t> widths;
   widths.reserve(items.size());
-  for (const Text& t : items) widths.push_back(widthOf(t, rule));
+  for (const Text& t : items) widths.push_back(textColumns(t, rule, profile));
   std::ptrdiff_t widest = *std::max_element(widths.begin(), widths.end());
   std::ptrdiff_t pitch = widest + 2;
   auto n = static_cast<std::ptrdiff_t>(items.size());

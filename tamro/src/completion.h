@@ -62,9 +62,10 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
 // Every row is narrower than `width` columns, so the console never wraps
 // it, unless a single candidate is that wide (then one a row). Columns are
 // two columns wider than the widest candidate; the last one on a row is not
-// padded. Widths are by `rule`, so the items should already be what will
-// be drawn.
-std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule);
+// padded. Widths are by `rule` (and under the terminal rule by `profile`),
+// so the items should already be what will be drawn.
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule,
+                             const WidthProfile& profile = PerCodePointProfile);
 
 // A list of candidates with descriptions, one a row: the display text,
 // padded to the widest, then "  -- " and the description, cut so the row is

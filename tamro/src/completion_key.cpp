@@ -56,7 +56,7 @@ std::vector<Text> listRows(const BufferAccess& b, std::span<const detail::Listed
   std::vector<Text> shown;
   shown.reserve(listed.size());
   for (const detail::Listed& l : listed) shown.push_back(l.display);
-  return detail::columnRows(shown, listWidth(b), b.line().rule);
+  return detail::columnRows(shown, listWidth(b), b.line().rule, b.line().profile);
 }
 
 // The candidates on the lines below this one, then the line again.

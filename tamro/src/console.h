@@ -25,6 +25,8 @@ using ConsoleMode = std::uint32_t;
 // whole code points: only the Windows console's layer joins the UTF-16
 // surrogate pairs its records hold.
 inline constexpr std::uint16_t KeyEventType = 1;
+// The terminal or console window changed size (watchResize).
+inline constexpr std::uint16_t ResizeEventType = 4;
 struct InputRecord {
   std::uint16_t eventType = 0;  // KeyEventType for a key; anything else is dropped
   bool keyDown = false;
@@ -78,6 +80,9 @@ class Console {
   // Lines nest: a line read inside another ends before it.
   virtual void beginLine() {}
   virtual void endLine() {}
+  // While watched (each true until its false), a change of the terminal's
+  // or the window's size comes as a ResizeEventType record from readInput.
+  virtual void watchResize(bool on) { (void)on; }
   // `lines` lines were left without endLine (jumped out of): forget them.
   virtual void abandonLines(int lines) { (void)lines; }
   // Turns a bracketed paste's markers into keys (vk::PasteStart and

@@ -339,6 +339,55 @@ void registerProcessHooks() {
   });
 }
 
+// A console that watches for resizes: SIGWINCH marks it and wakes its read.
+struct ResizeWatch {
+  std::atomic<bool> resized{false};
+  int wakeFd = -1;
+};
+std::atomic<ResizeWatch*> g_resizeWatches[MaxTerminals];
+struct sigaction g_previousWinch;
+int g_winchUsers = 0;  // under g_usersLock
+
+void onResize(int sig, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  for (auto& slot : g_resizeWatches) {
+    if (ResizeWatch* w = slot.load(std::memory_order_acquire)) {
+      w->resized.store(true);
+      char byte = 0;
+      ssize_t n = ::write(w->wakeFd, &byte, 1);  // a full pipe is already awake
+      (void)n;
+    }
+  }
+  // The program's own handler runs too.
+  const struct sigaction prev = g_previousWinch;
+  if (prev.sa_flags & SA_SIGINFO) {
+    if (prev.sa_sigaction != nullptr) prev.sa_sigaction(sig, info, context);
+  } else if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
+    prev.sa_handler(sig);
+  }
+  errno = savedErrno;
+}
+
+void installResizeHandler() {
+  std::lock_guard hold(g_usersLock);
+  if (g_winchUsers++ > 0) return;
+  struct sigaction ours = {};
+  ours.sa_sigaction = onResize;
+  ours.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&ours.sa_mask);
+  sigaction(SIGWINCH, &ours, &g_previousWinch);
+}
+
+// Puts back what the program had, unless it installed a handler meanwhile.
+void removeResizeHandler() {
+  std::lock_guard hold(g_usersLock);
+  if (--g_winchUsers > 0) return;
+  struct sigaction current;
+  if (sigaction(SIGWINCH, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onResize)
+    sigaction(SIGWINCH, &g_previousWinch, nullptr);
+}
+
 // Milliseconds on a clock that only goes forward.
 long long nowMs() {
   timespec t{};
@@ -371,6 +420,7 @@ class PosixConsole final : public Console, private ByteSource {
       g_terminals[slot_].store(nullptr, std::memory_order_release);
     }
     if (handlersHeld_) releaseHandlers();
+    if (watching_ > 0) stopWatching();
     if (terminal_.fd >= 0) close(terminal_.fd);
     if (wakeRead_ >= 0) close(wakeRead_);
     if (wakeWrite_ >= 0) close(wakeWrite_);
@@ -432,7 +482,26 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   int readInput(std::span<InputRecord, InputBatch> records, Wait wait) override {
-    return input_.readInput(*this, records, wait);
+    if (resizeRecord(records)) return 1;
+    int n = input_.readInput(*this, records, wait);
+    if (n == 0 && resizeRecord(records)) return 1;
+    return n;
+  }
+
+  void watchResize(bool on) override {
+    if (on && watching_++ == 0) {
+      resize_.wakeFd = wakeWrite_;
+      for (auto& slot : g_resizeWatches) {
+        ResizeWatch* none = nullptr;
+        if (slot.compare_exchange_strong(none, &resize_, std::memory_order_acq_rel)) {
+          resizeSlot_ = &slot;
+          break;
+        }
+      }
+      installResizeHandler();
+    } else if (!on && watching_ > 0 && --watching_ == 0) {
+      stopWatching();
+    }
   }
 
   // After a read that had to wait nothing more is taken to be there: a key
@@ -496,6 +565,24 @@ class PosixConsole final : public Console, private ByteSource {
   bool handlersHeld_ = false;  // from key mode wanted until the last line ends
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
+  ResizeWatch resize_;
+  std::atomic<ResizeWatch*>* resizeSlot_ = nullptr;
+  int watching_ = 0;  // watchResize(true) calls not yet ended
+
+  void stopWatching() {
+    watching_ = 0;
+    removeResizeHandler();
+    if (resizeSlot_) resizeSlot_->store(nullptr, std::memory_order_release);
+    resizeSlot_ = nullptr;
+  }
+
+  // A resize since the last read, as one record.
+  bool resizeRecord(std::span<InputRecord, InputBatch> records) {
+    if (!resize_.resized.exchange(false)) return false;
+    records[0] = InputRecord{};
+    records[0].eventType = ResizeEventType;
+    return true;
+  }
 
   // Between reads the program may read the input itself: bytes counted
   // before may be gone, and are asked about again.

@@ -41,8 +41,10 @@ Modifiers getModifiers(const INPUT_RECORD* r) {
 
 // A record as key input takes it, its character still a UTF-16 unit (the
 // surrogate joiner makes it whole) and a held key's repeat count kept.
+// A window-buffer-size event passes as a resize.
+static_assert(ResizeEventType == WINDOW_BUFFER_SIZE_EVENT);
 InputRecord convert(const INPUT_RECORD* r) {
-  if (r->EventType != KEY_EVENT) return {r->EventType, false, 0, 0};  // dropped by key input
+  if (r->EventType != KEY_EVENT) return {r->EventType, false, 0, 0};  // key input drops all but a resize
   std::uint16_t repeat = getKeyEvent(r)->wRepeatCount;
   return {KeyEventType, getKeyEvent(r)->bKeyDown != FALSE,     getUnicodeChar(r), getVirtualKeyCode(r), getModifiers(r),
           false,        repeat > 0 ? repeat : std::uint16_t{1}};
@@ -172,7 +174,11 @@ class Win32Console final : public Console, private ByteSource {
     return orgConMode;
   }
 
-  void setMode(ConsoleMode mode) override { SetConsoleMode(hConin, mode); }
+  // Key mode reports size changes too while they are watched.
+  void setMode(ConsoleMode mode) override {
+    SetConsoleMode(hConin, mode == 0 && watching_ > 0 ? ENABLE_WINDOW_INPUT : mode);
+  }
+  void watchResize(bool on) override { watching_ = std::max(0, watching_ + (on ? 1 : -1)); }
 
   int readInput(std::span<InputRecord, InputBatch> records, Wait wait) override {
     if (!inIsConsole_) return bytes_.readInput(*this, records, wait);
@@ -252,8 +258,9 @@ class Win32Console final : public Console, private ByteSource {
   bool standard_;  // standard input and output: the process's console
   bool inIsConsole_;
   bool outIsConsole_;
-  bool inIsFile_;  // decided once: a file is always ready and is read directly
-  HANDLE wake_;    // set by wake(): ends a wait for input
+  int watching_ = 0;  // watchResize(true) calls not yet ended
+  bool inIsFile_;     // decided once: a file is always ready and is read directly
+  HANDLE wake_;       // set by wake(): ends a wait for input
   ByteInput bytes_;
   SurrogateJoiner joiner_;
   std::deque<InputRecord> joined_;  // records of the console, their characters whole

@@ -100,6 +100,18 @@ void Editor::SetPromptWidth(int columns) { core_->printedPromptWidth = std::max(
 int Editor::GetPromptWidth() const { return core_->printedPromptWidth; }
 void Editor::SetShortDrawing(bool on) { core_->shortDrawing = on; }
 bool Editor::GetShortDrawing() const { return core_->shortDrawing; }
+void Editor::SetWidthProfile(const WidthProfile& profile) { core_->setWidthProfile(profile); }
+WidthProfile Editor::GetWidthProfile() const { return core_->widthProfile(); }
+bool Editor::SetLineCapacity(std::size_t characters) {
+  if (characters < 1 || characters > MaxLineCapacity) return false;
+  core_->lineCapacity = characters;
+  return true;
+}
+std::size_t Editor::GetLineCapacity() const { return core_->lineCapacity; }
+void Editor::SetBellWhenFull(bool on) { core_->bellWhenFull = on; }
+bool Editor::GetBellWhenFull() const { return core_->bellWhenFull; }
+void Editor::SetRedrawOnResize(bool on) { core_->redrawOnResize = on; }
+bool Editor::GetRedrawOnResize() const { return core_->redrawOnResize; }
 
 // ---- The default editor's free calls ----
 
@@ -113,5 +125,13 @@ void SetPromptWidth(int columns) { DefaultEditor().SetPromptWidth(columns); }
 int GetPromptWidth() { return DefaultEditor().GetPromptWidth(); }
 void SetShortDrawing(bool on) { DefaultEditor().SetShortDrawing(on); }
 bool GetShortDrawing() { return DefaultEditor().GetShortDrawing(); }
+void SetWidthProfile(const WidthProfile& profile) { DefaultEditor().SetWidthProfile(profile); }
+WidthProfile GetWidthProfile() { return DefaultEditor().GetWidthProfile(); }
+bool SetLineCapacity(std::size_t characters) { return DefaultEditor().SetLineCapacity(characters); }
+std::size_t GetLineCapacity() { return DefaultEditor().GetLineCapacity(); }
+void SetBellWhenFull(bool on) { DefaultEditor().SetBellWhenFull(on); }
+bool GetBellWhenFull() { return DefaultEditor().GetBellWhenFull(); }
+void SetRedrawOnResize(bool on) { DefaultEditor().SetRedrawOnResize(on); }
+bool GetRedrawOnResize() { return DefaultEditor().GetRedrawOnResize(); }
 
 }  // namespace tamro

@@ -54,6 +54,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -126,6 +127,13 @@ struct EditorCore {
   // on the screen. Off for the process's default editor, whose bytes stay
   // the ones it always wrote; on for an editor with tables of its own.
   std::atomic<bool> shortDrawing{false};
+  std::atomic<std::size_t> lineCapacity{DefaultLineCapacity};
+  std::atomic<bool> bellWhenFull{false};
+  std::atomic<bool> redrawOnResize{false};
+  // The width profile, kept packed in one word so that it is set and taken
+  // from any thread without a lock.
+  WidthProfile widthProfile() const { return unpackProfile(profile_.load(std::memory_order_relaxed)); }
+  void setWidthProfile(const WidthProfile& p) { profile_.store(packProfile(p), std::memory_order_relaxed); }
 
   // The lines being read, innermost last. Each is owned here rather than by
   // its read's stack frame, so that a line jumped out of stays valid memory
@@ -150,6 +158,24 @@ struct EditorCore {
   Line* current() const { return lines.empty() ? nullptr : lines.back().get(); }
 
  private:
+  static std::uint32_t packProfile(const WidthProfile& p) {
+    return (p.oneCellPerCluster ? 1U : 0U) | (p.joinZwj ? 2U : 0U) | (p.joinRegionalPairs ? 4U : 0U) |
+           (p.joinModifiers ? 8U : 0U) | (p.vs16Widens ? 16U : 0U) | (p.spacingJamo ? 32U : 0U) |
+           (p.ambiguousWidth == 2 ? 64U : 0U) | (p.regionalIndicatorWidth == 1 ? 128U : 0U);
+  }
+  static WidthProfile unpackProfile(std::uint32_t w) {
+    WidthProfile p;
+    p.oneCellPerCluster = (w & 1U) != 0;
+    p.joinZwj = (w & 2U) != 0;
+    p.joinRegionalPairs = (w & 4U) != 0;
+    p.joinModifiers = (w & 8U) != 0;
+    p.vs16Widens = (w & 16U) != 0;
+    p.spacingJamo = (w & 32U) != 0;
+    p.ambiguousWidth = (w & 64U) != 0 ? 2 : 1;
+    p.regionalIndicatorWidth = (w & 128U) != 0 ? 1 : 2;
+    return p;
+  }
+  std::atomic<std::uint32_t> profile_{packProfile(PerCodePointProfile)};
   struct OwnTables;
   std::unique_ptr<OwnTables> own_;
 };

@@ -33,11 +33,13 @@ KeyInput::Refill KeyInput::refill(Output& out, Wait wait) {
     if (count == 0) return Refill::None;
     for (int i = 0; i < count && i < InputBatch; ++i) {
       const InputRecord& e = events[i];
+      if (e.eventType == ResizeEventType) resized_ = true;
       if (e.eventType != KeyEventType || !e.keyDown) continue;
       std::uint16_t repeat = e.repeatCount > 0 ? e.repeatCount : 1;
       buffer_[stacked_++] = {e.unicodeChar, e.virtualKeyCode, e.modifiers, e.afterEscape, repeat};
     }
     if (stacked_ > 0) return Refill::Keys;
+    if (resized_) return Refill::Resized;
     // A batch of releases and other events only: read again.
   }
 }
@@ -57,12 +59,17 @@ KeyInput::Next KeyInput::next(Output& out, Wait wait, From from) {
   if (empty()) {
     switch (refill(out, wait)) {
       case Refill::Keys:
+      case Refill::Resized:
         break;
       case Refill::None:
         return {Next::Kind::None, {0, 0}};
       case Refill::Ended:
         return {Next::Kind::Ended, EnterKey};
     }
+  }
+  if (resized_) {
+    resized_ = false;
+    return {Next::Kind::Resized, {0, 0}};
   }
   Queued& q = buffer_[readptr_];
   Next n = take(q);

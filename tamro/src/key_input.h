@@ -22,9 +22,10 @@ class KeyInput {
 
   struct Next {
     enum class Kind {
-      Key,    // `key` is the next key press
-      None,   // no key now: not waiting, or woken
-      Ended,  // input has ended; `key` is Enter
+      Key,      // `key` is the next key press
+      None,     // no key now: not waiting, or woken
+      Ended,    // input has ended; `key` is Enter
+      Resized,  // the terminal changed size
     } kind;
     KeyPress key;
     bool afterEscape = false;  // a terminal's key sent after ESC: its Alt is that ESC
@@ -68,7 +69,7 @@ class KeyInput {
     bool afterEscape;
     std::uint16_t repeat;  // times it is still to be handed out
   };
-  enum class Refill { Keys, None, Ended };
+  enum class Refill { Keys, None, Ended, Resized };
 
   Console& console_;
   DrawLock& drawing_;
@@ -79,6 +80,7 @@ class KeyInput {
   std::atomic<bool> ended_ = false;
   KeyPress held_{0, 0};
   bool holding_ = false;
+  bool resized_ = false;  // a resize came with the keys read: handed out before them
 
   bool empty() const { return readptr_ >= stacked_; }
   // Reads a batch; Keys when it held a key press.

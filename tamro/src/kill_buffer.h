@@ -17,8 +17,9 @@ class KillBuffer {
   // joins the end of the piece, text before it joins the front.
   enum class Side { After, Before };
 
-  // Never more than a line can hold: a longer piece could not be yanked whole.
-  static constexpr std::ptrdiff_t Limit = 255;
+  // Never more than the longest line can hold: a longer piece could not be
+  // yanked whole.
+  static constexpr auto Limit = static_cast<std::ptrdiff_t>(MaxLineCapacity);
   // The pieces kept; the oldest goes when another is killed.
   static constexpr std::size_t Pieces = 16;
 

@@ -28,7 +28,7 @@ KeyFuncResult kill(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to
 // cells [from, to), and remembers where it went for a yank-pop after it.
 void yankOver(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to) {
   std::span<const Char> text = b.editor().kills.text();
-  auto room = static_cast<std::size_t>(ReadLineBuffer::Cells - 1 - (b.length - (to - from)));
+  auto room = static_cast<std::size_t>(b.capacity() - (b.length - (to - from)));
   text = text.first(std::min(text.size(), room));
   if (!text.empty() || from < to) detail::replaceRange(b, from, to, text);
   b.line().yanked.mark();
@@ -49,17 +49,17 @@ KeyFuncResult KeyFuncKillToHead(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncKillSpaceWordBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return kill(b, detail::spaceWordStart(b.text(), b.cursor), b.cursor, Side::Before);
+  return kill(b, b.stopAtOrBefore(detail::spaceWordStart(b.text(), b.cursor)), b.cursor, Side::Before);
 }
 
 KeyFuncResult KeyFuncKillWordForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return kill(b, b.cursor, detail::wordEnd(b.text(), b.cursor), Side::After);
+  return kill(b, b.cursor, b.stopAtOrAfter(detail::wordEnd(b.text(), b.cursor)), Side::After);
 }
 
 KeyFuncResult KeyFuncKillWordBack(ReadLineBuffer& line) {
   BufferAccess b(line);
-  return kill(b, detail::wordStart(b.text(), b.cursor), b.cursor, Side::Before);
+  return kill(b, b.stopAtOrBefore(detail::wordStart(b.text(), b.cursor)), b.cursor, Side::Before);
 }
 
 KeyFuncResult KeyFuncYank(ReadLineBuffer& line) {
@@ -87,7 +87,7 @@ KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line) {
   BufferAccess b(line);
-  detail::moveCursor(b, detail::wordEnd(b.text(), b.cursor));
+  detail::moveCursor(b, b.stopAtOrAfter(detail::wordEnd(b.text(), b.cursor)));  // past a cluster a word ends in
   return Continue;
 }
 

@@ -47,15 +47,23 @@ struct Line {
   // The modifiers of the key being handled (the buffer has its character
   // and key code).
   Modifiers keyModifiers = Modifiers::None;
-  // The rule the line is measured by, taken when it starts.
+  // The rule the line is measured by and, under the terminal rule, the
+  // width profile; taken when it starts.
   WidthRule rule = WidthRule::Fixed;
   // Drawn with the fewest bytes (the editor's setting when it starts).
   bool shortDrawing = false;
+  WidthProfile profile = PerCodePointProfile;
+  // A character that does not fit sounds the bell (once for a run of them).
+  bool bellWhenFull = false;
+  // A resize of the terminal draws the line again fitted to it (a fitted
+  // view with the setting on).
+  bool redrawOnResize = false;
 
   HistoryBrowser browsing;             // where the history keys stand in the history
   std::unique_ptr<SearchMode> search;  // while a search is on
   KeyChain killed;                     // the key before killed: this key's kill joins it
   KeyChain tabRang;                    // the key before was a Tab that rang over several candidates
+  KeyChain fullRang;                   // the key before rang for a character that did not fit
 
   // ---- Undo and the keys that act again on what the key before did ----
   UndoList undo;  // the line's changes, for undo and redo

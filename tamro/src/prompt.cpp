@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stops.h"
 #include "text.h"
 #include "utf.h"
 #include "view.h"
@@ -26,14 +27,14 @@ void startPrompt(Line& line, std::string_view prompt) {
     }
   }
   line.prompt.assign(lastLine, chars.end());
-  if (!prompt.empty()) line.promptWidth = widthOf(line.prompt, line.rule);
+  if (!prompt.empty()) line.promptWidth = textColumns(line.prompt, line.rule, line.profile);
   line.shownPrompt = line.prompt;
   drawPromptText(out, line.shownPrompt);
 }
 
 void wipePromptAndLine(const BufferAccess& b) {
   std::ptrdiff_t cursorColumn = b.widthBetween(b.viewstart, b.cursor);
-  std::ptrdiff_t prompt = widthOf(b.line().shownPrompt, b.line().rule);
+  std::ptrdiff_t prompt = b.widthOfText(b.line().shownPrompt);
   std::ptrdiff_t back = prompt + cursorColumn;
   std::ptrdiff_t all = prompt + std::max(shownEnd(b), cursorColumn);
   b.put(BS, back);
@@ -58,11 +59,11 @@ void drawLine(const BufferAccess& b) {
   // console cursor ends at its column even where zero-width characters at
   // the view's left edge let the line run past the right edge.
   std::ptrdiff_t shown = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = b.width(b.cells[i]);
-    if (shown + w >= b.viewwidth && i >= b.cursor) break;
-    b.putCell(i);
-    shown += w;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length;) {
+    ClusterSpan c = b.clusterAt(i);
+    if (shown + c.width >= b.viewwidth && i >= b.cursor) break;
+    for (; i < c.end; ++i) b.putCell(i);
+    shown += c.width;
   }
   b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));
 }
@@ -109,10 +110,10 @@ void drawChange(const BufferAccess& b, const ShownView& before) {
 
 bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
-  if (n >= ReadLineBuffer::Cells) return false;
+  if (n > b.capacity()) return false;
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
-  b.cursor = std::clamp<std::ptrdiff_t>(to, 0, n);
+  b.cursor = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
   b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
   return true;
 }

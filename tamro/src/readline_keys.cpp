@@ -27,7 +27,7 @@ using detail::Space;
 // `end` and one column after it erased. Under the terminal rule it scrolls
 // as moveCursor does, which also draws what fits after `end`.
 void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
-  if (b.joinsMarks()) {
+  if (b.clusters()) {
     detail::moveCursor(b, end);
     return;
   }
@@ -38,6 +38,26 @@ void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
   b.put(Space);
   b.put(BS);
   b.cursor = end;
+}
+
+// Draws the character just inserted at the cursor, `w1` columns wide, as a
+// cell of its own, and moves the cursor past it; `shownBefore` is where the
+// view's drawing ended before it came (under the terminal rule).
+void drawInserted(const BufferAccess& b, int w1, std::ptrdiff_t shownBefore) {
+  if (b.widthBetween(b.viewstart, b.cursor) + w1 >= b.viewwidth) {
+    scrollToShow(b, b.cursor + 1);
+    return;
+  }
+  // Under the terminal rule a column a wide character pushed off the right
+  // edge leaves is erased.
+  std::ptrdiff_t stale = shownBefore > 0 ? shownBefore - detail::shownEnd(b) : 0;
+  if (stale > 0) {
+    b.buf.Repaint(b.cursor, stale);
+    b.putCell(b.cursor);
+  } else {
+    b.buf.Repaint(b.cursor, -w1);
+  }
+  b.cursor += 1;
 }
 }  // namespace
 
@@ -69,27 +89,29 @@ KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
   int w1 = b.width(ch);
   // Under the terminal rule a mark belongs to the character before it; at the
   // start of the line there is none, and a terminal would put it on the prompt.
-  if (b.joinsMarks() && w1 == 0 && b.cursor == 0) return Continue;
+  if (b.clusters() && w1 == 0 && b.cursor == 0) return Continue;
   // Only text after the cursor can be pushed off the right edge.
-  std::ptrdiff_t shownBefore = b.joinsMarks() && b.cursor < b.length ? detail::shownEnd(b) : 0;
-  if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) return Continue;
-  if (b.joinsMarks() && w1 == 0 && b.cursor == b.viewstart) {
+  std::ptrdiff_t shownBefore = b.clusters() && b.cursor < b.length ? detail::shownEnd(b) : 0;
+  if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) {
+    b.ringWhenFull();
+    return Continue;
+  }
+  if (b.clusters() && w1 == 0 && b.cursor == b.viewstart) {
     // A mark for the character left of the view stays out of view with it.
     b.viewstart += 1;
     b.cursor += 1;
-  } else if (b.widthBetween(b.viewstart, b.cursor) + w1 < b.viewwidth) {
-    // Under the terminal rule a mark redraws its character, and a column a
-    // wide character pushed off the right edge leaves is erased.
-    std::ptrdiff_t stale = b.joinsMarks() ? shownBefore - detail::shownEnd(b) : 0;
-    if (stale > 0) {
-      line.Repaint(b.cursor, stale);
-      b.putCell(b.cursor);
-    } else {
-      line.Repaint(b.cursor, -w1);
-    }
-    b.cursor += 1;
+  } else if (b.clusters() && !b.plainAsciiAt(b.cursor) && (!b.isStop(b.cursor) || !b.isStop(b.cursor + 1))) {
+    // It joined a cluster (a ZWJ, a second flag letter, a skin tone): the
+    // cluster is drawn again whole, the cursor after it.
+    // The console cursor stands after the cells before the cursor, drawn as
+    // they were before (their part of the cluster they now join included).
+    std::ptrdiff_t start = b.stopAtOrBefore(b.cursor);
+    std::ptrdiff_t column = b.widthBetween(b.viewstart, b.cursor);
+    std::ptrdiff_t oldEnd = shownBefore > 0 ? shownBefore : column;
+    detail::redrawFrom(b, start, b.stopAtOrAfter(b.cursor + 1), column, oldEnd);
   } else {
-    scrollToShow(b, b.cursor + 1);
+    if (b.clusters() && !b.plainAsciiAt(b.cursor)) w1 = b.clusterAt(b.cursor).width;  // as the profile draws it
+    drawInserted(b, w1, shownBefore);
   }
   return Continue;
 }
@@ -117,7 +139,7 @@ KeyFuncResult KeyFuncBackword(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
   BufferAccess b(line);
   bool scrolls = b.widthBetween(b.viewstart, b.length) >= b.viewwidth;
-  if (b.joinsMarks()) {  // moveCursor also erases the column the old view may leave
+  if (b.clusters()) {  // moveCursor also erases the column the old view may leave
     if (scrolls) b.put(BEL);
     detail::moveCursor(b, b.length);
     return Continue;

@@ -34,6 +34,22 @@ std::ptrdiff_t viewWidthFor(const Line& line) {
   return std::max<std::ptrdiff_t>(MinViewWidth, terminal - prompt - 1);
 }
 
+// The line drawn again on a row of its own, its view fitted to the
+// terminal's width now, the cursor where it was. The row is blanked first
+// up to the terminal's last column: where the old drawing wrapped, part of
+// it may be there.
+void redrawFitted(const BufferAccess& b) {
+  b.put(LF);
+  int columns = b.editor().console->columns();
+  if (columns > 1) {
+    b.put(Space, columns - 1);
+    b.put(CR);
+  }
+  b.viewwidth = viewWidthFor(b.line());
+  b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
+  drawPromptAndLine(b);
+}
+
 // What keys in a row share: a kill joins the previous key's, a Tab after a
 // Tab that rang lists.
 void endOfKey(Line& line) {
@@ -41,6 +57,7 @@ void endOfKey(Line& line) {
   line.tabRang.keyDone();
   line.yanked.keyDone();
   line.lastArgument.keyDone();
+  line.fullRang.keyDone();
 }
 
 // The line as it stands, for the undo list.
@@ -164,26 +181,31 @@ Line& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   line.thread = std::this_thread::get_id();
   line.lockDepth = e.lock.depth() - 1;
   line.blocking = blocking;
-  line.rule = e.widthRule;  // the prompt is measured by it too
+  line.rule = e.widthRule;  // the prompt is measured by them too
+  line.profile = e.widthProfile();
   line.paste = e.paste;
   if (e.lines.empty()) pasteModeOn(line);
   startPrompt(line, prompt);
   startLine(line);
   if (!start.text.empty()) {
     Text chars = decodeUtf8(start.text);
-    if (chars.size() >= static_cast<std::size_t>(ReadLineBuffer::Cells)) chars.resize(ReadLineBuffer::Cells - 1);
     BufferAccess b(line.buffer);
+    if (std::ssize(chars) > b.capacity()) chars.resize(static_cast<std::size_t>(b.capacity()));
     placeLine(b, chars, charIndexAt(start.text, start.cursor));
     drawLine(b);
   }
-  e.out.flush();
+  // Key mode before the prompt shows: a key typed as soon as it shows is
+  // not echoed by the terminal's driver.
   e.console->beginLine();
+  e.out.flush();
+  if (line.redrawOnResize) e.console->watchResize(true);
   e.lines.push_back(std::move(owned));
   return line;
 }
 
 // Takes `line` off its editor's stack of lines.
 void forget(EditorCore& e, const Line& line) {
+  if (line.redrawOnResize) e.console->watchResize(false);
   auto it = std::find_if(e.lines.begin(), e.lines.end(), [&](const auto& l) { return l.get() == &line; });
   if (it != e.lines.end()) e.lines.erase(it);
   if (e.lines.empty()) e.stopping = false;
@@ -278,6 +300,10 @@ std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wa
         e.out.flush();
         return std::nullopt;
       }
+      if (next.kind == KeyInput::Next::Kind::Resized) {
+        if (line.redrawOnResize) redrawFitted(BufferAccess(line.buffer));
+        continue;
+      }
       if (next.kind == KeyInput::Next::Kind::Ended) {  // what was typed is the line, whatever Enter is bound to
         if (line.search) acceptSearch(line.buffer);
         if (line.buffer.Length() == 0) line.end = LineEnd::InputEnded;
@@ -334,13 +360,19 @@ std::optional<LineResult> feedLine(EditorCore& e, KeyInput::From from) {
 }  // namespace
 
 void startLine(Line& line) {
-  BufferAccess a(line.buffer);
-  line.paste = line.editor.paste;
+  EditorCore& e = line.editor;
+  BufferAccess(line.buffer).setCapacity(static_cast<std::ptrdiff_t>(e.lineCapacity.load()));
+  BufferAccess a(line.buffer);  // over the cells just made
+  line.paste = e.paste;
   a.viewwidth = viewWidthFor(line);
-  line.rule = line.editor.widthRule;
-  line.shortDrawing = line.editor.shortDrawing;
+  line.rule = e.widthRule;
+  line.profile = e.widthProfile();
+  line.shortDrawing = e.shortDrawing;
+  line.bellWhenFull = e.bellWhenFull;
+  line.redrawOnResize = e.redrawOnResize && e.viewColumns == FitTerminal;
   line.killed.reset();
   line.tabRang.reset();
+  line.fullRang.reset();
   line.yanked.reset();
   line.lastArgument.reset();
 }
@@ -472,7 +504,7 @@ bool stop(EditorCore& e) {
 KeyPress getKey(EditorCore& e) {
   for (;;) {
     KeyInput::Next next = e.keys.next(e.out, Wait::Forever);
-    if (next.kind != KeyInput::Next::Kind::None) return next.key;
+    if (next.kind == KeyInput::Next::Kind::Key || next.kind == KeyInput::Next::Kind::Ended) return next.key;
   }
 }
 

@@ -8,10 +8,11 @@ namespace tamro::detail {
 
 std::ptrdiff_t shownEnd(const BufferAccess& b) {
   std::ptrdiff_t end = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = b.width(b.cells[i]);
-    if (end + w >= b.viewwidth) break;
-    end += w;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length;) {
+    ClusterSpan c = b.clusterAt(i);
+    if (end + c.width >= b.viewwidth) break;
+    end += c.width;
+    i = c.end;
   }
   return end;
 }
@@ -37,7 +38,7 @@ std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to) {
 }
 
 void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
-  to = std::clamp<std::ptrdiff_t>(to, 0, b.length);
+  to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, b.length));
   if (to == b.cursor) return;
   if (to < b.cursor && to >= b.viewstart) {
     b.put(BS, b.widthBetween(to, b.cursor));
@@ -58,12 +59,12 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
 
 bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
-  if (n >= ReadLineBuffer::Cells) return false;
-  to = std::clamp<std::ptrdiff_t>(to, 0, n);
+  if (n > b.capacity()) return false;
   std::ptrdiff_t oldEnd = shownEnd(b);
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
+  to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
   b.viewstart = b.widthBetween(0, to) < b.viewwidth ? 0 : viewStartShowing(b, to);
   drawCells(b, b.viewstart, to);
   b.cursor = to;
@@ -71,12 +72,32 @@ bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdif
   return true;
 }
 
+void redrawFrom(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col,
+                std::ptrdiff_t oldEnd) {
+  if (from < b.viewstart) {
+    b.put(BS, col);
+    col = 0;
+    b.viewstart = from;
+  }
+  b.put(BS, col - b.widthBetween(b.viewstart, from));
+  if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
+    drawCells(b, from, to);
+  } else {  // as End scrolls
+    b.put(BS, b.widthBetween(b.viewstart, from));
+    b.viewstart = viewStartShowing(b, to);
+    drawCells(b, b.viewstart, to);
+  }
+  b.cursor = to;
+  b.buf.Repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+}
+
 bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars) {
-  from = std::clamp<std::ptrdiff_t>(from, 0, b.length);
-  to = std::clamp<std::ptrdiff_t>(to, from, b.length);
+  // Whole clusters: a splice never leaves part of one.
+  from = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(from, 0, b.length));
+  to = b.stopAtOrAfter(std::clamp<std::ptrdiff_t>(to, from, b.length));
   auto n = static_cast<std::ptrdiff_t>(chars.size());
   std::ptrdiff_t length = b.length - (to - from) + n;
-  if (length >= ReadLineBuffer::Cells) return false;
+  if (length > b.capacity()) return false;
 
   // The console cursor to `from`, the view moved back when `from` lies left of it.
   if (from > b.cursor) moveCursor(b, from);
@@ -99,7 +120,12 @@ bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to,
   b.length = length;
 
   std::ptrdiff_t end = from + n;
-  if (end == from || b.widthBetween(b.viewstart, end) < b.viewwidth) {
+  if (!b.isStop(from) || !b.isStop(end)) {
+    // What came in joined the clusters around it: the cluster that now
+    // holds its start is drawn again from its start, the cursor at the end
+    // of the one that holds its end.
+    redrawFrom(b, b.stopAtOrBefore(from), b.stopAtOrAfter(end), b.widthBetween(b.viewstart, from), oldEnd);
+  } else if (end == from || b.widthBetween(b.viewstart, end) < b.viewwidth) {
     drawCells(b, from, end);
     b.cursor = end;
     b.buf.Repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));

@@ -13,17 +13,17 @@
 namespace tamro::detail {
 
 // Moves the cursor, and the console cursor with it, to index `to` (clamped
-// to the line). Inside the view it draws the characters passed over or
+// to the line; inside a cluster, to its start). Inside the view it draws the characters passed over or
 // backspaces over them. Left of the view, the view then starts at `to` (as
 // Left does at the left edge); right of it, the view is scrolled so that it
 // ends just after `to` (as End does at the end of the line).
 void moveCursor(const BufferAccess& b, std::ptrdiff_t to);
 
 // Replaces the whole line with `chars` and puts the cursor at `to` (clamped
-// to them), redrawing the view and erasing what the old line left. The view
-// starts at the beginning of the line, or scrolls as End does when `to` lies
-// past its right edge. False, and nothing changes, when `chars` do not fit
-// (more than 255).
+// to them; inside a cluster, at its start), redrawing the view and erasing
+// what the old line left. The view starts at the beginning of the line, or
+// scrolls as End does when `to` lies past its right edge. False, and nothing
+// changes, when `chars` do not fit (more than the line's capacity).
 bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
 
 // Where the view's drawn text ends, in columns from its left edge: what
@@ -36,9 +36,21 @@ std::ptrdiff_t shownEnd(const BufferAccess& b);
 // When `from` lies left of the view, the view then starts at the beginning
 // of the line if `from` is inside the view from there, else at `from`; when
 // the new cursor lies past its right edge, the view scrolls as End does. `from`
-// and `to` are clamped to the line, `to` to at least `from`. False, and
-// nothing changes, when the line would not fit (more than 255).
+// and `to` are clamped to the line, `to` to at least `from`, and widened to
+// whole clusters. When `chars` join the clusters on either side of them, the
+// cluster that holds their start is drawn again from its start, and the
+// cursor goes to the end of the one that holds their end. False, and
+// nothing changes, when the line would not fit (more than its capacity).
 bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars);
+
+// After an edit that left the cells before stop `from` as they were drawn,
+// with the console cursor `col` columns right of the view's left edge and
+// the old drawing ending `oldEnd` columns right of it: draws the line again
+// from `from` (left of the view, the view then starts there), erases what
+// the old drawing leaves, and puts the cursor at stop `to` (>= from),
+// scrolling as End does when `to` lies past the right edge.
+void redrawFrom(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col,
+                std::ptrdiff_t oldEnd);
 
 // The earliest view start from which index `to` still stands inside the
 // view: the most of the line before `to` that fits.

@@ -181,6 +181,14 @@ class TAMRO_API Editor {
   // On for an editor made by the program, off for the default editor.
   void SetShortDrawing(bool on);
   bool GetShortDrawing() const;
+  void SetWidthProfile(const WidthProfile& profile);
+  WidthProfile GetWidthProfile() const;
+  bool SetLineCapacity(std::size_t characters);
+  std::size_t GetLineCapacity() const;
+  void SetBellWhenFull(bool on);
+  bool GetBellWhenFull() const;
+  void SetRedrawOnResize(bool on);
+  bool GetRedrawOnResize() const;
 
   // The library's own state behind this editor.
   detail::EditorCore& Core() const { return *core_; }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tamro/export.h"
 #include "tamro/types.h"
@@ -23,15 +24,18 @@ struct Line;
 // library's. A buffer is used by one thread at a time: the one reading it.
 class TAMRO_API ReadLineBuffer {
  public:
-  static constexpr std::ptrdiff_t Cells = 256;  // so at most 255 characters
+  // The cells of a line of the default capacity, so at most 255 characters
+  // (an editor's lines may hold more: SetLineCapacity).
+  static constexpr std::ptrdiff_t Cells = 256;
 
   // An empty line of its own that draws on the default editor's console
   // (each read makes and sets up a buffer of its own).
   ReadLineBuffer() noexcept;
 
   // Inserts `c` at `pos` (0 <= pos <= length). False, and nothing changes,
-  // when the line would reach 256 characters or `pos` is out of range.
-  // Moves neither the cursor nor the view and draws nothing.
+  // when the line would hold more than Capacity() characters (reach 256,
+  // by default) or `pos` is out of range. Moves neither the cursor nor the
+  // view and draws nothing.
   bool Insert(std::ptrdiff_t pos, std::span<const Char> c);
 
   // Decodes UTF-8 `s` (each malformed byte becomes U+FFFD) and inserts it at
@@ -45,14 +49,17 @@ class TAMRO_API ReadLineBuffer {
   std::ptrdiff_t Delete(std::ptrdiff_t pos, std::ptrdiff_t n);
 
   // Redraws the line from `pos` to the view's right edge, erases `del`
-  // columns after it (at most 512, more than any line is wide) and brings
+  // columns after it (at most 512, or twice Capacity() + 1 when that is more:
+  // more than any line is wide) and brings
   // the console cursor back to `pos`'s column (or -del columns right of it
   // when `del` is negative). Assumes the console cursor stands at `pos`'s
   // column; does nothing when `pos` is out of range. Moves neither the
   // cursor nor the view. A control character (C0, DEL, C1) is drawn as
-  // '?', one column, as it counts. Under the terminal width rule, when `pos`
-  // lies among the zero-width marks after a character, that character is
-  // drawn again with them (a mark inserted or deleted there shows).
+  // '?', one column, as it counts. Under the terminal width rule the line
+  // is drawn a cluster at a time, and when `pos` lies inside a cluster (among
+  // the zero-width marks after a character, say), the cluster is drawn
+  // again from its start (a mark inserted or deleted there shows); `pos`'s
+  // column is then that of the cluster's part before it.
   void Repaint(std::ptrdiff_t pos, std::ptrdiff_t del);
 
   // The line as UTF-8, without a terminator.
@@ -61,8 +68,11 @@ class TAMRO_API ReadLineBuffer {
   // What a key function of the caller's own reads and moves.
   std::ptrdiff_t Length() const { return length; }
   std::ptrdiff_t Cursor() const { return cursor; }  // 0 <= Cursor() <= Length()
+  // The most characters the line holds: 255, or the editor's SetLineCapacity
+  // when the line was started.
+  std::ptrdiff_t Capacity() const { return cells_ - 1; }
   // The character at `i`; 0 when `i` is outside the line.
-  Char At(std::ptrdiff_t i) const { return i >= 0 && i < length ? buffer[i] : 0; }
+  Char At(std::ptrdiff_t i) const { return i >= 0 && i < length ? data()[i] : 0; }
   // The key being handled: its character, key code and modifiers.
   KeyPress Key() const;
   // Moves the cursor to `i` (clamped to the line) and draws the move,
@@ -79,7 +89,11 @@ class TAMRO_API ReadLineBuffer {
 
   explicit ReadLineBuffer(detail::Line* owner) noexcept;
 
+  // The cells: `buffer` for a line of the default capacity, `more_` for a
+  // longer one (made when its read starts, before any key).
   Char buffer[Cells];
+  std::vector<Char> more_;
+  std::ptrdiff_t cells_ = Cells;  // the capacity and one
   std::ptrdiff_t length;
   std::ptrdiff_t cursor;
   Char unicode;  // the key being handled; 0 for keys without a character
@@ -88,6 +102,10 @@ class TAMRO_API ReadLineBuffer {
   std::ptrdiff_t viewwidth;  // console columns of the view
   detail::Line* line;        // the read this buffer belongs to: where it draws, and the line's settings
 
+  Char* data() { return more_.empty() ? buffer : more_.data(); }
+  const Char* data() const { return more_.empty() ? buffer : more_.data(); }
+  // An empty line of `characters` capacity.
+  void setCapacity(std::ptrdiff_t characters);
   std::ptrdiff_t getWidthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const;
 };
 

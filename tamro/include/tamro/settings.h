@@ -4,6 +4,8 @@
 // shown by the fixed rule in a 60-column view.
 #pragma once
 
+#include <cstddef>
+
 #include "tamro/export.h"
 #include "tamro/types.h"
 
@@ -42,5 +44,27 @@ TAMRO_API BracketedPaste GetBracketedPaste();
 // byte what it always was; an Editor the program makes has it on.
 TAMRO_API void SetShortDrawing(bool on);
 TAMRO_API bool GetShortDrawing();
+// How wide a cluster is drawn under the terminal rule (WidthProfile,
+// tamro/types.h): PerCodePointProfile by default.
+TAMRO_API void SetWidthProfile(const WidthProfile& profile);
+TAMRO_API WidthProfile GetWidthProfile();
+
+// The most characters a line started from now on holds: 1 to
+// MaxLineCapacity (false, and nothing changes, otherwise). 255 by default.
+TAMRO_API bool SetLineCapacity(std::size_t characters);
+TAMRO_API std::size_t GetLineCapacity();
+
+// A typed or pasted character that does not fit in a full line sounds the
+// bell, once for a run of them. Off by default: such a character is dropped
+// silently.
+TAMRO_API void SetBellWhenFull(bool on);
+TAMRO_API bool GetBellWhenFull();
+
+// With a view that fits the terminal (SetViewWidth(FitTerminal)): when the
+// terminal or console window changes size, the line is drawn again on a
+// row of its own, fitted to the new width, the cursor where it was. Off by
+// default.
+TAMRO_API void SetRedrawOnResize(bool on);
+TAMRO_API bool GetRedrawOnResize();
 
 }  // namespace tamro

@@ -304,6 +304,10 @@ enum class WidthRule {
   // ambiguous-width characters 1, marks, format characters and zero-width
   // joiners 0, from the Unicode data. A character and the zero-width marks
   // after it move and delete as one, and a mark is drawn with its character.
+  // A line is cut into extended grapheme clusters (Unicode's, a code point
+  // of no width kept with the one before it), which the cursor moves,
+  // deletes, kills and completes over as one, and a cluster is as wide as
+  // the width profile says (WidthProfile, SetWidthProfile).
   Terminal,
 };
 
@@ -322,6 +326,70 @@ enum class BracketedPaste {
   // placeholder).
   LineEndsKept,
 };
+
+// How wide a terminal draws a grapheme cluster, under the terminal rule: the
+// cells it splits a cluster into and the columns of each. Terminals differ,
+// and a library that sends no escape sequence cannot ask, so the program
+// picks the profile that fits its terminal (SetWidthProfile,
+// tamro/settings.h). All switches off is every code point on its own, with
+// the terminal rule's widths.
+//
+// A cluster's first code point starts a cell; a later one that takes a column
+// starts another unless a switch joins it. A cell is as wide as its first
+// code point that takes a column (2 where a switch says it is drawn as emoji).
+struct WidthProfile {
+  bool oneCellPerCluster = false;  // the whole cluster is one cell
+  bool joinZwj = false;            // what follows a zero-width joiner joins the cell before it
+  bool joinRegionalPairs = false;  // two regional indicators (a flag): one cell of 2 columns
+  bool joinModifiers = false;      // a skin tone joins the cell before it, 2 columns after an emoji
+  bool vs16Widens = false;         // an emoji followed by U+FE0F takes 2 columns
+  // An editor takes any other value than these as the first.
+  int ambiguousWidth = 1;          // East Asian ambiguous-width characters (é, α, ①): 1 or 2
+  int regionalIndicatorWidth = 2;  // a regional indicator not joined to a second: 2 or 1
+  // Hangul medial vowel and final consonant jamo (U+1160..U+11FF) take a
+  // column each, as cells of their own, rather than none in the syllable's
+  // cell: pyte 0.8.0 with wcwidth 0.2.5 draws them so.
+  bool spacingJamo = false;
+
+  friend bool operator==(const WidthProfile&, const WidthProfile&) = default;
+};
+
+// Every code point on its own, by the terminal rule's widths, as xterm and
+// pyte draw (the default): 👨‍👩‍👧 6 columns, 🇫🇷 4, ❤️ 1, 👍🏽 4.
+inline constexpr WidthProfile PerCodePointProfile{};
+
+// tmux 3.3a, as measured: a zero-width-joiner sequence is one cell as wide
+// as its first code point (👨‍👩‍👧 2), a flag one cell of 2 and a lone
+// regional indicator 1, U+FE0F widens nothing (❤️ 1), a skin tone is a cell
+// of its own (👍🏽 2 + 2).
+inline constexpr WidthProfile TmuxProfile{
+    .oneCellPerCluster = false,
+    .joinZwj = true,
+    .joinRegionalPairs = true,
+    .joinModifiers = false,
+    .vs16Widens = false,
+    .ambiguousWidth = 1,
+    .regionalIndicatorWidth = 1,
+};
+
+// One cluster one cell, as Unicode describes the drawing and kitty, Ghostty
+// and Windows Terminal say they follow: emoji 2 columns (by default, after
+// U+FE0F, with a skin tone), anything else as wide as its first code point
+// that takes a column (กำ 1).
+inline constexpr WidthProfile UnicodeProfile{
+    .oneCellPerCluster = true,
+    .joinZwj = true,
+    .joinRegionalPairs = true,
+    .joinModifiers = true,
+    .vs16Widens = true,
+    .ambiguousWidth = 1,
+    .regionalIndicatorWidth = 2,
+};
+
+// The characters a line holds unless SetLineCapacity says otherwise, and the
+// most it may be set to.
+inline constexpr std::size_t DefaultLineCapacity = 255;
+inline constexpr std::size_t MaxLineCapacity = 65535;
 
 // SetViewWidth(FitTerminal): each line's view is as wide as the terminal (or
 // the Windows console's window) is when the line starts, less the prompt's
