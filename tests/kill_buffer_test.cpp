@@ -57,20 +57,23 @@ TEST(KillBuffer, EmptyUntilAKill) {
 }
 
 TEST(KillBuffer, NeverHoldsMoreThanALine) {
-  std::vector<Char> a(200, 'a'), b(200, 'b');
+  // Two kills joined that together are longer than the longest line.
+  constexpr auto most = static_cast<std::size_t>(MaxLineCapacity);
+  constexpr std::size_t half = most / 2 + 100;
+  std::vector<Char> a(half, 'a'), b(half, 'b');
   KillBuffer after;
   after.kill(a, Side::After, false);
   after.kill(b, Side::After, true);
-  ASSERT_EQ(after.text().size(), 255u);
+  ASSERT_EQ(after.text().size(), most);
   EXPECT_EQ(after.text().front(), 'a');
-  EXPECT_EQ(after.text()[200], 'b');
+  EXPECT_EQ(after.text()[half], 'b');
 
   KillBuffer before;
   before.kill(a, Side::Before, false);
   before.kill(b, Side::Before, true);
-  ASSERT_EQ(before.text().size(), 255u);
+  ASSERT_EQ(before.text().size(), most);
   EXPECT_EQ(before.text().front(), 'b');
-  EXPECT_EQ(before.text()[200], 'a');
+  EXPECT_EQ(before.text()[half], 'a');
 }
 
 }  // namespace
