@@ -164,3 +164,103 @@ std::string saveFile(std::string_view path, std::string_view bytes) {
 }
 
 }  // namespace tamro::detail
+
+namespace tamro::detail {
+
+namespace {
+
+// A shared file held open and locked; closing it lets go of the lock.
+struct Shared {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  bool null = false;  // the null device: nothing to read, and bytes go nowhere
+  std::wstring target;
+  std::string error;
+  Shared() = default;
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+// Whether `a` and `b` are open on the same file.
+bool sameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+HANDLE openForSharing(const std::wstring& path, DWORD disposition) {
+  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Opens the file at `path` (made when missing) and takes its lock. Once it
+// holds the lock, the file must still be the one the path names: another
+// process's save may have replaced it while this one waited.
+void openShared(Shared& f, std::string_view path) {
+  if (path.empty()) {
+    f.error = "no file name given";
+    return;
+  }
+  if (path.find('\0') != std::string_view::npos) {
+    f.error = "a path cannot hold a NUL byte";
+    return;
+  }
+  std::wstring wide = widePath(path);
+  for (;;) {
+    f.h = openForSharing(wide, OPEN_ALWAYS);
+    if (f.h == INVALID_HANDLE_VALUE) {
+      f.error = failure("cannot open", path, GetLastError());
+      return;
+    }
+    if (!isRegular(f.h)) {
+      f.null = isNullDevice(f.h, path);
+      if (!f.null) f.error = notRegular(path);
+      return;
+    }
+    f.target = finalPath(f.h, wide);
+    OVERLAPPED at{};
+    if (!LockFileEx(f.h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)) {
+      f.error = failure("cannot lock", path, GetLastError());
+      return;
+    }
+    HANDLE now = openForSharing(wide, OPEN_EXISTING);
+    bool same = now != INVALID_HANDLE_VALUE && sameFile(f.h, now);
+    if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
+    if (same) return;
+    CloseHandle(f.h);
+    f.h = INVALID_HANDLE_VALUE;
+  }
+}
+
+}  // namespace
+
+std::string appendShared(std::string_view path, std::string_view bytes) {
+  Shared f;
+  openShared(f, path);
+  if (!f.error.empty() || f.null) return f.error;
+  LARGE_INTEGER end{};
+  if (!SetFilePointerEx(f.h, end, nullptr, FILE_END) || !writeAll(f.h, bytes))
+    return failure("cannot write to", path, GetLastError());
+  return {};
+}
+
+std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
+                         const std::function<std::string()>& make) {
+  Shared f;
+  openShared(f, path);
+  if (!f.error.empty() || f.null) return f.error;
+  auto piece = std::make_unique_for_overwrite<char[]>(ReadPiece);
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(f.h, piece.get(), static_cast<DWORD>(ReadPiece), &n, nullptr))
+      return failure("not replacing", path, GetLastError(), ", which cannot be read");
+    if (n == 0) break;
+    take(std::string_view(piece.get(), n));
+  }
+  return replaceAtomically(f.target, path, make());
+}
+
+}  // namespace tamro::detail
