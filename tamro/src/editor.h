@@ -55,7 +55,9 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console.h"
@@ -112,6 +114,15 @@ struct EditorCore {
   KillBuffer kills;                            // what the kill keys removed, for Yank
   std::shared_ptr<const Completer> completer;  // SetCompletion's; copied before each call
   std::atomic<bool> completionSpace{false};    // SetCompletionSpace's
+  std::atomic<bool> historySkipSpace{false};   // SetHistorySkipLeadingSpace's
+
+  // ShareHistory's file, and the lines accepted while sharing it that could
+  // not be appended yet (tried again with the next line, and by SaveHistory).
+  // Guarded by `shareLock` rather than `lock`: waiting for the file's lock
+  // must not hold up drawing.
+  std::mutex shareLock;
+  std::string sharedFile;
+  std::vector<std::string> unshared;
 
   // Settings, taken when each line starts.
   std::atomic<WidthRule> widthRule{WidthRule::Fixed};
