@@ -45,12 +45,12 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
 // file is left behind either way.
 std::string saveFile(std::string_view path, std::string_view bytes);
 
-// A file several processes share: each call below holds an advisory lock on
-// the file while it runs (flock on POSIX, LockFileEx on Windows), so the
-// processes take turns, and a file another one replaced meanwhile is opened
-// again. Only a regular file (made, 0600 on POSIX, when missing) is shared;
-// the null device takes the bytes and discards them; anything else is an
-// error. Symbolic links are followed as saveFile follows them.
+// A file several processes share: each call below holds an advisory lock
+// while it runs, so the processes take turns (flock on the file on POSIX,
+// where a file another one replaced meanwhile is opened again; on Windows a
+// mutex named after the file, as a file held open cannot be renamed over). Only a regular file (made, 0600 on POSIX,
+// when missing) is shared; the null device takes the bytes and discards them; anything else is an error. Symbolic links
+// are followed as saveFile follows them.
 
 // Appends `bytes` to the end of the file at `path`.
 std::string appendShared(std::string_view path, std::string_view bytes);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,9 +170,12 @@ namespace tamro::detail {
 
 namespace {
 
-// A shared file held open and locked; closing it lets go of the lock.
+// A shared file held open under its lock. The lock is a named mutex, not a
+// lock on the file: a file held open cannot be renamed over on Windows, and
+// a save replaces the file while it holds the lock.
 struct Shared {
   HANDLE h = INVALID_HANDLE_VALUE;
+  HANDLE lock = nullptr;
   bool null = false;  // the null device: nothing to read, and bytes go nowhere
   std::wstring target;
   std::string error;
@@ -179,26 +183,38 @@ struct Shared {
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
   ~Shared() {
+    close();
+    if (lock) {
+      ReleaseMutex(lock);
+      CloseHandle(lock);
+    }
+  }
+  void close() {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
   }
 };
 
-// Whether `a` and `b` are open on the same file.
-bool sameFile(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
-         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
-}
-
-HANDLE openForSharing(const std::wstring& path, DWORD disposition) {
+HANDLE openForSharing(const std::wstring& path) {
   return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Opens the file at `path` (made when missing) and takes its lock. Once it
-// holds the lock, the file must still be the one the path names: another
-// process's save may have replaced it while this one waited.
+// The name of the mutex for the file at `target`: the same for every
+// process that names the file, in whatever case.
+std::wstring lockName(const std::wstring& target) {
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (wchar_t c : target) {
+    hash ^= static_cast<std::uint64_t>(c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c);
+    hash *= 1099511628211u;
+  }
+  wchar_t hex[17];
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = L"0123456789abcdef"[hash & 15];
+  hex[16] = L'\0';
+  return std::wstring(L"Local\\tamro-history-") + hex;
+}
+
+// Opens the file at `path` (made when missing) under its lock.
 void openShared(Shared& f, std::string_view path) {
   if (path.empty()) {
     f.error = "no file name given";
@@ -209,30 +225,29 @@ void openShared(Shared& f, std::string_view path) {
     return;
   }
   std::wstring wide = widePath(path);
-  for (;;) {
-    f.h = openForSharing(wide, OPEN_ALWAYS);
-    if (f.h == INVALID_HANDLE_VALUE) {
-      f.error = failure("cannot open", path, GetLastError());
-      return;
-    }
-    if (!isRegular(f.h)) {
-      f.null = isNullDevice(f.h, path);
-      if (!f.null) f.error = notRegular(path);
-      return;
-    }
-    f.target = finalPath(f.h, wide);
-    OVERLAPPED at{};
-    if (!LockFileEx(f.h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)) {
-      f.error = failure("cannot lock", path, GetLastError());
-      return;
-    }
-    HANDLE now = openForSharing(wide, OPEN_EXISTING);
-    bool same = now != INVALID_HANDLE_VALUE && sameFile(f.h, now);
-    if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
-    if (same) return;
-    CloseHandle(f.h);
-    f.h = INVALID_HANDLE_VALUE;
+  f.h = openForSharing(wide);
+  if (f.h == INVALID_HANDLE_VALUE) {
+    f.error = failure("cannot open", path, GetLastError());
+    return;
   }
+  if (!isRegular(f.h)) {
+    f.null = isNullDevice(f.h, path);
+    if (!f.null) f.error = notRegular(path);
+    return;
+  }
+  f.target = finalPath(f.h, wide);
+  f.close();
+  f.lock = CreateMutexW(nullptr, FALSE, lockName(f.target).c_str());
+  DWORD waited = f.lock ? WaitForSingleObject(f.lock, INFINITE) : WAIT_FAILED;
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    f.error = failure("cannot lock", path, GetLastError());
+    if (f.lock) CloseHandle(f.lock);
+    f.lock = nullptr;
+    return;
+  }
+  // Opened again under the lock: another process's save may have replaced it.
+  f.h = openForSharing(f.target);
+  if (f.h == INVALID_HANDLE_VALUE) f.error = failure("cannot open", path, GetLastError());
 }
 
 }  // namespace
@@ -260,6 +275,7 @@ std::string updateShared(std::string_view path, const std::function<void(std::st
     if (n == 0) break;
     take(std::string_view(piece.get(), n));
   }
+  f.close();
   return replaceAtomically(f.target, path, make());
 }
 
