@@ -159,22 +159,17 @@ HistoryFileResult Editor::LoadHistory(std::string_view path) {
 }
 
 HistoryFileResult Editor::SaveHistory(std::string_view path) {
+  // Taken before the share lock, which is never held while waiting for the
+  // editor's: a key function may save while the read holds that one.
+  detail::History copy = *LockedHistory(*core_);
   {
     std::lock_guard hold(core_->shareLock);
     if (!core_->sharedFile.empty() && path == core_->sharedFile) {
-      std::size_t capacity;
-      bool unique;
-      {
-        LockedHistory h(*core_);
-        capacity = h->capacity();
-        unique = h->unique();
-      }
-      HistoryFileResult r = detail::mergeHistoryFile(core_->unshared, capacity, unique, path);
+      HistoryFileResult r = detail::mergeHistoryFile(core_->unshared, copy.capacity(), copy.unique(), path);
       if (r) core_->unshared.clear();
       return r;
     }
   }
-  detail::History copy = *LockedHistory(*core_);
   return detail::saveHistoryFile(copy, path);
 }
 

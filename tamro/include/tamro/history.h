@@ -21,8 +21,9 @@ struct HistoryFileResult {
 };
 
 // Adds `line` (UTF-8) as the newest entry, cut at 255 characters. An empty
-// line or a repeat of the newest entry is not added (false). A line being
-// browsed with the history keys stays as it is.
+// line or a repeat of the newest entry is not added (false), nor one the
+// options below leave out. A line being browsed with the history keys stays
+// as it is. With a file shared (ShareHistory), the line is appended to it.
 TAMRO_API bool AddHistory(std::string_view line);
 // Keeps at most `n` entries (1000 by default), dropping the oldest; 0 keeps none.
 TAMRO_API void SetHistoryCapacity(std::size_t n);
