@@ -6,8 +6,9 @@ output on a pty, sends keys to the pty and prints, per scenario, the write
 calls per key and the bytes written per key:
   typing   keys sent one at a time with pauses: one write per key, and at the
            end of the line exactly the new character's bytes
-  pasting  many keys in one write to the pty: one write for the whole paste,
-           since the screen cannot change between keys that are already there
+  pasting  many keys in one write to the pty: at most two writes for the
+           whole paste, the first key (read after a wait, so taken to be
+           typed alone) and the rest, drawn together since they were there
   editing  Left/Right/Home/End/Backspace/Delete sent one at a time
 
 usage: writes_per_key.py path/to/tamro-demo
@@ -136,7 +137,7 @@ def main():
         keys = [bytes([ord("a") + i % 26]) for i in range(n)]
         (w,) = session(demo, [([b"".join(keys)], 0)])
         report(f"paste {n} ASCII in one write", keys, w,
-               f"1 write for the paste: {'met' if len(w) == 1 else 'NOT MET'}")
+               f"at most 2 writes for the paste: {'met' if len(w) <= 2 else 'NOT MET'}")
 
     # Editing a 30-character line, then one 100 long, key by key.
     for n in (30, 100):

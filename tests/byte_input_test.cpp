@@ -14,8 +14,9 @@ namespace {
 struct Script : ByteSource {
   std::deque<std::string> reads;  // "" stands for a wait that ran out (Quiet)
   std::vector<long> waits;
-  bool tells = false;    // ready() says whether a read has bytes at once, as a terminal does
-  bool partial = false;  // the last read left some of its piece
+  std::vector<std::size_t> asked;  // the bytes each read asked for
+  bool tells = false;              // ready() says whether a read has bytes at once, as a terminal does
+  bool partial = false;            // the last read left some of its piece
 
   // With `tells`, only the rest of a piece is there at once; the next piece
   // comes later.
@@ -23,6 +24,7 @@ struct Script : ByteSource {
 
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
     waits.push_back(static_cast<long>(timeout.count()));
+    asked.push_back(bytes.size());
     if (reads.empty()) return {Status::Ended, 0};
     std::string& front = reads.front();
     if (front.empty()) {
@@ -103,6 +105,17 @@ TEST(ByteInput, ExactReadingLeavesTheRestInTheSource) {
   EXPECT_EQ(r.next(), (std::vector<int>{'x'}));
   EXPECT_EQ(r.source.reads.front(), "y");
   EXPECT_EQ(r.source.waits, (std::vector<long>{-1, -1, 50, 50, -1, 50, -1}));
+}
+
+// Reading exactly, the rest of a UTF-8 character is one read, of the bytes
+// its lead byte says are to come, however they arrive.
+TEST(ByteInput, ExactReadingTakesTheRestOfACharacterInOneRead) {
+  Records r(true);
+  r.source.reads = {"\xE4\xB8\xAD\xF0\x9F", "\x98\x80x"};
+  EXPECT_EQ(r.next(), (std::vector<int>{0x4E2D}));
+  EXPECT_EQ(r.next(), (std::vector<int>{0x1F600}));
+  EXPECT_EQ(r.source.reads.front(), "x");
+  EXPECT_EQ(r.source.asked, (std::vector<std::size_t>{1, 2, 1, 3, 2}));
 }
 
 // The start of an escape sequence whose rest is not there yet: readInput

@@ -39,6 +39,54 @@ TEST(Completion, TheWordBeforeTheCursor) {
   for (const auto& c : cases) EXPECT_EQ(completionStart(decodeUtf8(c.line), c.cursor), c.start) << c.line;
 }
 
+TEST(Completion, TheWordAfterTheCursor) {
+  struct {
+    const char* line;
+    std::ptrdiff_t cursor, end;
+  } cases[] = {
+      {"", 0, 0},        {"hel", 3, 3}, {"hel", 0, 3}, {"say hello now", 7, 9},
+      {"say hel", 3, 3},  // on the space: no word after the cursor
+      {"a\tb", 0, 1},    {"ab", 99, 2}, {"ab", -1, 2}, {"\u4E00\u4E8C \u4E09", 0, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(completionEnd(decodeUtf8(c.line), c.cursor), c.end) << c.line;
+}
+
+TEST(Completion, ListedCandidatesByTextKeepingTheFirstOfARepeat) {
+  std::vector<Listed> got = listedCandidates({
+      {"help", "", "show help"},
+      {"", "empty", "never listed"},
+      {"hello", "HELLO", ""},
+      {"help", "again", "a repeat"},
+      {"\xFF", "", ""},
+  });
+  std::vector<std::string> seen;
+  for (const Listed& l : got) seen.push_back(str(l.text) + "|" + str(l.display) + "|" + str(l.description));
+  EXPECT_EQ(seen, (std::vector<std::string>{"hello|HELLO|", "help|help|show help", "\uFFFD|\uFFFD|"}));
+}
+
+std::vector<std::string> described(const std::vector<Candidate>& items, std::ptrdiff_t width) {
+  std::vector<std::string> out;
+  for (const Text& row : describedRows(listedCandidates(items), width, WidthRule::Fixed)) out.push_back(str(row));
+  return out;
+}
+
+TEST(Completion, DescribedRowsOneACandidate) {
+  const std::vector<Candidate> items = {{"ls", "", "list files"}, {"mkdir", "", "make a directory"}, {"rm", "", ""}};
+  // Display texts padded to the widest (5), then "  -- " from column 10.
+  EXPECT_EQ(described(items, 80),
+            (std::vector<std::string>{"ls     -- list files", "mkdir  -- make a directory", "rm"}));
+  // Each row narrower than the width: descriptions cut, whole characters,
+  // with no space left at the cut.
+  EXPECT_EQ(described(items, 16), (std::vector<std::string>{"ls     -- list", "mkdir  -- make", "rm"}));
+  // Not one character fits: the description and its dashes are left out.
+  EXPECT_EQ(described(items, 11), (std::vector<std::string>{"ls", "mkdir", "rm"}));
+  EXPECT_EQ(described(items, 0), (std::vector<std::string>{"ls", "mkdir", "rm"}));
+  // Widths in columns: 一 is 2, é 2 under the fixed rule.
+  EXPECT_EQ(described({{"a", "\u4E00", "\u00E9\u00E9x"}, {"b", "", "y"}}, 12),
+            (std::vector<std::string>{"\u4E00  -- \u00E9\u00E9", "b   -- y"}));
+  EXPECT_TRUE(describedRows({}, 80, WidthRule::Fixed).empty());
+}
+
 TEST(Completion, CandidatesSortedWithoutDuplicatesOrEmptyOnes) {
   std::vector<Text> got = sortedCandidates({"help", "", "hello", "help", "Help", "\xFF", "\u00E9"});
   std::vector<std::string> names;

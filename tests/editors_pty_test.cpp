@@ -100,6 +100,7 @@ struct Terminal {
   std::vector<std::string> history;  // in its file at the start
   std::vector<std::string> keys;     // one key a string, as a terminal sends it
   void apply(Editor& e, int id) const {
+    e.SetShortDrawing(false);  // key by key, however the keys come together
     e.SetViewWidth(view);
     e.SetWidthRule(rule);
     if (id == 0) BindHistoryKeys(e);
@@ -279,7 +280,10 @@ std::string drained(const Pty& pty) {
 }
 
 TEST(EditorsOnTerminals, APollLoopGivesWhatAWaitingReadGives) {
-  auto bindEscape = [](Editor& e) { e.GetKeyMap()[0x1B] = KeyFuncHead; };  // so the lone ESC shows
+  auto bindEscape = [](Editor& e) {
+    e.GetKeyMap()[0x1B] = KeyFuncHead;  // so the lone ESC shows
+    e.SetShortDrawing(false);           // key by key, however the keys come together
+  };
   std::vector<LineResult> waited;
   std::string waitedBytes;
   {

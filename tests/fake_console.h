@@ -218,8 +218,11 @@ struct Line : FakeSession {
   }
 };
 
-// An editor over functions of its own: the bytes handed to it, and what it wrote.
+// An editor over functions of its own: the bytes handed to it, and what it
+// wrote, key by key as the default editor draws.
 struct ScriptedEditor {
+  ScriptedEditor() { editor.SetShortDrawing(false); }
+
   std::deque<std::string> input;  // one piece a read
   bool ends = true;               // when none is left: input ends, or nothing comes
   std::string output;
@@ -279,7 +282,7 @@ inline long column(std::string_view bytes) {
 // One terminal row as a person sees it: a character is written at the
 // cursor's column and moves it right by its width (a wide one covers two
 // columns, a zero-width one is not shown), a backspace moves it back one
-// column, BEL does nothing.
+// column, a carriage return to the first, BEL does nothing.
 class Screen {
  public:
   long col = 0;
@@ -288,6 +291,8 @@ class Screen {
     for (Char c : detail::decodeUtf8(bytes)) {
       if (c == '\b') {
         col = std::max(0L, col - 1);
+      } else if (c == '\r') {
+        col = 0;
       } else if (c != '\a') {
         put(c, detail::getCharWidth(c));
       }

@@ -1,5 +1,7 @@
 // A real pseudo-terminal: ReadLine puts it into key mode for the whole line
-// and gives the user's settings back exactly; a paste is drawn in one write.
+// and gives the user's settings back exactly; a paste is drawn in at most
+// two writes; keys split across reads decode whole, and bytes typed after the
+// line's end stay for the next reader.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -128,10 +130,53 @@ TEST(PosixTerminal, KeyModeLastsForTheLineAndIsRestored) {
   close(result[0]);
 }
 
+// A character and an escape sequence split across pieces typed apart still
+// decode whole, and what was typed after Enter stays in the terminal for
+// whoever reads it next, though it came with the line's last keys.
+TEST(PosixTerminal, SplitKeysDecodeAndTypedAheadBytesStayInTheTerminal) {
+  Pty pty;
+  ASSERT_NO_FATAL_FAILURE(openPty(pty));
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  pid_t pid = startReader(pty, null, result[1]);
+  ASSERT_GE(pid, 0);
+  close(result[1]);
+  close(null);
+  termios keys{};
+  ASSERT_NO_FATAL_FAILURE(waitForKeyMode(pty.slave, keys));
+
+  const std::string ahead = "ahead \xE4\xB8\xAD\x1B[D\xC3";
+  for (const std::string& piece : {std::string("a\xE4\xB8"), std::string("\xAD\x1B["), "Db\r" + ahead}) {
+    ASSERT_EQ(write(pty.master, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // within the escape timeout
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readResult(result[0]), "ab\xE4\xB8\xAD");  // Left went before the character
+  close(result[0]);
+
+  termios raw{};
+  ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &raw), 0);
+  std::string left(64, '\0');
+  ssize_t n = read(pty.slave, left.data(), left.size());
+  ASSERT_GE(n, 0);
+  left.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(left, ahead);
+}
+
 // Standard output a packet socket, so that each write the editor makes
 // arrives as one packet: 200 characters and Enter sent in one piece are
-// drawn in one write, and the line feed goes with it.
-TEST(PosixTerminal, APasteIsOneWrite) {
+// drawn in at most two writes (the first key, read after a wait, is drawn
+// alone: a key typed by a person arrives alone), and the line feed goes
+// with the last.
+TEST(PosixTerminal, APasteIsAtMostTwoWrites) {
   Pty pty;
   ASSERT_NO_FATAL_FAILURE(openPty(pty));
   int out[2];
@@ -169,9 +214,10 @@ TEST(PosixTerminal, APasteIsOneWrite) {
     fake.batch(tamro::test::text(paste.substr(i, tamro::detail::InputBatch)));
   }
   fake.readLine();
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_TRUE(writes[0] == fake.console.output)
-      << writes[0].size() << " bytes, expected " << fake.console.output.size();
+  ASSERT_GE(writes.size(), 1u);
+  ASSERT_LE(writes.size(), 2u);
+  std::string written = writes[0] + (writes.size() > 1 ? writes[1] : "");
+  EXPECT_TRUE(written == fake.console.output) << written.size() << " bytes, expected " << fake.console.output.size();
   close(out[0]);
 }
 

@@ -170,5 +170,58 @@ TEST(PrintAbove, WipesWritesAndDrawsThePromptAndLineAgain) {
   EXPECT_EQ(line.drawn(), "plain\n");
 }
 
+// Short drawing: a carriage return, the text over the row, spaces for what
+// its first line leaves of the row, and the prompt and line under it as the
+// default drawing has them; never more bytes than the default drawing.
+TEST(PrintAbove, ShortDrawingWritesOverTheRowFromItsStart) {
+  struct Case {
+    const char* name;
+    std::string printed;  // written by the program before a read with no prompt
+    RedrawCase line;
+    std::string text;
+    std::string firstRow;  // the row the text's first line leaves
+  };
+  const std::string row30 = rep("abcdefghij", 3);
+  const std::string text38 = rep("0123456789", 3) + "01234567";
+  const Case cases[] = {
+      {"a longer text covers the row", "", {"", "> ", text(row30)}, text38, text38},
+      {"a shorter one is padded", "", redraws[0], "note", "note"},
+      {"the first line of several", "", redraws[0], "ab\ncdefghijklmnopq", "ab"},
+      {"wide characters", "", redraws[3], W + W, W + W},
+      {"a scrolled view", "", redraws[4], "x", "x"},
+      {"the program's own prompt", "tam> ", {"", "", text("abc")}, "xy", "xy"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes[2];
+    for (bool on : {false, true}) {
+      PromptedLine line(c.line);
+      line.editor.printedPromptWidth = static_cast<int>(c.printed.size());
+      line.line.shortDrawing = on;
+      line.reading(true);
+      Screen row;  // the row before: the program's prompt, then what the line drew
+      row.feed(c.printed + line.screen.row());
+      row.col = line.screen.col + static_cast<long>(c.printed.size());
+      detail::printAbove(line.editor, c.text);
+      bytes[on] = line.drawn();
+      line.reading(false);
+      std::string& out = bytes[on];
+      if (!on) continue;
+      ASSERT_EQ(out.substr(0, 1), "\r") << c.name;
+      row.feed(out.substr(0, out.find('\n')));
+      EXPECT_EQ(row.row(), c.firstRow) << c.name;
+    }
+    // Below the text, both drawings are the same; the short one is shorter.
+    EXPECT_EQ(bytes[1].substr(bytes[1].rfind('\n')), bytes[0].substr(bytes[0].rfind('\n'))) << c.name;
+    EXPECT_LT(bytes[1].size(), bytes[0].size()) << c.name;
+  }
+  // A 38-character line over a 30-character one: the row is not wiped first.
+  PromptedLine line({"", "> ", text(row30)});
+  line.line.shortDrawing = true;
+  line.reading(true);
+  detail::printAbove(line.editor, text38);
+  EXPECT_EQ(line.drawn(), "\r" + text38 + "\n> " + row30);
+  line.reading(false);
+}
+
 }  // namespace
 }  // namespace tamro::test

@@ -7,6 +7,7 @@
 
 #include "support.h"
 #include "tamro/readline.h"
+#include "tamro/testing.h"
 
 namespace tamro::test {
 namespace {
@@ -184,6 +185,122 @@ TEST(TabCompletion, SetCompletionBindsTabAndAnEmptyOneUnbindsIt) {
   SetCompletion(nullptr);
   EXPECT_FALSE(KeyMap.contains(0x09));
   EXPECT_FALSE(detail::defaultCore().completer);
+}
+
+}  // namespace
+}  // namespace tamro::test
+
+namespace tamro::test {
+namespace {
+
+using testing::Key;
+
+// A completer of commands with descriptions, for the word before the cursor.
+Completions commands(const CompletionRequest& r) {
+  std::string_view word = r.line.substr(r.wordStart, r.cursor - r.wordStart);
+  const Candidate all[] = {
+      {"checkout", "", "switch branches or restore files"},
+      {"cherry-pick", "", "apply the changes of some commits"},
+      {"commit", "", "record changes"},
+      {"src/main.cpp", "main.cpp", ""},
+      {"src/makefile", "makefile", ""},
+  };
+  Completions out;
+  for (const Candidate& c : all) {
+    if (c.text.starts_with(word)) out.candidates.push_back(c);
+  }
+  return out;
+}
+
+TEST(CandidateCompletion, TheCompleterGetsTheWordsBoundsInBytes) {
+  std::optional<CompletionRequest> seen;
+  std::string line;
+  testing::Terminal term;
+  term.editor().SetCompletion([&](const CompletionRequest& r) {
+    seen = r;
+    line = r.line;
+    return Completions{{{"cherry-pick", "", ""}}, false};
+  });
+  const std::string start = "\u00E9 git checkout x";
+  term.Start("> ", {start, 10});  // after "\u00E9 git che"
+  term.Type(Key::Tab);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(line, start);
+  EXPECT_EQ(seen->cursor, 10u);
+  EXPECT_EQ(seen->wordStart, 7u);
+  EXPECT_EQ(seen->wordEnd, 15u);
+  // The candidate replaces the word's part before the cursor.
+  EXPECT_EQ(term.Row(0), "> \u00E9 git cherry-pickckout x");
+  EXPECT_EQ(term.Cursor(), (testing::Position{0, 19}));
+}
+
+// The list shows display texts, and descriptions one a row cut to the
+// terminal's width, in characters and spaces only.
+TEST(CandidateCompletion, TheListShowsDisplayTextsAndDescriptions) {
+  struct {
+    const char* typed;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"c",
+       {"> c", "checkout     -- switch branches or res", "cherry-pick  -- apply the changes of s",
+        "commit       -- record changes", "> c"}},
+      {"src/m", {"> src/ma", "main.cpp  makefile", "> src/ma"}},
+  };
+  for (const auto& c : cases) {
+    testing::Terminal term(40);
+    term.editor().SetViewWidth(FitTerminal);
+    term.editor().SetCompletion(commands);
+    term.Start("> ");
+    term.Type(c.typed, Key::Tab, Key::Tab);
+    EXPECT_EQ(term.Rows(), c.rows) << c.typed;
+    EXPECT_EQ(term.Bytes().find('\x1b'), std::string::npos) << c.typed;
+    for (const std::string& row : term.Rows()) EXPECT_LT(row.size(), 40u) << row;
+  }
+}
+
+TEST(CandidateCompletion, TheSpaceAfterTheOneCandidate) {
+  auto answer = [](const std::vector<std::string>& texts, bool noSpace) {
+    return [texts, noSpace](const CompletionRequest&) {
+      Completions out{{}, noSpace};
+      for (const std::string& t : texts) out.candidates.push_back({t, "", ""});
+      return out;
+    };
+  };
+  struct {
+    const char* name;
+    CandidateCompleter complete;
+    bool on;
+    std::string text;
+  } rows[] = {
+      {"one candidate", answer({"history"}, false), true, "history "},
+      {"the completer says no space", answer({"history"}, true), true, "history"},
+      {"a candidate ending in '/'", answer({"src/"}, false), true, "src/"},
+      {"a repeat is still one candidate", answer({"history", "history"}, false), true, "history "},
+      {"the setting off", answer({"history"}, false), false, "history"},
+  };
+  for (auto& c : rows) {
+    ScriptedEditor e;
+    e.editor.SetCompletion(std::move(c.complete));
+    e.editor.SetCompletionSpace(c.on);
+    e.editor.StartLine("> ");
+    e.editor.Feed("hi\t");
+    EXPECT_EQ(e.editor.Feed("\r")->text, c.text) << c.name;
+  }
+}
+
+TEST(CandidateCompletion, EachFormReplacesTheOtherAndNullUnbindsTab) {
+  ScriptedEditor e;
+  e.editor.SetCompletion(commands);
+  e.editor.SetCompletion([](std::string_view, std::size_t) { return std::vector<std::string>{"quit"}; });
+  e.input = {"q\t\r"};
+  EXPECT_EQ(e.editor.GetLine().text, "quit");
+  e.editor.SetCompletion(commands);
+  e.input = {"com\t\r"};
+  EXPECT_EQ(e.editor.GetLine().text, "commit");
+  e.editor.SetCompletion(nullptr);
+  EXPECT_FALSE(e.editor.GetKeyMap().contains(0x09));
+  EXPECT_FALSE(e.editor.Core().completer);
+  EXPECT_FALSE(e.editor.Core().candidateCompleter);
 }
 
 }  // namespace

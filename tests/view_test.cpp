@@ -3,6 +3,8 @@
 // view, and what a terminal then shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "support.h"
@@ -97,6 +99,85 @@ TEST(Cursor, TheScreenShowsTheView) {
     apply(line, c.op);
     screen.feed(line.drawn());
     expectScreenShowsView(line, screen, c.name);
+  }
+}
+
+// Short drawing: Home on a line whose view starts at its beginning only
+// backspaces; a scrolled view is drawn again as without it.
+TEST(Cursor, HomeWithShortDrawingOnlyBackspacesWhenNothingScrolls) {
+  struct Case {
+    const char* name;
+    Keys before;
+    std::optional<std::string> drawn;  // with short drawing; nothing: as without it
+  };
+  const Case homes[] = {
+      {"a line that fits", text("hello world"), bs(11)},
+      {"wide characters", text("a" + W + "b") + LeftKey, bs(3)},
+      {"at the start already", text("abc") + HomeKey, ""},
+      {"a scrolled view", text(Long), std::nullopt},
+      {"the view's start, scrolled", text(Long) + times(45, LeftKey), std::nullopt},
+  };
+  for (const Case& c : homes) {
+    std::string drawn[2];
+    for (bool on : {false, true}) {
+      Line line;
+      line.line.shortDrawing = on;
+      Screen screen;
+      pressOnScreen(line, screen, c.before);
+      line.press(HomeKey);
+      drawn[on] = line.drawn();
+      screen.feed(drawn[on]);
+      expectScreenShowsView(line, screen, c.name);
+      EXPECT_EQ(line.state().cursor, 0) << c.name;
+    }
+    EXPECT_EQ(drawn[1], c.drawn.value_or(drawn[0])) << c.name;
+  }
+}
+
+// Short drawing: keys that insert and come together are drawn once, from
+// what the row showed before them to what it shows after; the row and the
+// cursor end as key-by-key drawing leaves them, in fewer bytes, and a line
+// that fills rings once.
+TEST(Paste, WithShortDrawingIsDrawnOnceFromBeforeToAfter) {
+  struct Case {
+    const char* name;
+    LineStart start;
+    std::string pasted;
+  };
+  const std::string two = rep("abcdefghij", 20);
+  const Case pastes[] = {
+      {"at the end, scrolling", {}, two},
+      {"in the middle", {"hello world", 6}, "XY"},
+      {"the same as after the cursor", {"hello", 3}, "lo"},
+      {"wide characters into a scrolled view", {Long, 70}, rep(W + "a", 10)},
+      {"more than the line holds", {Long, 100}, two},
+  };
+  for (const Case& c : pastes) {
+    std::string drawn[2];
+    Screen screens[2];
+    for (bool on : {false, true}) {
+      FakeSession s;
+      s.editor.shortDrawing = on;
+      s.console.queued = true;  // every batch is there at once
+      Keys keys = text(c.pasted);
+      for (std::size_t k = 0; k < keys.size(); k += detail::InputBatch) {
+        s.batch(Keys(keys.begin() + static_cast<std::ptrdiff_t>(k),
+                     keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), k + detail::InputBatch))));
+      }
+      s.batch({LeftKey});  // a key after them, drawn as always
+      detail::readLine(s.editor, "> ", c.start);
+      std::string out = s.console.output;
+      ASSERT_EQ(out.back(), '\n');
+      out.pop_back();
+      drawn[on] = out;
+      screens[on].feed(out);
+    }
+    EXPECT_EQ(screens[1].row(), screens[0].row()) << c.name;
+    EXPECT_EQ(screens[1].col, screens[0].col) << c.name;
+    EXPECT_LT(drawn[1].size(), drawn[0].size()) << c.name;
+    EXPECT_EQ(std::count(drawn[1].begin(), drawn[1].end(), '\a'),
+              std::min<std::ptrdiff_t>(1, std::count(drawn[0].begin(), drawn[0].end(), '\a')))
+        << c.name;
   }
 }
 

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   tamro::SetViewWidth(tamro::FitTerminal);
   // A paste goes into the line as text: its line ends run nothing.
   tamro::SetBracketedPaste(tamro::BracketedPaste::LineEndsAsSpaces);
+  // The fewest bytes for the same screen.
+  tamro::SetShortDrawing(true);
   // A line typed with a space before it stays out of the history.
   tamro::SetHistorySkipLeadingSpace(true);
   if (!historyFile.empty()) reportHistoryError(tamro::ShareHistory(historyFile));

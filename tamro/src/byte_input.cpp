@@ -26,7 +26,10 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
     unsigned char bytes[ReadChunk];
     std::chrono::milliseconds timeout(0);
     if (wait == Wait::Forever) timeout = decoder_.waiting() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
-    ByteSource::Result r = source.read(std::span(bytes, exact_ ? 1 : sizeof bytes), timeout);
+    std::size_t rest = exact_ ? decoder_.utf8Missing() : 0;
+    ByteSource::Result r = rest > 0 && wait == Wait::Forever
+                               ? source.readRest(std::span(bytes, rest))
+                               : source.read(std::span(bytes, exact_ ? 1 : sizeof bytes), timeout);
     keys_.clear();
     switch (r.status) {
       case ByteSource::Status::Data:
@@ -50,7 +53,11 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
     for (const KeyPress& k : keys_) queue(k);
     if (!pending_.empty()) break;
     if (r.status == ByteSource::Status::Quiet && wait == Wait::No) return 0;
-    if (r.status == ByteSource::Status::Data && !source.ready()) return 0;
+    if (r.status != ByteSource::Status::Data) continue;
+    // The rest of a character is read at once; the rest of an escape
+    // sequence only when it is there, or the caller may draw first.
+    if (exact_ && decoder_.utf8Missing() > 0 && wait == Wait::Forever) continue;
+    if (!source.ready()) return 0;
   }
   int n = 0;
   while (n < InputBatch && !pending_.empty()) {

@@ -35,6 +35,10 @@ class ByteSource {
   // True when a read would return at once: bytes are there, or input ended.
   // A source that cannot tell says true, and is read on.
   virtual bool ready() { return true; }
+  // Reads bytes that are expected to be there already (the rest of a
+  // character whose lead byte was read): a source may read them without
+  // first waiting for them, at the price of blocking should they not come.
+  virtual Result readRest(std::span<unsigned char> bytes) { return read(bytes, std::chrono::milliseconds(-1)); }
 };
 
 class ByteInput {
@@ -43,9 +47,10 @@ class ByteInput {
   static constexpr std::size_t ReadChunk = 4096;
   using Clock = std::chrono::steady_clock::time_point (*)();
 
-  // With `exact`, bytes are read one at a time and reading stops at the
-  // first whole key, so the bytes after it stay in the source for whoever
-  // reads next (typed-ahead input outlives the line). `clock` tells the
+  // With `exact`, reading stops at the first whole key, so the bytes after
+  // it stay in the source for whoever reads next (typed-ahead input outlives
+  // the line): bytes are read one at a time, but the rest of a UTF-8
+  // character in one read, its length known from its lead byte. `clock` tells the
   // time a lone ESC has waited when reads do not wait (tests set it).
   explicit ByteInput(bool exact = false, Clock clock = std::chrono::steady_clock::now) : exact_(exact), clock_(clock) {}
 

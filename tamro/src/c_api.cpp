@@ -19,7 +19,7 @@ struct tamro_editor {
 };
 
 struct tamro_completions {
-  std::vector<std::string> candidates;
+  tamro::Completions answer;
 };
 
 struct tamro_buffer {
@@ -172,7 +172,26 @@ int tamro_set_completion(tamro_editor* editor, tamro_completer complete, void* u
       std::string text(line);
       tamro_completions found;
       complete(text.c_str(), cursor, &found, user);
-      return std::move(found.candidates);
+      std::vector<std::string> texts;
+      for (tamro::Candidate& c : found.answer.candidates) texts.push_back(std::move(c.text));
+      return texts;
+    });
+    return TAMRO_OK;
+  });
+}
+
+int tamro_set_candidate_completion(tamro_editor* editor, tamro_candidate_completer complete, void* user) {
+  if (!editor) return invalid("tamro_set_candidate_completion: editor may not be NULL");
+  return guarded([&]() -> int {
+    if (!complete) {
+      editor->editor.SetCompletion(nullptr);
+      return TAMRO_OK;
+    }
+    editor->editor.SetCompletion([complete, user](const tamro::CompletionRequest& r) {
+      std::string text(r.line);
+      tamro_completions found;
+      complete(text.c_str(), r.cursor, r.wordStart, r.wordEnd, &found, user);
+      return std::move(found.answer);
     });
     return TAMRO_OK;
   });
@@ -181,9 +200,30 @@ int tamro_set_completion(tamro_editor* editor, tamro_completer complete, void* u
 int tamro_add_completion(tamro_completions* completions, const char* candidate) {
   if (!completions || !candidate) return invalid("tamro_add_completion: completions and candidate may not be NULL");
   return guarded([&]() -> int {
-    completions->candidates.emplace_back(candidate);
+    completions->answer.candidates.push_back({candidate, {}, {}});
     return TAMRO_OK;
   });
+}
+
+int tamro_add_candidate(tamro_completions* completions, const char* text, const char* display,
+                        const char* description) {
+  if (!completions || !text) return invalid("tamro_add_candidate: completions and text may not be NULL");
+  return guarded([&]() -> int {
+    completions->answer.candidates.push_back({text, display ? display : "", description ? description : ""});
+    return TAMRO_OK;
+  });
+}
+
+int tamro_completions_no_space(tamro_completions* completions) {
+  if (!completions) return invalid("tamro_completions_no_space: completions may not be NULL");
+  completions->answer.noSpace = true;
+  return TAMRO_OK;
+}
+
+int tamro_set_completion_space(tamro_editor* editor, int on) {
+  if (!editor) return invalid("tamro_set_completion_space: editor may not be NULL");
+  editor->editor.SetCompletionSpace(on != 0);
+  return TAMRO_OK;
 }
 
 // ---- Key bindings ----

@@ -15,6 +15,29 @@ std::ptrdiff_t completionStart(std::span<const Char> line, std::ptrdiff_t cursor
   return pos;
 }
 
+std::ptrdiff_t completionEnd(std::span<const Char> line, std::ptrdiff_t cursor) {
+  auto size = static_cast<std::ptrdiff_t>(line.size());
+  auto pos = std::clamp<std::ptrdiff_t>(cursor, 0, size);
+  while (pos < size && !isSpace(line[pos])) ++pos;
+  return pos;
+}
+
+std::vector<Listed> listedCandidates(const std::vector<Candidate>& candidates) {
+  std::vector<Listed> out;
+  out.reserve(candidates.size());
+  for (const Candidate& c : candidates) {
+    if (c.text.empty()) continue;
+    Text text = decodeUtf8(c.text);
+    Text display = c.display.empty() ? text : decodeUtf8(c.display);
+    out.push_back({std::move(text), std::move(display), decodeUtf8(c.description)});
+  }
+  auto byText = [](const Listed& a, const Listed& b) { return a.text < b.text; };
+  std::stable_sort(out.begin(), out.end(), byText);
+  out.erase(std::unique(out.begin(), out.end(), [](const Listed& a, const Listed& b) { return a.text == b.text; }),
+            out.end());
+  return out;
+}
+
 std::vector<Text> sortedCandidates(const std::vector<std::string>& candidates) {
   std::vector<Text> out;
   out.reserve(candidates.size());
@@ -84,6 +107,33 @@ std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, 
       bool last = c + 1 == columns || i + rows >= n;
       if (!last) row.insert(row.end(), static_cast<std::size_t>(pitch - widths[static_cast<std::size_t>(i)]), ' ');
     }
+  }
+  return out;
+}
+
+std::vector<Text> describedRows(std::span<const Listed> items, std::ptrdiff_t width, WidthRule rule) {
+  std::ptrdiff_t widest = 0;
+  for (const Listed& item : items) widest = std::max(widest, widthOf(item.display, rule));
+  static constexpr Char Dashes[] = {' ', ' ', '-', '-', ' '};
+  const std::ptrdiff_t lead = widest + std::ssize(Dashes);
+
+  std::vector<Text> out;
+  out.reserve(items.size());
+  for (const Listed& item : items) {
+    Text row = item.display;
+    // The description's characters that keep the row narrower than `width`.
+    auto fits = item.description.begin();
+    for (std::ptrdiff_t used = lead; fits != item.description.end(); ++fits) {
+      used += charWidth(rule, *fits);
+      if (used >= width) break;
+    }
+    while (fits != item.description.begin() && isSpace(*(fits - 1))) --fits;
+    if (fits != item.description.begin()) {
+      row.insert(row.end(), static_cast<std::size_t>(widest - widthOf(item.display, rule)), ' ');
+      row.insert(row.end(), std::begin(Dashes), std::end(Dashes));
+      row.insert(row.end(), item.description.begin(), fits);
+    }
+    out.push_back(std::move(row));
   }
   return out;
 }

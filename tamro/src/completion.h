@@ -22,6 +22,22 @@ std::ptrdiff_t completionStart(std::span<const Char> line, std::ptrdiff_t cursor
 // order, without duplicates and without empty ones.
 std::vector<Text> sortedCandidates(const std::vector<std::string>& candidates);
 
+// The end of the word around `cursor`: the run of non-whitespace characters
+// from it (clamped to 0..line.size()).
+std::ptrdiff_t completionEnd(std::span<const Char> line, std::ptrdiff_t cursor);
+
+// A candidate as characters, with what the list shows for it.
+struct Listed {
+  Text text;
+  Text display;  // the text when the completer gave none
+  Text description;
+};
+
+// The candidates as characters (malformed UTF-8 as U+FFFD), in code point
+// order of their text, without empty ones and keeping the first of several
+// with the same text.
+std::vector<Listed> listedCandidates(const std::vector<Candidate>& candidates);
+
 // The longest run of characters that every candidate starts with; empty
 // when there are none.
 Text commonPrefix(std::span<const Text> candidates);
@@ -49,5 +65,13 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
 // padded. Widths are by `rule`, so the items should already be what will
 // be drawn.
 std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule);
+
+// A list of candidates with descriptions, one a row: the display text,
+// padded to the widest, then "  -- " and the description, cut so the row is
+// narrower than `width` and ends in no space (left out, dashes and all,
+// when not one character of it fits). A
+// candidate without a description is its display text alone. Widths are by
+// `rule`, of the characters as drawn.
+std::vector<Text> describedRows(std::span<const Listed> items, std::ptrdiff_t width, WidthRule rule);
 
 }  // namespace tamro::detail

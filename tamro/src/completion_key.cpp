@@ -1,9 +1,13 @@
 // Tab completion: asks the editor's completer for candidates, then
 // replaces the word before the cursor, rings, or lists the candidates below
 // the line and draws the prompt and the line again under them.
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "buffer_access.h"
 #include "completion.h"
@@ -33,18 +37,32 @@ std::pair<std::string, std::size_t> utf8Line(const BufferAccess& b) {
 }
 
 // Whether the one candidate gets a space after it (SetCompletionSpace).
-bool spaceAfter(const BufferAccess& b, std::span<const Text> candidates) {
-  if (!b.editor().completionSpace || candidates.size() != 1 || candidates.front().back() == '/') return false;
+bool spaceAfter(const BufferAccess& b, std::span<const Text> candidates, bool noSpace) {
+  if (!b.editor().completionSpace || noSpace || candidates.size() != 1 || candidates.front().back() == '/') {
+    return false;
+  }
   return b.cursor == b.length || !detail::isSpace(b.cells[b.cursor]);
 }
 
 // The width a list may take: the prompt's columns and the view's.
 std::ptrdiff_t listWidth(const BufferAccess& b) { return b.line().promptWidth + b.viewwidth; }
 
-// The candidates in columns on the lines below this one, then the line again.
-void listCandidates(const BufferAccess& b, std::span<const Text> candidates) {
+// The rows of the list: the display texts in columns, or one a row with
+// their descriptions when any has one.
+std::vector<Text> listRows(const BufferAccess& b, std::span<const detail::Listed> listed) {
+  bool described =
+      std::any_of(listed.begin(), listed.end(), [](const detail::Listed& l) { return !l.description.empty(); });
+  if (described) return detail::describedRows(listed, listWidth(b), b.line().rule);
+  std::vector<Text> shown;
+  shown.reserve(listed.size());
+  for (const detail::Listed& l : listed) shown.push_back(l.display);
+  return detail::columnRows(shown, listWidth(b), b.line().rule);
+}
+
+// The candidates on the lines below this one, then the line again.
+void listCandidates(const BufferAccess& b, std::span<const detail::Listed> listed) {
   b.put(LF);
-  for (const Text& row : detail::columnRows(candidates, listWidth(b), b.line().rule)) {
+  for (const Text& row : listRows(b, listed)) {
     for (Char c : row) {
       if (Char shown = detail::drawable(c)) b.put(shown);
     }
@@ -52,19 +70,41 @@ void listCandidates(const BufferAccess& b, std::span<const Text> candidates) {
   }
   detail::drawPromptAndLine(b);
 }
+
+// The byte offset in the line's UTF-8 of the character at `i`.
+std::size_t byteOffset(const BufferAccess& b, std::ptrdiff_t i) {
+  return detail::utf8Of(b.text().first(static_cast<std::size_t>(i))).size();
+}
+
+// Asks whichever completer the editor has. Each is a copy: a completer may
+// replace itself while it runs.
+Completions ask(const BufferAccess& b, std::ptrdiff_t start) {
+  std::shared_ptr<const Completer> plain = b.editor().completer;
+  std::shared_ptr<const CandidateCompleter> rich = b.editor().candidateCompleter;
+  auto [text, cursor] = utf8Line(b);
+  Completions answer;
+  if (plain && *plain) {
+    for (std::string& c : (*plain)(text, cursor)) answer.candidates.push_back({std::move(c), {}, {}});
+  } else if (rich && *rich) {
+    std::size_t end = byteOffset(b, detail::completionEnd(b.text(), b.cursor));
+    answer = (*rich)(CompletionRequest{text, cursor, byteOffset(b, start), end});
+  }
+  return answer;
+}
 }  // namespace
 
 KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
   BufferAccess b(line);
-  // A copy: the completer may replace itself while it runs.
-  std::shared_ptr<const Completer> completer = b.editor().completer;
-  if (!completer || !*completer) return Continue;
-  auto [text, cursor] = utf8Line(b);
-  std::vector<Text> candidates = detail::sortedCandidates((*completer)(text, cursor));
+  if (!b.editor().completer && !b.editor().candidateCompleter) return Continue;
   std::ptrdiff_t start = detail::completionStart(b.text(), b.cursor);
+  Completions answer = ask(b, start);
+  std::vector<detail::Listed> listed = detail::listedCandidates(answer.candidates);
+  std::vector<Text> candidates;
+  candidates.reserve(listed.size());
+  for (const detail::Listed& l : listed) candidates.push_back(l.text);
   detail::TabAction action =
       detail::planTab(b.text().subspan(start, b.cursor - start), candidates, b.line().tabRang.follows());
-  if (spaceAfter(b, candidates) &&
+  if (spaceAfter(b, candidates, answer.noSpace) &&
       (action.kind == detail::TabAction::Replace || action.kind == detail::TabAction::Nothing)) {
     action = {detail::TabAction::Replace, candidates.front()};
     action.text.push_back(detail::Space);
@@ -82,7 +122,7 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
       if (candidates.size() > 1) b.line().tabRang.mark();
       break;
     case detail::TabAction::List:
-      listCandidates(b, candidates);
+      listCandidates(b, listed);
       b.line().tabRang.mark();
       break;
   }
@@ -92,17 +132,34 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
 void Editor::SetCompletionSpace(bool on) { core_->completionSpace = on; }
 void SetCompletionSpace(bool on) { DefaultEditor().SetCompletionSpace(on); }
 
-void Editor::SetCompletion(Completer complete) {
+namespace {
+// Sets one form of completer, dropping the other, and binds Tab to
+// complete; an empty one unbinds it.
+template <typename F>
+void setCompleter(Editor& e, F complete) {
   bool on = static_cast<bool>(complete);
   {
-    std::lock_guard hold(core_->lock);
-    core_->completer = on ? std::make_shared<const Completer>(std::move(complete)) : nullptr;
+    detail::EditorCore& core = e.Core();
+    std::lock_guard hold(core.lock);
+    auto made = on ? std::make_shared<const F>(std::move(complete)) : nullptr;
+    if constexpr (std::is_same_v<F, Completer>) {
+      core.completer = std::move(made);
+      core.candidateCompleter = nullptr;
+    } else {
+      core.candidateCompleter = std::move(made);
+      core.completer = nullptr;
+    }
   }
   if (on) {
-    GetKeyMap()[Ctrl('I')] = KeyFuncComplete;  // Tab
+    e.GetKeyMap()[Ctrl('I')] = KeyFuncComplete;  // Tab
   } else {
-    GetKeyMap().erase(Ctrl('I'));
+    e.GetKeyMap().erase(Ctrl('I'));
   }
 }
+}  // namespace
+
+void Editor::SetCompletion(Completer complete) { setCompleter(*this, std::move(complete)); }
+void Editor::SetCompletion(CandidateCompleter complete) { setCompleter(*this, std::move(complete)); }
+void Editor::SetCompletion(std::nullptr_t) { setCompleter(*this, Completer{}); }
 
 }  // namespace tamro

@@ -20,7 +20,11 @@
 // own, so a program that closes its standard input still gets them back.
 // Every terminal in key mode, of every editor, is given back alike.
 //
-// Input is read a byte at a time and no further than the key handed out.
+// Input is read no further than the key handed out: a byte at a time, but
+// the rest of a UTF-8 character in one read. The system calls a key costs
+// are kept few: a read that had to wait is taken to hold a key typed alone,
+// so no question about more input follows it; a question that finds bytes
+// there counts them, and they are read without a wait before each.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,7 +35,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -382,16 +388,21 @@ class PosixConsole final : public Console, private ByteSource {
       enterKeyMode();
     } else {
       leaveKeyMode();
+      forgetCounted();
     }
   }
 
   void beginLine() override {
     recoverFromForkOrJump();
-    if (depth_++ == 0) enterKeyMode();
+    if (depth_++ == 0) {
+      forgetCounted();
+      enterKeyMode();
+    }
   }
 
   void endLine() override {
     if (depth_ == 0 || --depth_ > 0) return;  // an inner line leaves key mode to the outer one
+    forgetCounted();
     finishLines();
   }
 
@@ -424,7 +435,10 @@ class PosixConsole final : public Console, private ByteSource {
     return input_.readInput(*this, records, wait);
   }
 
-  bool inputPending() override { return input_.pending() || ready(); }
+  // After a read that had to wait nothing more is taken to be there: a key
+  // typed by a person arrives alone. The first key of a paste that came
+  // while waiting is drawn alone so; the keys after it are found there.
+  bool inputPending() override { return input_.pending() || (!waited_ && ready()); }
 
   int columns() override {
     winsize ws{};
@@ -473,6 +487,8 @@ class PosixConsole final : public Console, private ByteSource {
   bool standard_;  // standard input and output: the process's console
   bool isTerminal_;
   bool lastReadFilled_ = true;  // the last read may have left bytes behind (none made yet: ask)
+  bool waited_ = false;         // the last wait for input did wait: what came was typed
+  int counted_ = 0;             // bytes a question found there and not yet read
   int depth_ = 0;               // lines under way, nested ones counted too
   ByteInput input_;
   KeyModeTerminal terminal_;
@@ -480,6 +496,13 @@ class PosixConsole final : public Console, private ByteSource {
   bool handlersHeld_ = false;  // from key mode wanted until the last line ends
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
+
+  // Between reads the program may read the input itself: bytes counted
+  // before may be gone, and are asked about again.
+  void forgetCounted() {
+    counted_ = 0;
+    waited_ = false;
+  }
 
   // A child forked inside a line starts afresh, as its own owner, and owns
   // no terminal's settings. After a program's handler jumped out of ours
@@ -602,6 +625,7 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   bool ready() override {
+    if (counted_ > 0) return true;
     // A read that returned less than it asked for took everything there was:
     // a paste that arrived in one piece leaves nothing behind, and the
     // question costs no system call. Reads of one byte (a terminal's) ask.
@@ -609,15 +633,21 @@ class PosixConsole final : public Console, private ByteSource {
     // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
     // terminal: poll would first wait for the terminal's input work to finish.
     int n = 0;
-    if (ioctl(in_, FIONREAD, &n) == 0) return n > 0;
+    if (ioctl(in_, FIONREAD, &n) == 0) {
+      counted_ = std::max(n, 0);
+      return n > 0;
+    }
     return waitFor(in_, POLLIN, 0);  // bytes, or the end of input
   }
 
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
+    // Bytes counted there are read without a wait: the read returns at once.
+    if (counted_ > 0) return readNow(bytes);
     // Key mode is wanted but could not be set: the process is in the
     // background. Only a read stops it (SIGTTIN) until it is in the
     // foreground again; a wait would just wait.
     bool background = isTerminal_ && terminal_.wanted && !terminal_.applied;
+    auto before = std::chrono::steady_clock::now();
     switch (background && timeout.count() < 0 ? Ready::Input : waitForInput(static_cast<long>(timeout.count()))) {
       case Ready::Input:
         break;
@@ -626,10 +656,24 @@ class PosixConsole final : public Console, private ByteSource {
       case Ready::Quiet:
         return {Status::Quiet, 0};
     }
+    // A wait that did not return at once waited for what it found.
+    waited_ = std::chrono::steady_clock::now() - before >= std::chrono::milliseconds(1);
+    return readNow(bytes);
+  }
+
+  // The rest of a character: a terminal sends one whole, so it is read
+  // without a wait before it.
+  Result readRest(std::span<unsigned char> bytes) override { return readNow(bytes); }
+
+  Result readNow(std::span<unsigned char> bytes) {
     for (;;) {
       ssize_t n = ::read(in_, bytes.data(), bytes.size());
       lastReadFilled_ = n == static_cast<ssize_t>(bytes.size());
-      if (n > 0) return {Status::Data, static_cast<std::size_t>(n)};
+      if (n > 0) {
+        counted_ = std::max(counted_ - static_cast<int>(n), 0);
+        return {Status::Data, static_cast<std::size_t>(n)};
+      }
+      counted_ = 0;
       if (n == 0) return {Status::Ended, 0};
       if (errno == EINTR) continue;
       if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(in_, POLLIN, -1)) continue;

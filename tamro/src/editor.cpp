@@ -24,7 +24,8 @@ EditorCore::EditorCore(std::unique_ptr<Console> c, Tables tables) : EditorCore(*
   ownedConsole = std::move(c);
 }
 
-EditorCore::EditorCore(Console& c, Tables tables) : console(&c), out(c), keys(c, lock) {
+EditorCore::EditorCore(Console& c, Tables tables)
+    : console(&c), out(c), keys(c, lock), shortDrawing(tables == Tables::Own) {
   if (tables == Tables::Process) {
     keyMap = &KeyMap;
     zeroMap = &ZeroMap;
@@ -97,6 +98,8 @@ bool Editor::SetViewWidth(int columns) {
 int Editor::GetViewWidth() const { return core_->viewColumns; }
 void Editor::SetPromptWidth(int columns) { core_->printedPromptWidth = std::max(columns, 0); }
 int Editor::GetPromptWidth() const { return core_->printedPromptWidth; }
+void Editor::SetShortDrawing(bool on) { core_->shortDrawing = on; }
+bool Editor::GetShortDrawing() const { return core_->shortDrawing; }
 
 // ---- The default editor's free calls ----
 
@@ -108,5 +111,7 @@ bool SetViewWidth(int columns) { return DefaultEditor().SetViewWidth(columns); }
 int GetViewWidth() { return DefaultEditor().GetViewWidth(); }
 void SetPromptWidth(int columns) { DefaultEditor().SetPromptWidth(columns); }
 int GetPromptWidth() { return DefaultEditor().GetPromptWidth(); }
+void SetShortDrawing(bool on) { DefaultEditor().SetShortDrawing(on); }
+bool GetShortDrawing() { return DefaultEditor().GetShortDrawing(); }
 
 }  // namespace tamro

@@ -113,8 +113,10 @@ struct EditorCore {
   History history;                             // the lines accepted, for the history keys
   KillBuffer kills;                            // what the kill keys removed, for Yank
   std::shared_ptr<const Completer> completer;  // SetCompletion's; copied before each call
-  std::atomic<bool> completionSpace{false};    // SetCompletionSpace's
-  std::atomic<bool> historySkipSpace{false};   // SetHistorySkipLeadingSpace's
+  // SetCompletion's other form; at most one of the two is set.
+  std::shared_ptr<const CandidateCompleter> candidateCompleter;
+  std::atomic<bool> completionSpace{false};   // SetCompletionSpace's
+  std::atomic<bool> historySkipSpace{false};  // SetHistorySkipLeadingSpace's
 
   // ShareHistory's file, and the lines accepted while sharing it that could
   // not be appended yet (tried again with the next line, and by SaveHistory).
@@ -131,6 +133,10 @@ struct EditorCore {
   // fitted view leaves out when the read has no prompt of its own.
   std::atomic<int> printedPromptWidth{0};
   std::atomic<BracketedPaste> paste{BracketedPaste::Off};
+  // SetShortDrawing's: draw with the fewest bytes where that changes nothing
+  // on the screen. Off for the process's default editor, whose bytes stay
+  // the ones it always wrote; on for an editor with tables of its own.
+  std::atomic<bool> shortDrawing{false};
 
   // The lines being read, innermost last. Each is owned here rather than by
   // its read's stack frame, so that a line jumped out of stays valid memory

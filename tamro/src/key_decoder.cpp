@@ -246,6 +246,11 @@ bool KeyDecoder::awaitingEscape() const { return state_ == State::AfterEsc; }
 
 bool KeyDecoder::waiting() const { return state_ != State::Ground || afterCr_; }
 
+std::size_t KeyDecoder::utf8Missing() const {
+  if (utf8Len_ == 0) return 0;
+  return static_cast<std::size_t>(utf8Tail(utf8_[0])) + 1 - utf8Len_;
+}
+
 void KeyDecoder::markAlt(std::vector<KeyPress>& out, std::size_t first) {
   if (!alt_ || out.size() <= first) return;
   out[first].modifiers |= Modifiers::Alt;

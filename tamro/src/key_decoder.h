@@ -44,6 +44,11 @@ class KeyDecoder {
   // with a deadline rather than block.
   bool waiting() const;
 
+  // The bytes still to come of a UTF-8 character whose lead byte was fed (0
+  // when none is begun). A terminal sends a character whole, so they are
+  // there to be read in one call.
+  std::size_t utf8Missing() const;
+
  private:
   // Ground: plain bytes and UTF-8. AfterEsc: a lone ESC waits. Csi: inside
   // "ESC [". Ss3: after "ESC O". CsiSkip: an over-long CSI sequence,

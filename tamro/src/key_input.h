@@ -53,6 +53,12 @@ class KeyInput {
   // May be asked from any thread.
   bool ended() const { return ended_; }
 
+  // Whether next() has a key at once, without waiting for one.
+  bool more(From from = From::Console) const {
+    if (holding_ || !handedIn_.empty()) return true;
+    return from == From::Console && !ended_ && (!empty() || console_.inputPending());
+  }
+
  private:
   // A key press as the console record held it.
   struct Queued {

@@ -49,6 +49,8 @@ struct Line {
   Modifiers keyModifiers = Modifiers::None;
   // The rule the line is measured by, taken when it starts.
   WidthRule rule = WidthRule::Fixed;
+  // Drawn with the fewest bytes (the editor's setting when it starts).
+  bool shortDrawing = false;
 
   HistoryBrowser browsing;             // where the history keys stand in the history
   std::unique_ptr<SearchMode> search;  // while a search is on

@@ -74,6 +74,14 @@ void Output::putText(std::string_view text) {
   flushIfFull();
 }
 
+std::string Output::cutTo(std::size_t size) {
+  claim();
+  if (size >= pending_.size()) return {};
+  std::string cut = pending_.substr(size);
+  pending_.resize(size);
+  return cut;
+}
+
 void Output::flush() {
   claim();
   if (pending_.empty()) return;

@@ -33,6 +33,11 @@ class Output {
   // standard output, on the process's console).
   void flush();
 
+  // What is held and not yet passed on; cutting it back to `size` bytes
+  // takes back what was drawn since, which is returned.
+  std::size_t held() const { return pending_.size(); }
+  std::string cutTo(std::size_t size);
+
  private:
   Console& console_;
   std::string pending_;

@@ -41,6 +41,13 @@ void wipePromptAndLine(const BufferAccess& b) {
   b.put(BS, all);
 }
 
+std::ptrdiff_t rowWidth(const BufferAccess& b) {
+  const Line& line = b.line();
+  std::ptrdiff_t before = line.prompt.empty() && line.shownPrompt.empty() ? b.editor().printedPromptWidth.load()
+                                                                          : widthOf(line.shownPrompt, line.rule);
+  return before + std::max(shownEnd(b), b.widthBetween(b.viewstart, b.cursor));
+}
+
 void drawPromptAndLine(const BufferAccess& b) {
   drawPromptText(b.out(), b.line().shownPrompt);
   drawLine(b);
@@ -58,6 +65,46 @@ void drawLine(const BufferAccess& b) {
     shown += w;
   }
   b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));
+}
+
+ShownView shownView(const BufferAccess& b) {
+  ShownView v;
+  std::ptrdiff_t shown = 0;
+  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
+    int w = b.width(b.cells[i]);
+    if (shown + w >= b.viewwidth && i >= b.cursor) break;
+    v.cells.emplace_back(drawable(b.cells[i]), w);
+    shown += w;
+  }
+  v.cursorCell = b.cursor - b.viewstart;
+  v.cursorColumn = b.widthBetween(b.viewstart, b.cursor);
+  return v;
+}
+
+void drawChange(const BufferAccess& b, const ShownView& before) {
+  ShownView after = shownView(b);
+  std::size_t k = 0;
+  std::ptrdiff_t column = 0;
+  while (k < before.cells.size() && k < after.cells.size() && before.cells[k] == after.cells[k]) {
+    column += before.cells[k].second;
+    ++k;
+  }
+  if (column > before.cursorColumn) {  // the same past the cursor: drawn again from it
+    k = static_cast<std::size_t>(before.cursorCell);
+    column = before.cursorColumn;
+  }
+  b.put(BS, before.cursorColumn - column);
+  for (std::size_t i = k; i < after.cells.size(); ++i) {
+    if (after.cells[i].first != 0) b.put(after.cells[i].first);
+    column += after.cells[i].second;
+  }
+  std::ptrdiff_t oldEnd = 0;
+  for (const auto& cell : before.cells) oldEnd += cell.second;
+  if (oldEnd > column) {
+    b.put(Space, oldEnd - column);
+    column = oldEnd;
+  }
+  b.put(BS, column - after.cursorColumn);
 }
 
 bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {

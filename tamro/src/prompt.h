@@ -5,6 +5,8 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "buffer_access.h"
 #include "line.h"
@@ -24,6 +26,27 @@ void drawPromptText(Output& out, std::span<const Char> text);
 // shown prompt began and blanks the prompt and the line's view with spaces,
 // leaving the console cursor where the prompt began.
 void wipePromptAndLine(const BufferAccess& b);
+
+// The columns of the row the prompt and line take from its start: the shown
+// prompt, or SetPromptWidth's columns when the read has no prompt of its
+// own, and the line's view as far as it is drawn or the cursor stands.
+std::ptrdiff_t rowWidth(const BufferAccess& b);
+
+// What the row shows of a line's view after the prompt, as drawLine draws
+// it: the characters drawn (0 for one not drawn) with their columns, and the
+// cell and column the console cursor stands at.
+struct ShownView {
+  std::vector<std::pair<Char, int>> cells;
+  std::ptrdiff_t cursorCell = 0;
+  std::ptrdiff_t cursorColumn = 0;
+};
+ShownView shownView(const BufferAccess& b);
+
+// The row changed from showing `before` to showing the line's view now:
+// what stays is kept, what changed is drawn from its first difference on,
+// what is left of the old row is blanked, and the console cursor goes to
+// the cursor's column.
+void drawChange(const BufferAccess& b, const ShownView& before);
 
 // From where the prompt begins (after a wipe, or at the start of a fresh
 // line), draws the shown prompt and the line's view and puts the console

@@ -96,6 +96,10 @@ KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncHead(ReadLineBuffer& line) {
   BufferAccess b(line);
+  if (b.line().shortDrawing && b.viewstart == 0) {  // nothing scrolls: the view stays as drawn
+    detail::moveCursor(b, 0);
+    return Continue;
+  }
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
   b.cursor = 0;
   b.viewstart = 0;

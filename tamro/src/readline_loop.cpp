@@ -206,23 +206,72 @@ LineResult endRead(EditorCore& e, Line& line) {
   return r;
 }
 
+// Keys that are there together (a paste), drawn once with short drawing:
+// each key's own drawing is taken back, and the row is changed from what it
+// showed before the first to what the line shows after the last. Only keys
+// that insert their character are drawn so, outside a search and not after
+// a prefix or a quoting key.
+class Batch {
+ public:
+  explicit Batch(Line& line) : line_(line) {}
+  bool on() const { return on_; }
+
+  // Whether `next` may join a batch.
+  bool joins(const KeyInput::Next& next) const {
+    return next.kind == KeyInput::Next::Kind::Key && !next.afterEscape && !line_.search && !line_.prefixed &&
+           !line_.quoting && bindingOf(line_.editor, next.key) == KeyFuncInsertSelf;
+  }
+  void begin() {
+    on_ = true;
+    before_ = shownView(BufferAccess(line_.buffer));
+  }
+  // Handles a key of the batch.
+  KeyFuncResult press(KeyPress key) {
+    Output& out = line_.editor.out;
+    std::size_t held = out.held();
+    KeyFuncResult r = detail::press(line_.buffer, key);
+    rang_ = rang_ || out.cutTo(held).find('\a') != std::string::npos;
+    return r;
+  }
+  void end() {
+    if (!on_) return;
+    on_ = false;
+    drawChange(BufferAccess(line_.buffer), before_);
+    if (std::exchange(rang_, false)) line_.editor.out.putRep(BEL, 1);
+  }
+
+ private:
+  Line& line_;
+  bool on_ = false;
+  bool rang_ = false;
+  ShownView before_;
+};
+
 // Waits for and handles the keys of `line` until it ends, or with Wait::No
 // until there are none. The hold on the lock is let go of entirely while
 // keys are waited for, so other threads may draw even during a line read
 // inside a key function.
 std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wait, KeyInput::From from) {
   line.running = true;
+  Batch batch(line);
   try {
     for (;;) {
       if (e.stopping) {
+        batch.end();
         line.end = LineEnd::Stopped;
         break;
       }
-      int depth = e.lock.depth();
-      e.lock.resetDepth(0);
-      KeyInput::Next next = e.keys.next(e.out, wait, from);
-      e.lock.lock();
-      e.lock.resetDepth(depth);
+      KeyInput::Next next{KeyInput::Next::Kind::None, {0, 0}};
+      if (batch.on()) {  // the key is there: the lock is kept, so nothing is drawn in the middle
+        next = e.keys.next(e.out, wait, from);
+        if (!batch.joins(next)) batch.end();
+      } else {
+        int depth = e.lock.depth();
+        e.lock.resetDepth(0);
+        next = e.keys.next(e.out, wait, from);
+        e.lock.lock();
+        e.lock.resetDepth(depth);
+      }
       if (next.kind == KeyInput::Next::Kind::None) {
         if (e.stopping || wait == Wait::Forever) continue;
         line.running = false;
@@ -235,6 +284,13 @@ std::optional<LineResult> runRead(EditorCore& e, Line& line, Hold& hold, Wait wa
         break;
       }
       KeyPress key = next.key;
+      if (!batch.on() && line.shortDrawing && batch.joins(next) && e.keys.more(from)) batch.begin();
+      if (batch.on()) {
+        bool ends = batch.press(key) == Enter;
+        if (ends || !e.keys.more(from)) batch.end();
+        if (ends) break;
+        continue;
+      }
       if ((next.afterEscape ? pressAfterEscape(line.buffer, key) : press(line.buffer, key)) == Enter) break;
     }
   } catch (...) {
@@ -282,6 +338,7 @@ void startLine(Line& line) {
   line.paste = line.editor.paste;
   a.viewwidth = viewWidthFor(line);
   line.rule = line.editor.widthRule;
+  line.shortDrawing = line.editor.shortDrawing;
   line.killed.reset();
   line.tabRang.reset();
   line.yanked.reset();
@@ -430,14 +487,27 @@ void printAbove(EditorCore& e, std::string_view text) {
   dropLeftBehind(e, __builtin_frame_address(0));
   if (text.ends_with('\n')) text.remove_suffix(1);  // one line end, given or not
   Line* line = e.current();
-  if (line) wipePromptAndLine(BufferAccess(line->buffer));
+  // With short drawing the text goes over the row from its start, and
+  // spaces blank what its first line leaves of the row.
+  std::ptrdiff_t blank = 0;
+  WidthRule rule = line ? line->rule : WidthRule::Fixed;
+  if (line && line->shortDrawing) {
+    e.out.putRep(CR, 1);
+    blank = rowWidth(BufferAccess(line->buffer));
+  } else if (line) {
+    wipePromptAndLine(BufferAccess(line->buffer));
+  }
   for (Char c : decodeUtf8(text)) {
     if (c == LF) {
+      if (blank > 0) e.out.putRep(Space, blank);
+      blank = 0;
       e.out.putRep(LF, 1);
     } else if (Char d = drawable(c)) {
       e.out.putRep(d, 1);
+      if (blank > 0) blank -= charWidth(rule, d);
     }
   }
+  if (blank > 0) e.out.putRep(Space, blank);
   e.out.putRep(LF, 1);
   if (line) drawPromptAndLine(BufferAccess(line->buffer));
   e.out.flush();
@@ -481,5 +551,7 @@ void PrintAbove(std::string_view text) { DefaultEditor().PrintAbove(text); }
 KeyPress GetKey() { return DefaultEditor().GetKey(); }
 bool InputEnded() { return DefaultEditor().InputEnded(); }
 void SetCompletion(Completer complete) { DefaultEditor().SetCompletion(std::move(complete)); }
+void SetCompletion(CandidateCompleter complete) { DefaultEditor().SetCompletion(std::move(complete)); }
+void SetCompletion(std::nullptr_t) { DefaultEditor().SetCompletion(nullptr); }
 
 }  // namespace tamro

@@ -117,6 +117,20 @@ static void complete(const char* line, size_t cursor, tamro_completions* complet
   }
 }
 
+/* A completer told the word's bounds: one candidate with a description for
+ * "bra", with no space after it; the bounds it saw in `user`. */
+static void completeBranch(const char* line, size_t cursor, size_t wordStart, size_t wordEnd,
+                           tamro_completions* completions, void* user) {
+  size_t* seen = (size_t*)user;
+  (void)line;
+  seen[0] = cursor;
+  seen[1] = wordStart;
+  seen[2] = wordEnd;
+  CHECK(tamro_add_candidate(completions, "branch", NULL, "list branches") == TAMRO_OK);
+  CHECK(tamro_add_candidate(completions, NULL, NULL, NULL) == TAMRO_EINVAL);
+  CHECK(tamro_completions_no_space(completions) == TAMRO_OK);
+}
+
 /* Ctrl+T: wraps the word before the cursor in brackets, and says what it saw above the line. */
 static int bracket(tamro_buffer* line, void* user) {
   char note[96];
@@ -162,6 +176,7 @@ static void expectLine(tamro_editor* e, const char* prompt, const char* text, ta
 
 int main(int argc, char** argv) {
   struct completerCalls calls = {0, "", 0};
+  size_t bounds[3] = {0, 0, 0};
   int presses = 0;
   const char* historyFile = argc > 1 ? argv[1] : "c_api_test_history";
   size_t entries = 0;
@@ -185,6 +200,15 @@ int main(int argc, char** argv) {
   CHECK(calls.count == 2);
   CHECK(strcmp(calls.lastLine, "git statu") == 0 && calls.lastCursor == 9);
   CHECK(tamro_history_add(e, "git status") == 1);
+
+  /* The completer told the word's bounds, whose answer keeps the space out. */
+  CHECK(tamro_set_candidate_completion(e, completeBranch, bounds) == TAMRO_OK);
+  CHECK(tamro_set_completion_space(e, 1) == TAMRO_OK);
+  typeKeys("git brxx\x1b[D\x1b[D\t\r");
+  expectLine(e, "> ", "git branchxx", TAMRO_ENTERED);
+  CHECK(bounds[0] == 6 && bounds[1] == 4 && bounds[2] == 8);
+  CHECK(tamro_set_completion_space(e, 0) == TAMRO_OK);
+  CHECK(tamro_set_completion(e, complete, &calls) == TAMRO_OK);
 
   /* Up brings the newest entry back; the search finds the older one. */
   typeKeys("\x1b[A\r");

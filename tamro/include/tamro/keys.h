@@ -160,8 +160,8 @@ TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // Alt+F: to 
 // one candidate, it replaces the word; with several, their longest common
 // prefix replaces it, or, when that adds nothing, the bell sounds and a
 // second Tab lists the candidates below the line (sorted, in columns that
-// fit the console) and draws the line again under the list. With none, the
-// bell sounds.
+// fit the console, or one a row with their descriptions when they carry
+// any) and draws the line again under the list. With none, the bell sounds.
 TAMRO_API KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);
 
 // ---- Bind calls ----

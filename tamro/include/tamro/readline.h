@@ -144,10 +144,19 @@ class TAMRO_API Editor {
   // function unbinds Tab again. The function runs inside the read: it may
   // call Print, and an exception it throws leaves the read.
   void SetCompletion(Completer complete);
+  // The same with a completer told the word's bounds (CompletionRequest),
+  // whose candidates may carry a display text and a description. The list
+  // shows each candidate's display text; when any has a description, it
+  // shows one a row, "display  -- description", the descriptions cut to fit
+  // the width. Either form of completer replaces the other.
+  void SetCompletion(CandidateCompleter complete);
+  // Drops the completer and unbinds Tab.
+  void SetCompletion(std::nullptr_t);
   // Whether the one candidate for a word is followed by a space, as a
-  // shell's completion does: added unless the candidate ends in '/' or a
-  // space follows the word already (then Tab on a word that is already the
-  // candidate adds it too). Off by default.
+  // shell's completion does: added unless the candidate ends in '/', the
+  // completer's answer says noSpace, or a space follows the word already
+  // (then Tab on a word that is already the candidate adds it too). Off by
+  // default.
   void SetCompletionSpace(bool on);
 
   // ---- History (tamro/history.h) ----
@@ -174,6 +183,9 @@ class TAMRO_API Editor {
   int GetViewWidth() const;
   void SetPromptWidth(int columns);
   int GetPromptWidth() const;
+  // On for an editor made by the program, off for the default editor.
+  void SetShortDrawing(bool on);
+  bool GetShortDrawing() const;
 
   // The library's own state behind this editor.
   detail::EditorCore& Core() const { return *core_; }
@@ -205,6 +217,8 @@ TAMRO_API void PrintAbove(std::string_view text);
 
 // The completer of the default editor (Editor::SetCompletion).
 TAMRO_API void SetCompletion(Completer complete);
+TAMRO_API void SetCompletion(CandidateCompleter complete);
+TAMRO_API void SetCompletion(std::nullptr_t);
 // Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
 TAMRO_API void SetCompletionSpace(bool on);
 

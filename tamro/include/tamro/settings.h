@@ -32,4 +32,15 @@ TAMRO_API int GetPromptWidth();
 TAMRO_API void SetBracketedPaste(BracketedPaste paste);
 TAMRO_API BracketedPaste GetBracketedPaste();
 
+// Whether lines started from now on are drawn with the fewest bytes that
+// leave the same screen: PrintAbove goes back with one carriage return and
+// writes its text over the row, blanking with spaces only what the text
+// leaves of it, rather than backspacing over the row, blanking it and
+// backspacing again. The row is taken to start where the prompt does, or
+// SetPromptWidth's columns before the line when the read has no prompt of
+// its own. Off for the default editor, so that its output stays byte for
+// byte what it always was; an Editor the program makes has it on.
+TAMRO_API void SetShortDrawing(bool on);
+TAMRO_API bool GetShortDrawing();
+
 }  // namespace tamro

@@ -127,6 +127,27 @@ TAMRO_API int tamro_set_completion(tamro_editor* editor, tamro_completer complet
 /* Adds a candidate (copied), from inside the completer. */
 TAMRO_API int tamro_add_completion(tamro_completions* completions, const char* candidate);
 
+/* Finds the candidates as tamro_completer does, told also the byte offsets
+ * of the word around the cursor: the run of non-whitespace characters that
+ * holds the cursor or ends at it (word_start <= cursor <= word_end). Each
+ * candidate replaces line[word_start, cursor); the rest of the word stays. */
+typedef void (*tamro_candidate_completer)(const char* line, size_t cursor, size_t word_start, size_t word_end,
+                                          tamro_completions* completions, void* user);
+/* Sets it as the editor's completer in place of one set with
+ * tamro_set_completion (and the other way round), and binds Tab; NULL
+ * unbinds Tab again. */
+TAMRO_API int tamro_set_candidate_completion(tamro_editor* editor, tamro_candidate_completer complete, void* user);
+/* Adds a candidate (copied) with what the list shows for it in place of
+ * its text and a description shown beside it; either may be NULL. Only
+ * the text counts under tamro_set_completion. */
+TAMRO_API int tamro_add_candidate(tamro_completions* completions, const char* text, const char* display,
+                                  const char* description);
+/* Keeps the space out after this answer's one candidate. */
+TAMRO_API int tamro_completions_no_space(tamro_completions* completions);
+/* Whether the one candidate for a word is followed by a space (off by
+ * default): not after one ending in '/', nor when the answer says no space. */
+TAMRO_API int tamro_set_completion_space(tamro_editor* editor, int on);
+
 /* ---- Key bindings ---- */
 
 /* Modifier bits. */

@@ -338,6 +338,40 @@ inline constexpr int MinViewWidth = 3;
 // order and hold duplicates; empty ones are ignored.
 using Completer = std::function<std::vector<std::string>(std::string_view line, std::size_t cursor)>;
 
+// What a completer that returns Completions is asked about: the whole line
+// as UTF-8, and byte offsets in it of the cursor and of the word around it
+// (the run of non-whitespace characters that holds the cursor or ends at
+// it: wordStart <= cursor <= wordEnd). A candidate replaces the word's part
+// before the cursor, line[wordStart, cursor); the rest stays after it.
+struct CompletionRequest {
+  std::string_view line;
+  std::size_t cursor;
+  std::size_t wordStart;
+  std::size_t wordEnd;
+};
+
+// One candidate: `text` goes into the line; `display` is what the listing
+// shows for it (the text when empty) and `description` a note shown beside
+// it, as "display  -- description". All UTF-8.
+struct Candidate {
+  std::string text;
+  std::string display;
+  std::string description;
+  friend bool operator==(const Candidate&, const Candidate&) = default;
+};
+
+// A completer's answer. Candidates may come in any order; one whose text
+// repeats an earlier one's, or is empty, is ignored. `noSpace` keeps the
+// space out after this answer's one candidate (SetCompletionSpace).
+struct Completions {
+  std::vector<Candidate> candidates;
+  bool noSpace = false;
+};
+
+// A completer told the word's bounds, whose candidates may carry a display
+// text and a description (SetCompletion).
+using CandidateCompleter = std::function<Completions(const CompletionRequest& request)>;
+
 // What an editor's input and output are where they are not the process's
 // console: a descriptor on POSIX, a HANDLE on Windows.
 using NativeHandle = std::intptr_t;
