@@ -113,15 +113,20 @@ KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line) {
 bool Editor::AddHistory(std::string_view line) {
   if (core_->historySkipSpace && line.starts_with(' ')) return false;
   std::string added;
+  std::size_t capacity;
   {
     LockedHistory h(*core_, Changing);
     if (!h->add(line)) return false;
     added = h->utf8(h->size() - 1);
+    capacity = h->capacity();
   }
   // The file is written outside the editor's lock, in the order lines are added.
   std::lock_guard hold(core_->shareLock);
   if (core_->sharedFile.empty()) return true;
   core_->unshared.push_back(std::move(added));
+  // A file that stays out of reach keeps no more of them than the history would.
+  if (core_->unshared.size() > capacity)
+    core_->unshared.erase(core_->unshared.begin(), core_->unshared.end() - static_cast<std::ptrdiff_t>(capacity));
   std::size_t appended = 0;
   for (const std::string& entry : core_->unshared) {
     if (!detail::appendHistoryFile(entry, core_->sharedFile)) break;
