@@ -24,6 +24,7 @@
 #include "files.h"
 #include "history.h"
 #include "tamro/history.h"
+#include "tamro/readline.h"
 
 namespace {
 
@@ -270,6 +271,88 @@ TEST_F(PosixFiles, ANullDeviceOrFifoIsWrittenInPlace) {
   close(reader);
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(listing(), (std::vector<std::string>{"fifo", "to-null"}));
+}
+
+// ---- A history file shared by several processes ----
+
+// Two processes adding and saving at once, with no turns taken: the lock
+// keeps every line, each process's in its order, however the saves that
+// replace the file fall between the other's appends.
+TEST_F(PosixFiles, SharingProcessesLoseNoLineWithoutTakingTurns) {
+  fs::path file = dir / "history";
+  constexpr int Lines = 300;
+  std::vector<pid_t> children;
+  for (char name : {'a', 'b'}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(20);
+      tamro::Editor e([](std::span<char>, std::chrono::milliseconds) -> std::ptrdiff_t { return -1; },
+                      [](std::string_view) {});
+      if (!e.ShareHistory(file.string())) _exit(3);
+      for (int i = 0; i < Lines; ++i) {
+        if (!e.AddHistory(std::string(1, name) + std::to_string(i))) _exit(4);
+        if (i % 3 == 0 && !e.SaveHistory(file.string())) _exit(5);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::vector<int> next(2, 0);
+  std::ifstream in(file);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    ASSERT_TRUE(line.size() > 1 && (line[0] == 'a' || line[0] == 'b')) << line;
+    int& expected = next[line[0] == 'a' ? 0 : 1];
+    EXPECT_EQ(line.substr(1), std::to_string(expected)) << "line " << lines;
+    ++expected;
+  }
+  EXPECT_EQ(lines, 2 * Lines);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
+}
+
+// A shared file is held to the rules of a saved one: a link is followed and
+// stays a link, a file that cannot be read is neither appended to nor
+// replaced, and a FIFO is an error at once, never waited on.
+TEST_F(PosixFiles, ASharedFileFollowsLinksAndNeverTakesWhatItCannotRead) {
+  fs::create_directories(dir / "real");
+  fs::create_symlink("real/history", dir / "link");
+  std::string link = (dir / "link").string();
+  EXPECT_EQ(tamro::detail::appendShared(link, "one\n"), "");
+  EXPECT_EQ(tamro::detail::updateShared(
+                link, [](std::string_view) {}, [] { return std::string("two\n"); }),
+            "");
+  EXPECT_EQ(tamro::detail::appendShared(link, "three\n"), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(contents(dir / "real" / "history"), "two\nthree\n");
+  EXPECT_EQ(modeOf(dir / "real" / "history"), 0600u);
+
+  fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(inChild([&] { return tamro::detail::appendShared(fifo.string(), "x\n"); }),
+            fifo.string() + " is not a regular file");
+  EXPECT_EQ(tamro::detail::appendShared("/dev/null", "x\n"), "");
+
+  fs::path file = dir / "history";
+  std::ofstream(file) << "private\n";
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  std::string result = inChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string("(cannot leave root)");
+    std::string appended = tamro::detail::appendShared(file.string(), "x\n");
+    std::string merged = tamro::detail::mergeHistoryFile({}, 10, false, file.string()).error;
+    return appended + " | " + merged;
+  });
+  if (result == "(cannot leave root)") GTEST_SKIP() << "cannot run as another user";
+  EXPECT_EQ(result, "cannot open " + file.string() + ": Permission denied | cannot open " + file.string() +
+                        ": Permission denied");
+  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  EXPECT_EQ(contents(file), "private\n");
 }
 
 }  // namespace

@@ -327,6 +327,91 @@ TEST(History, KeepsWhatAPlainListWould) {
   }
 }
 
+// With setUnique, each line is held once, where it was last added.
+TEST(History, UniqueKeepsOnlyTheLastCopy) {
+  struct {
+    std::vector<std::string_view> added;
+    std::size_t capacity;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {{"a", "b", "a"}, 10, {"b", "a"}},
+      {{"a", "b", "c", "b", "a"}, 10, {"c", "b", "a"}},
+      {{"x", "a", "x", "b", "x"}, 10, {"a", "b", "x"}},
+      {{"a", "a"}, 10, {"a"}},
+      {{"a", "b", "c", "a"}, 3, {"b", "c", "a"}},  // the copy goes, not the oldest
+      {{"a", "b", "c", "d", "b"}, 3, {"c", "d", "b"}},
+      {{"ab", "a", "b", "a b"}, 10, {"ab", "a", "b", "a b"}},  // whole entries only
+  };
+  for (const auto& c : cases) {
+    History h;
+    h.setCapacity(c.capacity);
+    h.setUnique(true);
+    for (std::string_view line : c.added) h.add(line);
+    EXPECT_EQ(entries(h), c.kept) << ::testing::PrintToString(c.added);
+  }
+}
+
+// Unique adds against a plain list, over many drops of copies and of the
+// oldest: the entries, each one's id from when it was added, and searches.
+TEST(History, UniqueKeepsWhatAPlainListWould) {
+  History h;
+  h.setUnique(true);
+  std::size_t capacity = 40;
+  h.setCapacity(capacity);
+  std::deque<std::pair<std::string, detail::EntryId>> list;
+  detail::EntryId next = 0;
+  std::uint32_t seed = 7;
+  auto random = [&](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>(seed >> 8) % n;
+  };
+  for (int step = 0; step < 5000; ++step) {
+    if (random(100) == 0) {
+      capacity = 1 + random(60);
+      h.setCapacity(capacity);
+    } else {
+      std::string line = "l" + std::to_string(random(50)) + std::string(random(3), 'x');
+      bool added = list.empty() || list.back().first != line;
+      ASSERT_EQ(h.add(line), added) << "step " << step;
+      if (added) {
+        std::erase_if(list, [&](const auto& e) { return e.first == line; });
+        list.emplace_back(line, next++);
+      }
+    }
+    while (list.size() > capacity) list.pop_front();
+    ASSERT_EQ(h.size(), list.size()) << "step " << step;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      ASSERT_EQ(h.utf8(i), list[i].first) << "step " << step;
+      ASSERT_EQ(h.id(i), list[i].second) << "step " << step;
+    }
+    ASSERT_EQ(h.nextId(), next);
+    std::string needle = std::to_string(random(50)) + std::string(random(2), 'x');
+    std::optional<std::size_t> want;
+    for (std::size_t i = list.size(); i-- > 0 && !want;)
+      if (list[i].first.find(needle) != std::string::npos) want = i;
+    std::optional<History::Match> got = h.findBefore(detail::decodeUtf8(needle), list.size());
+    ASSERT_EQ(got ? std::optional(got->entry) : std::nullopt, want) << "step " << step << ", needle " << needle;
+  }
+}
+
+// A browser on an entry stays on it when an older copy of a line is
+// dropped, and Down goes on to the entries after it.
+TEST(HistoryBrowser, StaysOnItsEntryWhenACopyIsDropped) {
+  History h = with({"one", "two", "three"});
+  h.setUnique(true);
+  detail::HistoryBrowser b(h);
+  b.previous(detail::decodeUtf8("typed"));
+  EXPECT_EQ(utf8(b.previous(Text{})), "two");
+  h.add("one");  // "one" moves from before "two" to the end
+  EXPECT_EQ(b.entry(), h.id(0));
+  EXPECT_EQ(utf8(b.next()), "three");
+  EXPECT_EQ(utf8(b.next()), "typed");
+  EXPECT_EQ(utf8(b.previous(Text{})), "one");
+  EXPECT_EQ(utf8(b.previous(Text{})), "three");
+  EXPECT_EQ(utf8(b.previous(Text{})), "two");
+  EXPECT_EQ(utf8(b.previous(Text{})), "(none)");
+}
+
 // One step of a search and what it must leave: the text, the match (entry
 // and position, or none) and whether it is failing.
 struct SearchStep {

@@ -4,7 +4,10 @@
 //   tamro-repl [--history FILE] [--width-profile NAME] [--ambiguous 1|2]
 //
 // Tab completes the word before the cursor from help, hello, history and
-// quit. With --history, FILE is loaded at start and saved after each line. The
+// quit. With --history, FILE is loaded at start and shared with other
+// tamro-repl processes on it: each line is appended to it as it is accepted,
+// and it is saved after each line, merged with what the others appended. A
+// line that starts with a space is kept out of the history. The
 // loop ends at "quit", at Ctrl+D on an empty line, or when input ends, with
 // exit status 0. Ctrl+C drops the line being typed; Ctrl+Z stops the program
 // under a job-control shell, and fg brings the line back. A paste of several
@@ -92,7 +95,9 @@ int main(int argc, char** argv) {
   tamro::SetRedrawOnResize(true);
   tamro::SetLineCapacity(4096);
   tamro::SetBellWhenFull(true);
-  if (!historyFile.empty()) reportHistoryError(tamro::LoadHistory(historyFile));
+  // A line typed with a space before it stays out of the history.
+  tamro::SetHistorySkipLeadingSpace(true);
+  if (!historyFile.empty()) reportHistoryError(tamro::ShareHistory(historyFile));
 
   for (;;) {
     tamro::LineResult line = tamro::GetLine("> ");

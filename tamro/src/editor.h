@@ -56,7 +56,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console.h"
@@ -114,7 +116,16 @@ struct EditorCore {
   std::shared_ptr<const Completer> completer;  // SetCompletion's; copied before each call
   // SetCompletion's other form; at most one of the two is set.
   std::shared_ptr<const CandidateCompleter> candidateCompleter;
-  std::atomic<bool> completionSpace{false};  // SetCompletionSpace's
+  std::atomic<bool> completionSpace{false};   // SetCompletionSpace's
+  std::atomic<bool> historySkipSpace{false};  // SetHistorySkipLeadingSpace's
+
+  // ShareHistory's file, and the lines accepted while sharing it that could
+  // not be appended yet (tried again with the next line, and by SaveHistory).
+  // Guarded by `shareLock` rather than `lock`: waiting for the file's lock
+  // must not hold up drawing.
+  std::mutex shareLock;
+  std::string sharedFile;
+  std::vector<std::string> unshared;
 
   // Settings, taken when each line starts.
   std::atomic<WidthRule> widthRule{WidthRule::Fixed};

@@ -45,4 +45,21 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
 // file is left behind either way.
 std::string saveFile(std::string_view path, std::string_view bytes);
 
+// A file several processes share: each call below holds an advisory lock
+// while it runs, so the processes take turns (flock on the file on POSIX,
+// where a file another one replaced meanwhile is opened again; on Windows a
+// mutex named after the file, as a file held open cannot be renamed over). Only a regular file (made, 0600 on POSIX,
+// when missing) is shared; the null device takes the bytes and discards them; anything else is an error. Symbolic links
+// are followed as saveFile follows them.
+
+// Appends `bytes` to the end of the file at `path`.
+std::string appendShared(std::string_view path, std::string_view bytes);
+
+// Reads the file at `path`, handing its pieces to `take` as readFile does,
+// then makes its contents what `make` returns, replaced as saveFile replaces
+// a regular file; all under one hold of the lock. A file that cannot be
+// opened for reading is left as it is.
+std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
+                         const std::function<std::string()>& make);
+
 }  // namespace tamro::detail

@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,78 @@ std::string writeInPlace(const std::string& target, std::string_view path, std::
   return error;
 }
 
+// Reads all of `fd` from its start, handing each piece to `take`.
+bool readAll(int fd, const std::function<void(std::string_view)>& take) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+  auto piece = std::make_unique_for_overwrite<char[]>(ReadPiece);
+  for (;;) {
+    ssize_t n = ::read(fd, piece.get(), ReadPiece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    take(std::string_view(piece.get(), static_cast<std::size_t>(n)));
+  }
+}
+
+// A shared file held open and locked; closing it lets go of the lock.
+struct Shared {
+  int fd = -1;
+  bool null = false;  // the null device: nothing to read, and bytes go nowhere
+  std::string target;
+  std::string error;
+  Shared() = default;
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens the file at `path` (made when missing) and takes its lock. Once it
+// holds the lock, the file must still be the one the path names: another
+// process's save may have replaced it while this one waited.
+void openShared(Shared& f, std::string_view path) {
+  if (path.empty()) {
+    f.error = "no file name given";
+    return;
+  }
+  if (path.find('\0') != std::string_view::npos) {
+    f.error = "a path cannot hold a NUL byte";
+    return;
+  }
+  if (f.error = followLinks(std::string(path), f.target); !f.error.empty()) return;
+  for (;;) {
+    do f.fd = ::open(f.target.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    while (f.fd < 0 && errno == EINTR);
+    if (f.fd < 0) {
+      f.error = failure("cannot open", path, errno);
+      return;
+    }
+    struct stat held {};
+    if (::fstat(f.fd, &held) != 0) {
+      f.error = failure("cannot examine", path, errno);
+      return;
+    }
+    if (!S_ISREG(held.st_mode)) {
+      f.null = isNullDevice(held);
+      if (!f.null) f.error = notRegular(path);
+      return;
+    }
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+    int r;
+    do r = ::flock(f.fd, LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      f.error = failure("cannot lock", path, errno);
+      return;
+    }
+    struct stat named {};
+    if (::stat(f.target.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return;
+    ::close(f.fd);
+    f.fd = -1;
+  }
+}
+
 }  // namespace
 
 FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take) {
@@ -175,6 +248,27 @@ std::string saveFile(std::string_view path, std::string_view bytes) {
   if (statError != 0) return failure("not replacing", path, statError, ", which cannot be examined");
   if (S_ISREG(st.st_mode)) return replaceAtomically(target, path, bytes);
   return writeInPlace(target, path, bytes);
+}
+
+}  // namespace tamro::detail
+
+namespace tamro::detail {
+
+std::string appendShared(std::string_view path, std::string_view bytes) {
+  Shared f;
+  openShared(f, path);
+  if (!f.error.empty() || f.null) return f.error;
+  if (!writeAll(f.fd, bytes)) return failure("cannot write to", path, errno);
+  return {};
+}
+
+std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
+                         const std::function<std::string()>& make) {
+  Shared f;
+  openShared(f, path);
+  if (!f.error.empty() || f.null) return f.error;
+  if (!readAll(f.fd, take)) return failure("not replacing", path, errno, ", which cannot be read");
+  return replaceAtomically(f.target, path, make());
 }
 
 }  // namespace tamro::detail

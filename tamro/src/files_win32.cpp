@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -161,6 +162,121 @@ std::string saveFile(std::string_view path, std::string_view bytes) {
   if (!writeAll(h, bytes)) error = failure("cannot write to", path, GetLastError());
   CloseHandle(h);
   return error;
+}
+
+}  // namespace tamro::detail
+
+namespace tamro::detail {
+
+namespace {
+
+// A shared file held open under its lock. The lock is a named mutex, not a
+// lock on the file: a file held open cannot be renamed over on Windows, and
+// a save replaces the file while it holds the lock.
+struct Shared {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  HANDLE lock = nullptr;
+  bool null = false;  // the null device: nothing to read, and bytes go nowhere
+  std::wstring target;
+  std::string error;
+  Shared() = default;
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    close();
+    if (lock) {
+      ReleaseMutex(lock);
+      CloseHandle(lock);
+    }
+  }
+  void close() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+  }
+};
+
+HANDLE openForSharing(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The name of the mutex for the file at `target`: the same for every
+// process that names the file, in whatever case.
+std::wstring lockName(const std::wstring& target) {
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (wchar_t c : target) {
+    hash ^= static_cast<std::uint64_t>(c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c);
+    hash *= 1099511628211u;
+  }
+  wchar_t hex[17];
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = L"0123456789abcdef"[hash & 15];
+  hex[16] = L'\0';
+  return std::wstring(L"Local\\tamro-history-") + hex;
+}
+
+// Opens the file at `path` (made when missing) under its lock.
+void openShared(Shared& f, std::string_view path) {
+  if (path.empty()) {
+    f.error = "no file name given";
+    return;
+  }
+  if (path.find('\0') != std::string_view::npos) {
+    f.error = "a path cannot hold a NUL byte";
+    return;
+  }
+  std::wstring wide = widePath(path);
+  f.h = openForSharing(wide);
+  if (f.h == INVALID_HANDLE_VALUE) {
+    f.error = failure("cannot open", path, GetLastError());
+    return;
+  }
+  if (!isRegular(f.h)) {
+    f.null = isNullDevice(f.h, path);
+    if (!f.null) f.error = notRegular(path);
+    return;
+  }
+  f.target = finalPath(f.h, wide);
+  f.close();
+  f.lock = CreateMutexW(nullptr, FALSE, lockName(f.target).c_str());
+  DWORD waited = f.lock ? WaitForSingleObject(f.lock, INFINITE) : WAIT_FAILED;
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    f.error = failure("cannot lock", path, GetLastError());
+    if (f.lock) CloseHandle(f.lock);
+    f.lock = nullptr;
+    return;
+  }
+  // Opened again under the lock: another process's save may have replaced it.
+  f.h = openForSharing(f.target);
+  if (f.h == INVALID_HANDLE_VALUE) f.error = failure("cannot open", path, GetLastError());
+}
+
+}  // namespace
+
+std::string appendShared(std::string_view path, std::string_view bytes) {
+  Shared f;
+  openShared(f, path);
+  if (!f.error.empty() || f.null) return f.error;
+  LARGE_INTEGER end{};
+  if (!SetFilePointerEx(f.h, end, nullptr, FILE_END) || !writeAll(f.h, bytes))
+    return failure("cannot write to", path, GetLastError());
+  return {};
+}
+
+std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
+                         const std::function<std::string()>& make) {
+  Shared f;
+  openShared(f, path);
+  if (!f.error.empty() || f.null) return f.error;
+  auto piece = std::make_unique_for_overwrite<char[]>(ReadPiece);
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(f.h, piece.get(), static_cast<DWORD>(ReadPiece), &n, nullptr))
+      return failure("not replacing", path, GetLastError(), ", which cannot be read");
+    if (n == 0) break;
+    take(std::string_view(piece.get(), n));
+  }
+  f.close();
+  return replaceAtomically(f.target, path, make());
 }
 
 }  // namespace tamro::detail

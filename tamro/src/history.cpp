@@ -50,12 +50,14 @@ History& History::operator=(History&& other) noexcept {
   if (&other == this) return *this;
   text_ = std::move(other.text_);
   starts_ = std::move(other.starts_);
+  ids_ = std::move(other.ids_);
   first_ = std::exchange(other.first_, 0);
   capacity_ = other.capacity_;
-  firstId_ = other.firstId_;
-  other.firstId_ += size();
+  unique_ = other.unique_;
+  nextId_ = other.nextId_;
   other.text_.clear();
   other.starts_.clear();
+  other.ids_.clear();
   return *this;
 }
 
@@ -81,12 +83,15 @@ std::size_t History::add(const History& other) {
 }
 
 std::size_t History::add(History&& other) {
-  if (&other == this || size() > 0 || capacity_ == 0) return add(std::as_const(other));
+  if (&other == this || size() > 0 || capacity_ == 0 || (unique_ && !other.unique_)) return add(std::as_const(other));
   EntryId next = nextId();
   std::size_t keep = capacity_;
+  bool unique = unique_;
   std::size_t added = other.size();
   *this = std::move(other);
-  firstId_ = next;
+  for (EntryId& id : ids_) id = next++;
+  nextId_ = next;
+  unique_ = unique;
   setCapacity(keep);
   return added;
 }
@@ -101,8 +106,36 @@ bool History::finishEntry(std::size_t start) {
   }
   text_.push_back(Separator);
   starts_.push_back(start);
+  ids_.push_back(nextId_++);
+  if (unique_) dropEarlierCopies();
   dropOldest();
   return true;
+}
+
+void History::dropEarlierCopies() {
+  std::string_view newest = utf8(size() - 1);
+  std::size_t kept = first_;
+  std::string text;
+  std::size_t written = 0;  // the bytes of text_ before this are in `text`
+  for (std::size_t i = first_; i + 1 < starts_.size(); ++i) {
+    std::size_t from = starts_[i];
+    std::size_t to = starts_[i + 1];
+    if (std::string_view(text_).substr(from, to - from - 1) == newest) {
+      text.append(text_, written, from - written);
+      written = to;
+      continue;
+    }
+    starts_[kept] = from - (written - text.size());
+    ids_[kept] = ids_[i];
+    ++kept;
+  }
+  if (written == 0) return;  // no copy: nothing moved
+  starts_[kept] = starts_.back() - (written - text.size());
+  ids_[kept] = ids_.back();
+  text.append(text_, written);
+  text_ = std::move(text);
+  starts_.resize(kept + 1);
+  ids_.resize(kept + 1);
 }
 
 Text History::entry(std::size_t i) const { return decodeUtf8(utf8(i)); }
@@ -118,9 +151,9 @@ void History::setCapacity(std::size_t n) {
 }
 
 void History::clear() {
-  firstId_ = nextId();
   text_ = std::string();
   starts_ = std::vector<std::size_t>();
+  ids_ = std::vector<EntryId>();
   first_ = 0;
 }
 
@@ -128,13 +161,13 @@ void History::dropOldest() {
   if (size() <= capacity_) return;
   std::size_t drop = size() - capacity_;
   first_ += drop;
-  firstId_ += drop;
   if (first_ < size()) return;
   // As much is left of dropped entries as there are entries: moving those
   // down costs no more than adding them did.
   std::size_t base = first_ < starts_.size() ? starts_[first_] : text_.size();
   text_.erase(0, base);
   starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(first_));
+  ids_.erase(ids_.begin(), ids_.begin() + static_cast<std::ptrdiff_t>(first_));
   for (std::size_t& s : starts_) s -= base;
   first_ = 0;
 }
@@ -146,12 +179,10 @@ std::size_t History::entryAt(std::size_t offset) const {
 
 // ---- Browsing ----
 
-namespace {
-// How many of the entries are older than the one with id `at`, dropped or not.
-std::size_t olderThan(const History& h, EntryId at) {
-  return at <= h.id(0) ? 0 : static_cast<std::size_t>(std::min<EntryId>(at - h.id(0), h.size()));
+std::size_t History::olderThan(EntryId at) const {
+  auto begin = ids_.begin() + static_cast<std::ptrdiff_t>(first_);
+  return static_cast<std::size_t>(std::lower_bound(begin, ids_.end(), at) - begin);
 }
-}  // namespace
 
 void HistoryBrowser::leaveTyped(std::span<const Char> current) {
   if (at_) return;
@@ -165,7 +196,7 @@ std::optional<Text> HistoryBrowser::show(std::size_t i) {
 }
 
 std::optional<Text> HistoryBrowser::previous(std::span<const Char> current) {
-  std::size_t older = at_ ? olderThan(history_, *at_) : history_.size();
+  std::size_t older = at_ ? history_.olderThan(*at_) : history_.size();
   if (older == 0) return std::nullopt;
   leaveTyped(current);
   return show(older - 1);
@@ -174,7 +205,7 @@ std::optional<Text> HistoryBrowser::previous(std::span<const Char> current) {
 std::optional<Text> HistoryBrowser::next() {
   if (!at_) return std::nullopt;
   // The first entry newer than the one shown, which may have been dropped.
-  std::size_t newer = olderThan(history_, *at_ + 1);
+  std::size_t newer = history_.olderThan(*at_ + 1);
   if (newer < history_.size() && history_.id(newer) < end_) return show(newer);
   at_.reset();
   return std::exchange(typed_, {});
@@ -269,14 +300,24 @@ void HistoryFileParser::endLine(std::string_view line, bool feed) {
   if (into_.add(line)) ++added_;
 }
 
+namespace {
+void appendLine(std::string& out, std::string_view entry) {
+  std::size_t at = out.size();
+  out.append(entry);
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', ' ');
+  out.push_back('\n');
+}
+}  // namespace
+
 std::string formatHistoryFile(const History& history) {
   std::string out;
-  for (std::size_t i = 0; i < history.size(); ++i) {
-    std::size_t at = out.size();
-    out.append(history.utf8(i));
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', ' ');
-    out.push_back('\n');
-  }
+  for (std::size_t i = 0; i < history.size(); ++i) appendLine(out, history.utf8(i));
+  return out;
+}
+
+std::string formatHistoryLine(std::string_view entry) {
+  std::string out;
+  appendLine(out, entry);
   return out;
 }
 
@@ -284,6 +325,7 @@ HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
   // Read into a history of its own, so that a failure part way adds nothing.
   History loaded;
   loaded.setCapacity(history.capacity());
+  loaded.setUnique(history.unique());
   HistoryFileParser parser(loaded);
   FileRead r = readFile(path, [&](std::string_view piece) { parser.take(piece); });
   if (r.status == FileRead::Status::Failed) return {false, r.error, 0};
@@ -295,6 +337,33 @@ HistoryFileResult saveHistoryFile(const History& history, std::string_view path)
   std::string error = saveFile(path, formatHistoryFile(history));
   if (!error.empty()) return {false, error, 0};
   return {true, {}, history.size()};
+}
+
+}  // namespace tamro::detail
+
+namespace tamro::detail {
+
+HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path) {
+  std::string error = appendShared(path, formatHistoryLine(entry));
+  if (!error.empty()) return {false, error, 0};
+  return {true, {}, 1};
+}
+
+HistoryFileResult mergeHistoryFile(std::span<const std::string> newer, std::size_t capacity, bool unique,
+                                   std::string_view path) {
+  History merged;
+  merged.setCapacity(capacity);
+  merged.setUnique(unique);
+  HistoryFileParser parser(merged);
+  std::string error = updateShared(
+      path, [&](std::string_view piece) { parser.take(piece); },
+      [&] {
+        parser.finish();
+        for (const std::string& line : newer) merged.add(line);
+        return formatHistoryFile(merged);
+      });
+  if (!error.empty()) return {false, error, 0};
+  return {true, {}, merged.size()};
 }
 
 }  // namespace tamro::detail

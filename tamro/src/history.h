@@ -43,7 +43,8 @@ class History {
   History& operator=(History&& other) noexcept;
 
   // Adds `line` as the newest entry, cut at MaxEntry characters. An empty
-  // line and a repeat of the newest entry are not added (false). The
+  // line and a repeat of the newest entry are not added (false); with
+  // setUnique, an earlier entry that is the same goes as it is added. The
   // oldest entry goes when the history is full. A value that is no
   // Unicode scalar value is kept as U+FFFD, and so is malformed UTF-8: one
   // U+FFFD for each byte at which no well-formed sequence begins.
@@ -60,6 +61,11 @@ class History {
   void setCapacity(std::size_t n);
   std::size_t capacity() const { return capacity_; }
 
+  // Whether adding a line drops every earlier entry that is the same, so
+  // each line is held once, where it was last added. Off by default.
+  void setUnique(bool on) { unique_ = on; }
+  bool unique() const { return unique_; }
+
   std::size_t size() const { return starts_.size() - first_; }
   // Entry `i`, 0 being the oldest: its UTF-8 (valid until the history
   // changes), and a decoded copy.
@@ -71,9 +77,13 @@ class History {
   void clear();
 
   // The id of entry `i`, and of the entry the next add makes. The ids of
-  // the entries held run from id(0) to nextId() - 1.
-  EntryId id(std::size_t i) const { return firstId_ + i; }
-  EntryId nextId() const { return firstId_ + size(); }
+  // the entries held rise from id(0) to below nextId(); an entry that
+  // setUnique drops leaves a gap.
+  EntryId id(std::size_t i) const { return ids_[first_ + i]; }
+  EntryId nextId() const { return nextId_; }
+  // How many entries have an id below `at`: the index of the entry with id
+  // `at`, or of the first newer one when that one is gone.
+  std::size_t olderThan(EntryId at) const;
 
   // ---- Search ----
   struct Match {
@@ -98,9 +108,11 @@ class History {
   // been as many of those as there are entries.
   std::string text_;
   std::vector<std::size_t> starts_;
+  std::vector<EntryId> ids_;  // each entry's id, beside its start
   std::size_t first_ = 0;
   std::size_t capacity_ = DefaultCapacity;
-  EntryId firstId_ = 0;  // the oldest entry's id
+  bool unique_ = false;
+  EntryId nextId_ = 0;
 
   // Where entry `i` ends, its 0xFF included.
   std::size_t endOf(std::size_t i) const {
@@ -110,6 +122,8 @@ class History {
   // unless it is empty or repeats the newest: then it is taken back.
   bool finishEntry(std::size_t start);
   void dropOldest();
+  // Drops the entries before the newest that are the same as it.
+  void dropEarlierCopies();
   // The index of the entry that holds byte `offset` of text_.
   std::size_t entryAt(std::size_t offset) const;
 };
@@ -185,6 +199,8 @@ class HistoryFileParser {
 // The file's contents for `history`, oldest entry first, each ended by LF.
 // A line feed inside an entry is written as a space, so an entry stays one line.
 std::string formatHistoryFile(const History& history);
+// One entry's line in the file, its LF included.
+std::string formatHistoryLine(std::string_view entry);
 
 // Adds the entries of the history file at `path` to `history` as add
 // does; a history of capacity n keeps the newest n, and no more than those
@@ -195,5 +211,14 @@ HistoryFileResult loadHistoryFile(History& history, std::string_view path);
 
 // Writes `history` to the file at `path`, as saveFile (files.h) does.
 HistoryFileResult saveHistoryFile(const History& history, std::string_view path);
+
+// A history file several processes share (appendShared, updateShared).
+// Appends `entry` to the file as its newest line.
+HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path);
+// Makes the file hold its entries, then those of `newer`, oldest first, as
+// read into a history of `capacity` entries, unique as `unique`; all under
+// one hold of the file's lock, so that nothing another process appends is lost.
+HistoryFileResult mergeHistoryFile(std::span<const std::string> newer, std::size_t capacity, bool unique,
+                                   std::string_view path);
 
 }  // namespace tamro::detail

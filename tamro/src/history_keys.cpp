@@ -1,5 +1,6 @@
 // The history keys and the history calls, over an editor's History.
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "buffer_access.h"
@@ -109,7 +110,31 @@ KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line) {
   return Continue;
 }
 
-bool Editor::AddHistory(std::string_view line) { return LockedHistory(*core_, Changing)->add(line); }
+bool Editor::AddHistory(std::string_view line) {
+  if (core_->historySkipSpace && line.starts_with(' ')) return false;
+  std::string added;
+  std::size_t capacity;
+  {
+    LockedHistory h(*core_, Changing);
+    if (!h->add(line)) return false;
+    added = h->utf8(h->size() - 1);
+    capacity = h->capacity();
+  }
+  // The file is written outside the editor's lock, in the order lines are added.
+  std::lock_guard hold(core_->shareLock);
+  if (core_->sharedFile.empty()) return true;
+  core_->unshared.push_back(std::move(added));
+  // A file that stays out of reach keeps no more of them than the history would.
+  if (core_->unshared.size() > capacity)
+    core_->unshared.erase(core_->unshared.begin(), core_->unshared.end() - static_cast<std::ptrdiff_t>(capacity));
+  std::size_t appended = 0;
+  for (const std::string& entry : core_->unshared) {
+    if (!detail::appendHistoryFile(entry, core_->sharedFile)) break;
+    ++appended;
+  }
+  core_->unshared.erase(core_->unshared.begin(), core_->unshared.begin() + static_cast<std::ptrdiff_t>(appended));
+  return true;
+}
 
 void Editor::SetHistoryCapacity(std::size_t n) { LockedHistory(*core_, Changing)->setCapacity(n); }
 
@@ -128,15 +153,51 @@ void Editor::ClearHistory() { LockedHistory(*core_, Changing)->clear(); }
 // taken or added under it.
 HistoryFileResult Editor::LoadHistory(std::string_view path) {
   detail::History loaded;
-  loaded.setCapacity(LockedHistory(*core_)->capacity());
+  {
+    LockedHistory h(*core_);
+    loaded.setCapacity(h->capacity());
+    loaded.setUnique(h->unique());
+  }
   HistoryFileResult r = detail::loadHistoryFile(loaded, path);
   if (r) r.entries = LockedHistory(*core_, Changing)->add(std::move(loaded));
   return r;
 }
 
 HistoryFileResult Editor::SaveHistory(std::string_view path) {
+  // Taken before the share lock, which is never held while waiting for the
+  // editor's: a key function may save while the read holds that one.
   detail::History copy = *LockedHistory(*core_);
+  {
+    std::lock_guard hold(core_->shareLock);
+    if (!core_->sharedFile.empty() && path == core_->sharedFile) {
+      HistoryFileResult r = detail::mergeHistoryFile(core_->unshared, copy.capacity(), copy.unique(), path);
+      if (r) core_->unshared.clear();
+      return r;
+    }
+  }
   return detail::saveHistoryFile(copy, path);
+}
+
+void Editor::SetHistoryUnique(bool on) { LockedHistory(*core_, Changing)->setUnique(on); }
+
+bool Editor::GetHistoryUnique() const { return LockedHistory(*core_)->unique(); }
+
+void Editor::SetHistorySkipLeadingSpace(bool on) { core_->historySkipSpace = on; }
+
+bool Editor::GetHistorySkipLeadingSpace() const { return core_->historySkipSpace; }
+
+HistoryFileResult Editor::ShareHistory(std::string_view path) {
+  if (!path.empty()) {
+    HistoryFileResult r = LoadHistory(path);
+    if (!r) return r;
+    std::lock_guard hold(core_->shareLock);
+    core_->sharedFile = path;
+    return r;
+  }
+  std::lock_guard hold(core_->shareLock);
+  core_->sharedFile.clear();
+  core_->unshared.clear();
+  return {true, {}, 0};
 }
 
 bool AddHistory(std::string_view line) { return DefaultEditor().AddHistory(line); }
@@ -147,5 +208,10 @@ std::string GetHistoryEntry(std::size_t i) { return DefaultEditor().GetHistoryEn
 void ClearHistory() { DefaultEditor().ClearHistory(); }
 HistoryFileResult LoadHistory(std::string_view path) { return DefaultEditor().LoadHistory(path); }
 HistoryFileResult SaveHistory(std::string_view path) { return DefaultEditor().SaveHistory(path); }
+void SetHistoryUnique(bool on) { DefaultEditor().SetHistoryUnique(on); }
+bool GetHistoryUnique() { return DefaultEditor().GetHistoryUnique(); }
+void SetHistorySkipLeadingSpace(bool on) { DefaultEditor().SetHistorySkipLeadingSpace(on); }
+bool GetHistorySkipLeadingSpace() { return DefaultEditor().GetHistorySkipLeadingSpace(); }
+HistoryFileResult ShareHistory(std::string_view path) { return DefaultEditor().ShareHistory(path); }
 
 }  // namespace tamro

@@ -88,7 +88,7 @@ void startSearch(ReadLineBuffer& line, bool forward) {
   const History& h = b.editor().history;
   // Forward from the entry shown, or from the end when none is.
   std::optional<EntryId> at = b.line().browsing.entry();
-  std::size_t begin = at && h.size() > 0 && *at >= h.id(0) ? static_cast<std::size_t>(*at - h.id(0)) : h.size();
+  std::size_t begin = at && h.size() > 0 && *at >= h.id(0) ? h.olderThan(*at) : h.size();
   SearchMode& m =
       *(b.line().search = std::make_unique<SearchMode>(forward ? HistorySearch(h, begin) : HistorySearch(h)));
   m.original.assign(b.cells, b.cells + b.length);

@@ -21,8 +21,9 @@ struct HistoryFileResult {
 };
 
 // Adds `line` (UTF-8) as the newest entry, cut at 255 characters. An empty
-// line or a repeat of the newest entry is not added (false). A line being
-// browsed with the history keys stays as it is.
+// line or a repeat of the newest entry is not added (false), nor one the
+// options below leave out. A line being browsed with the history keys stays
+// as it is. With a file shared (ShareHistory), the line is appended to it.
 TAMRO_API bool AddHistory(std::string_view line);
 // Keeps at most `n` entries (1000 by default), dropping the oldest; 0 keeps none.
 TAMRO_API void SetHistoryCapacity(std::size_t n);
@@ -40,6 +41,27 @@ TAMRO_API HistoryFileResult LoadHistory(std::string_view path);
 // Writes the history to `path`, one entry a line: to a temporary file beside
 // it, renamed over it, so the file holds the old entries or all the new
 // ones; readable by its owner only on POSIX.
+// With a file shared (ShareHistory) and `path` naming it, the file is
+// merged instead: what it holds now, other processes' lines included, then
+// any line that could not be appended, the newest kept up to the capacity.
 TAMRO_API HistoryFileResult SaveHistory(std::string_view path);
+
+// ---- Options, all off by default ----
+
+// Whether adding a line drops every earlier entry that is the same, not
+// only a repeat of the newest, so each line is held once, where it was last
+// added. Also applies to the entries LoadHistory and a merging save read.
+TAMRO_API void SetHistoryUnique(bool on);
+TAMRO_API bool GetHistoryUnique();
+// Whether AddHistory leaves out a line that starts with a space (false):
+// a way for a user to keep a line out of the history.
+TAMRO_API void SetHistorySkipLeadingSpace(bool on);
+TAMRO_API bool GetHistorySkipLeadingSpace();
+// Shares the history file at `path` with other processes: loads it as
+// LoadHistory does, then appends each line AddHistory adds to the file at
+// once, under an advisory lock on it, and SaveHistory to `path` merges with
+// what others appended (see SaveHistory). A file that cannot be loaded is
+// not shared (the error). An empty path stops sharing.
+TAMRO_API HistoryFileResult ShareHistory(std::string_view path);
 
 }  // namespace tamro

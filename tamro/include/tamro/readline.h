@@ -168,6 +168,11 @@ class TAMRO_API Editor {
   void ClearHistory();
   HistoryFileResult LoadHistory(std::string_view path);
   HistoryFileResult SaveHistory(std::string_view path);
+  void SetHistoryUnique(bool on);
+  bool GetHistoryUnique() const;
+  void SetHistorySkipLeadingSpace(bool on);
+  bool GetHistorySkipLeadingSpace() const;
+  HistoryFileResult ShareHistory(std::string_view path);
 
   // ---- Settings (tamro/settings.h) ----
   void SetBracketedPaste(BracketedPaste paste);
