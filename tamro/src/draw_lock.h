@@ -6,9 +6,16 @@
 // left without unlocking (a siglongjmp out of a key function), and a child
 // forked while it was held owns it in the child: the owner is told by an
 // address in the thread's own storage, which a forked child's thread keeps.
+//
+// A thread that finds it held yields, then sleeps a little, and tries again:
+// it is held only while a key is handled or text is written. It does not use
+// an atomic wait: where the standard library has no native wait, as with
+// MinGW's, a wake-up can be lost and the waiter never return.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tamro::detail {
 
@@ -21,9 +28,14 @@ class DrawLock {
       return;
     }
     const void* expected = nullptr;
-    while (!owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) {
-      if (expected != nullptr) owner_.wait(expected, std::memory_order_relaxed);
+    for (int tries = 0;
+         !owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed); ++tries) {
       expected = nullptr;
+      if (tries < 64) {
+        std::this_thread::yield();
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(tries < 1024 ? 50 : 500));
+      }
     }
     depth_ = 1;
   }
@@ -31,7 +43,6 @@ class DrawLock {
   void unlock() {
     if (--depth_ > 0) return;
     owner_.store(nullptr, std::memory_order_release);
-    owner_.notify_all();
   }
 
   // How many times the calling thread holds it (0 when it does not).
@@ -44,7 +55,6 @@ class DrawLock {
     depth_ = depth;
     if (depth > 0) return;
     owner_.store(nullptr, std::memory_order_release);
-    owner_.notify_all();
   }
 
  private:
