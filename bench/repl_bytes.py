@@ -11,75 +11,22 @@ final view (what the row shows at the end):
 
 usage: repl_bytes.py path/to/tamro-repl
 """
-import fcntl
-import os
-import pty
-import re
 import shutil
-import struct
-import subprocess
 import sys
-import tempfile
-import termios
-import threading
-import time
 
-SETTLE = 0.3
-START = 10.0
+import traced
+from traced import writes_in
+
 COLUMNS = 80
 HOME, ENTER = b"\x1b[H", b"\r"
-WRITE = re.compile(rb'^\d+\s+write\(1, "((?:\\x[0-9a-f]{2})*)"(?:\.\.\.)?, \d+\)\s+=\s+(-?\d+)')
-
-
-def writes_in(trace):
-    if not os.path.exists(trace):
-        return []
-    with open(trace, "rb") as f:
-        return [bytes.fromhex(m.group(1).decode().replace("\\x", "")) for m in map(WRITE.match, f) if m]
-
-
 def session(repl, phases):
     """Runs tamro-repl once; each phase is bytes sent in one write. Returns
     the writes made during each phase."""
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, COLUMNS, 0, 0))
-    with tempfile.TemporaryDirectory() as tmp:
-        trace = os.path.join(tmp, "trace")
-        proc = subprocess.Popen(
-            ["strace", "-f", "-qq", "-e", "trace=write", "-e", "signal=none", "-s", "65536", "-xx", "-o", trace, repl],
-            stdin=slave, stdout=slave, stderr=slave, start_new_session=True)
-        os.close(slave)
-
-        def drain():
-            try:
-                while os.read(master, 4096):
-                    pass
-            except OSError:
-                pass
-
-        threading.Thread(target=drain, daemon=True).start()
-        deadline = time.monotonic() + START
-        while not writes_in(trace):
-            if time.monotonic() > deadline or proc.poll() is not None:
-                proc.kill()
-                sys.exit("tamro-repl under strace wrote no prompt")
-            time.sleep(0.05)
-        time.sleep(SETTLE)
-        seen = len(writes_in(trace))
-        per_phase = []
-        for keys in phases:
-            os.write(master, keys)
-            time.sleep(SETTLE)
-            now = writes_in(trace)
-            per_phase.append(now[seen:])
-            seen = len(now)
-        os.write(master, b"\x15quit\r")  # Ctrl+U, then the word that ends the loop
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-        os.close(master)
-        return per_phase
+    strace = ["-e", "trace=write", "-s", "65536", "-xx"]
+    finish = b"\x05\x15quit\r"  # Ctrl+E and Ctrl+U empty the line, then the word that ends the loop
+    per_phase, _, _ = traced.run(repl, strace, [([keys], 0) for keys in phases], writes_in, writes_in, finish,
+                                 columns=COLUMNS, name="tamro-repl")
+    return per_phase
 
 
 def main():

@@ -11,81 +11,25 @@ of typed keys is printed too, for the totals as strace counts them.
 usage: syscalls_per_key.py path/to/tamro-demo
 """
 import collections
-import os
-import pty
-import re
 import shutil
-import subprocess
 import sys
-import tempfile
-import threading
-import time
+
+import traced
+from traced import calls_in
 
 PAUSE = 0.03  # between keys typed one at a time
-SETTLE = 0.3  # for the demo to catch up before a phase is counted
-START = 10.0  # at most this long for strace and the demo to write the prompt
 LEFT, ENTER = b"\x1b[D", b"\r"
 WIDE = "\u4e00".encode()  # three bytes of UTF-8
-
-CALL = re.compile(r"^\d+\s+(\w+)\(")
-
-
-def calls_in(trace):
-    """The names of the system calls in the trace so far, in order."""
-    if not os.path.exists(trace):
-        return []
-    with open(trace, encoding="latin-1") as f:
-        return [m.group(1) for m in map(CALL.match, f) if m]
-
-
-def drain(master):
-    try:
-        while os.read(master, 4096):
-            pass
-    except OSError:
-        pass
 
 
 def run(demo, strace_args, phases):
     """Runs the demo under strace once. `phases` is a list of (keys, pause
     between keys). Returns the trace file's calls made during each phase, and
     the text strace wrote to its output file at the end."""
-    master, slave = pty.openpty()
-    with tempfile.TemporaryDirectory() as tmp:
-        trace = os.path.join(tmp, "trace")
-        proc = subprocess.Popen(["strace", "-f", "-qq", "-e", "signal=none", *strace_args, "-o", trace, demo],
-                                stdin=slave, stdout=slave, stderr=slave, start_new_session=True)
-        os.close(slave)
-        threading.Thread(target=drain, args=(master,), daemon=True).start()
-        deadline = time.monotonic() + START
-        # The prompt's write shows that the demo reads keys (or, with -c, wait).
-        while "-c" not in strace_args and "write" not in calls_in(trace):
-            if time.monotonic() > deadline or proc.poll() is not None:
-                proc.kill()
-                sys.exit("tamro-demo under strace wrote no prompt")
-            time.sleep(0.05)
-        time.sleep(3 * SETTLE if "-c" in strace_args else SETTLE)
-        seen = len(calls_in(trace))
-        per_phase = []
-        for keys, pause in phases:
-            for k in keys:
-                os.write(master, k)
-                if pause:
-                    time.sleep(pause)
-            time.sleep(SETTLE)
-            now = calls_in(trace)
-            per_phase.append(now[seen:])
-            seen = len(now)
-        os.write(master, ENTER)
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            sys.exit("tamro-demo did not end its line")
-        os.close(master)
-        with open(trace, encoding="latin-1") as f:
-            text = f.read()
-        return per_phase, text
+    counting = "-c" in strace_args  # a summary at the end, no trace
+    per_phase, _, text = traced.run(demo, strace_args, phases, lambda t: [] if counting else calls_in(t),
+                                    lambda t: counting or "write" in calls_in(t), ENTER, name="tamro-demo")
+    return per_phase, text
 
 
 def report(name, keys, calls, goal):

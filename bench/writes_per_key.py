@@ -13,90 +13,26 @@ calls per key and the bytes written per key:
 
 usage: writes_per_key.py path/to/tamro-demo
 """
-import os
-import pty
-import re
 import shutil
-import subprocess
 import sys
-import tempfile
-import threading
-import time
+
+import traced
+from traced import writes_in
 
 PAUSE = 0.03  # between keys typed one at a time
-SETTLE = 0.3  # for the demo to catch up before a phase is counted
-START = 10.0  # at most this long for strace and the demo to write the prompt
 LEFT, RIGHT, HOME, END = b"\x1b[D", b"\x1b[C", b"\x1b[H", b"\x1b[F"
 BACKSPACE, DELETE, ENTER = b"\x7f", b"\x1b[3~", b"\r"
 WIDE = "\u4e00".encode()  # a width-2 character, three bytes of UTF-8
-
-WRITE = re.compile(rb'^\d+\s+write\(1, "((?:\\x[0-9a-f]{2})*)"(?:\.\.\.)?, \d+\)\s+=\s+(-?\d+)')
-
-
-def writes_in(trace):
-    """The payloads of the demo's writes to standard output so far (none while
-    strace has not yet made its trace file)."""
-    if not os.path.exists(trace):
-        return []
-    with open(trace, "rb") as f:
-        found = []
-        for line in f:
-            m = WRITE.match(line)
-            if m:
-                found.append(bytes.fromhex(m.group(1).decode().replace("\\x", "")))
-        return found
-
 
 def session(demo, phases):
     """Runs the demo once. `phases` is a list of (keys, pause between keys);
     each key is the bytes sent in one write to the pty. Returns the demo's
     writes made during each phase."""
-    master, slave = pty.openpty()
-    with tempfile.TemporaryDirectory() as tmp:
-        trace = os.path.join(tmp, "trace")
-        proc = subprocess.Popen(
-            ["strace", "-f", "-qq", "-e", "trace=write", "-e", "signal=none", "-s", "65536", "-xx", "-o", trace, demo],
-            stdin=slave, stdout=slave, stderr=slave, start_new_session=True)
-        os.close(slave)
-
-        def drain():
-            try:
-                while os.read(master, 4096):
-                    pass
-            except OSError:
-                pass
-
-        reader = threading.Thread(target=drain, daemon=True)
-        reader.start()
-        # The prompt shows that strace traces the demo and the demo reads keys.
-        deadline = time.monotonic() + START
-        while not writes_in(trace):
-            if time.monotonic() > deadline or proc.poll() is not None:
-                proc.kill()
-                sys.exit("tamro-demo under strace wrote no prompt")
-            time.sleep(0.05)
-        time.sleep(SETTLE)
-        seen = len(writes_in(trace))
-        per_phase = []
-        for keys, pause in phases:
-            for k in keys:
-                os.write(master, k)
-                if pause:
-                    time.sleep(pause)
-            time.sleep(SETTLE)
-            now = writes_in(trace)
-            per_phase.append(now[seen:])
-            seen = len(now)
-        os.write(master, ENTER)
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            sys.exit("tamro-demo did not end its line")
-        os.close(master)
-        if proc.returncode != 0:
-            sys.exit(f"tamro-demo (under strace) exited with {proc.returncode}")
-        return per_phase
+    strace = ["-e", "trace=write", "-s", "65536", "-xx"]
+    per_phase, status, _ = traced.run(demo, strace, phases, writes_in, writes_in, ENTER, name="tamro-demo")
+    if status != 0:
+        sys.exit(f"tamro-demo (under strace) exited with {status}")
+    return per_phase
 
 
 def report(name, keys, writes, goal):
