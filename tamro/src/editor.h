@@ -16,6 +16,9 @@
 //   readline_keys.cpp    the default key functions and the default key tables
 //   kill_keys.cpp        kill, yank and word motion keys, over
 //                        kill_buffer.h/.cpp and words.h/.cpp
+//   edit_keys.cpp        undo and redo (over undo.h/.cpp), redraw,
+//                        transpose, case, quoted insert, Ctrl+X, the bell,
+//                        suspend
 //   completion_key.cpp   Tab completion, over completion.h/.cpp
 //   history_keys.cpp     history keys and the history calls, over
 //                        history.h/.cpp (the store) and files.h (its file)
@@ -31,9 +34,15 @@
 //   utf.h/.cpp, width.h/.cpp   the UTF-8/UTF-16 rules and display widths;
 //                        terminal_width_tables.h is generated (tools/), of
 //                        the CharRange in char_range.h
+//   grapheme.h/.cpp      grapheme clusters (grapheme_tables.h is generated)
+//   cluster_width.h/.cpp a cluster's columns by a width profile
+//   stops.h/.cpp         where the cursor may stand under the terminal rule
 //   console.h            the platform layer (Console) and its makers:
 //                        console_posix.cpp or console_win32.cpp, and
 //                        console_functions.cpp over a program's functions
+//   files.h              history files: files_posix.cpp or files_win32.cpp
+//   testing.cpp          the testing kit (tamro/testing.h)
+//   c_api.cpp            the C interface (tamro/tamro.h)
 // Layering: the public headers are the bottom; internal headers include
 // only the public headers, never one whose implementation includes them
 // (tools/check_layering.py checks it).
