@@ -27,35 +27,14 @@ import os
 import re
 import sys
 
-MAX_CP = 0x10FFFF
+# The UCD file reading the width tables' generator does too.
+from gen_width_tables import MAX_CP, entries, version_of
 
 # GraphemeBreak's order in grapheme.h.
 BREAK_VALUES = ["Other", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator", "Prepend", "SpacingMark",
                 "L", "V", "T", "LV", "LVT", "Extended_Pictographic"]
 EMOJI_FLAGS = {"Emoji_Presentation": 0x10, "Emoji": 0x20, "Emoji_Modifier_Base": 0x40}
 AMBIGUOUS = 0x80
-
-LINE = re.compile(r"^([0-9A-F]{4,6})(?:\.\.([0-9A-F]{4,6}))?\s*;\s*([A-Za-z_]+)")
-
-
-def entries(path):
-    """(first, last, value) for each data line of a UCD property file."""
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            m = LINE.match(line)
-            if m:
-                first = int(m.group(1), 16)
-                last = int(m.group(2), 16) if m.group(2) else first
-                yield first, last, m.group(3)
-
-
-def version_of(path):
-    """The version in a UCD file's first line, e.g. '15.0.0' from '# GraphemeBreakProperty-15.0.0.txt'."""
-    with open(path, encoding="utf-8") as f:
-        m = re.search(r"-(\d+\.\d+\.\d+)\.txt", f.readline())
-    if not m:
-        sys.exit(f"{path}: no version in its first line")
-    return m.group(1)
 
 
 def emoji_version_of(path):
