@@ -29,6 +29,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_tmux_test import Pane  # noqa: E402
+import width_tmux_test  # noqa: E402
 
 try:
     import pyte
@@ -88,46 +89,19 @@ def joins(chars, j):
     return (hangul(p), hangul(c)) in (("L", "L"), ("L", "V"), ("V", "V"), ("V", "T"), ("T", "T"))
 
 
-class Model:
-    """The line and its cursor as the editor keeps them."""
+class Model(width_tmux_test.Model):
+    """The line and its cursor as the editor keeps them: it stops between clusters."""
 
-    def __init__(self):
-        self.chars, self.cursor = [], 0
+    def joins(self, i):
+        return joins(self.chars, i)
 
-    def next_stop(self, i):
-        i += 1
-        while i < len(self.chars) and joins(self.chars, i):
-            i += 1
-        return i
-
-    def prev_stop(self, i):
-        i -= 1
-        while i > 0 and joins(self.chars, i):
-            i -= 1
-        return i
-
-    def apply(self, key):
-        if key == "Left" and self.cursor > 0:
-            self.cursor = self.prev_stop(self.cursor)
-        elif key == "Right" and self.cursor < len(self.chars):
-            self.cursor = self.next_stop(self.cursor)
-        elif key == "Home":
-            self.cursor = 0
-        elif key == "End":
-            self.cursor = len(self.chars)
-        elif key == "BSpace" and self.cursor > 0:
-            start = self.prev_stop(self.cursor)
-            del self.chars[start:self.cursor]
-            self.cursor = start
-        elif key == "DC" and self.cursor < len(self.chars):
-            del self.chars[self.cursor:self.next_stop(self.cursor)]
-        elif len(key) == 1:
-            self.chars.insert(self.cursor, key)
-            # What joins the clusters around it leaves the cursor after them.
-            end = self.cursor + 1
-            while end < len(self.chars) and joins(self.chars, end):
-                end += 1
-            self.cursor = end
+    def insert(self, key):
+        self.chars.insert(self.cursor, key)
+        # What joins the clusters around it leaves the cursor after them.
+        end = self.cursor + 1
+        while end < len(self.chars) and self.joins(end):
+            end += 1
+        self.cursor = end
 
     def text(self, end=None):
         return "".join(self.chars[:end])

@@ -37,15 +37,19 @@ class Model:
     def __init__(self):
         self.chars, self.cursor = [], 0
 
+    def joins(self, i):
+        """Whether the character at `i` moves with the one before it."""
+        return width(self.chars[i]) == 0
+
     def next_stop(self, i):
         i += 1
-        while i < len(self.chars) and width(self.chars[i]) == 0:
+        while i < len(self.chars) and self.joins(i):
             i += 1
         return i
 
     def prev_stop(self, i):
         i -= 1
-        while i > 0 and width(self.chars[i]) == 0:
+        while i > 0 and self.joins(i):
             i -= 1
         return i
 
@@ -64,7 +68,11 @@ class Model:
             self.cursor = start
         elif key == "DC" and self.cursor < len(self.chars):
             del self.chars[self.cursor:self.next_stop(self.cursor)]
-        elif len(key) == 1 and (self.cursor > 0 or width(key) > 0):  # a mark needs a character before it
+        elif len(key) == 1:
+            self.insert(key)
+
+    def insert(self, key):
+        if self.cursor > 0 or width(key) > 0:  # a mark needs a character before it
             self.chars.insert(self.cursor, key)
             self.cursor += 1
 
