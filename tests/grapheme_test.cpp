@@ -6,21 +6,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <ios>
 #include <limits>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "grapheme.h"
 #include "grapheme_tables.h"
+#include "unicode_data.h"
 
 namespace {
 
-// Where the Unicode data files are (tests/CMakeLists.txt sets it).
-constexpr const char* DataDir = TAMRO_UNICODE_DATA;
+using tamro::test::firstLineOf;
+using tamro::test::readUnicodeProperty;
+using tamro::test::UnicodeDataDir;
+using tamro::test::unicodeDataPath;
 
 using tamro::Char;
 using tamro::detail::charProperties;
@@ -28,32 +29,6 @@ using tamro::detail::GraphemeBreak;
 using tamro::detail::GraphemeBreaker;
 using tamro::detail::nextClusterEnd;
 using tamro::detail::prevClusterStart;
-
-std::string dataPath(const std::string& name) { return std::string(DataDir) + "/" + name; }
-
-// Calls `each(first, last, value)` for every data line of a property file.
-// False when the file cannot be read.
-bool readProperty(const std::string& name, const std::function<void(Char, Char, const std::string&)>& each) {
-  std::ifstream in(dataPath(name));
-  if (!in) return false;
-  static const std::regex line(R"(^([0-9A-F]{4,6})(?:\.\.([0-9A-F]{4,6}))?\s*;\s*([A-Za-z_]+))");
-  std::string s;
-  std::smatch m;
-  while (std::getline(in, s)) {
-    if (!std::regex_search(s, m, line)) continue;
-    Char first = std::stoi(m[1].str(), nullptr, 16);
-    Char last = m[2].matched ? std::stoi(m[2].str(), nullptr, 16) : first;
-    each(first, last, m[3].str());
-  }
-  return true;
-}
-
-std::string firstLine(const std::string& name) {
-  std::ifstream in(dataPath(name));
-  std::string s;
-  std::getline(in, s);
-  return s;
-}
 
 // ---- The table ----
 
@@ -75,7 +50,7 @@ TEST(GraphemeTables, MatchTheUnicodeDataForEveryCodePoint) {
       {"LV", GraphemeBreak::LV},
       {"LVT", GraphemeBreak::LVT},
   };
-  if (!readProperty("auxiliary/GraphemeBreakProperty.txt", [&](Char f, Char l, const std::string& v) {
+  if (!readUnicodeProperty("auxiliary/GraphemeBreakProperty.txt", [&](Char f, Char l, const std::string& v) {
         for (const auto& [name, value] : names) {
           if (v == name) {
             for (Char c = f; c <= l; ++c) breaks[static_cast<std::size_t>(c)] = value;
@@ -84,16 +59,16 @@ TEST(GraphemeTables, MatchTheUnicodeDataForEveryCodePoint) {
         }
         ADD_FAILURE() << "unknown break value " << v;
       })) {
-    GTEST_SKIP() << "no Unicode data in " << DataDir << " (Debian: apt-get install unicode-data)";
+    GTEST_SKIP() << "no Unicode data in " << UnicodeDataDir << " (Debian: apt-get install unicode-data)";
   }
-  std::string version = firstLine("auxiliary/GraphemeBreakProperty.txt");
+  std::string version = firstLineOf("auxiliary/GraphemeBreakProperty.txt");
   ASSERT_NE(version.find(std::string("-") + tamro::detail::GraphemeUnicodeVersion + ".txt"), std::string::npos)
       << "the data is " << version << ", the table was made from Unicode " << tamro::detail::GraphemeUnicodeVersion
       << ": run tools/gen_grapheme_tables.py";
 
   std::vector<bool> pictographic(Last + 1), presentation(Last + 1), emoji(Last + 1), modifierBase(Last + 1),
       modifier(Last + 1), ambiguous(Last + 1);
-  ASSERT_TRUE(readProperty("emoji/emoji-data.txt", [&](Char f, Char l, const std::string& v) {
+  ASSERT_TRUE(readUnicodeProperty("emoji/emoji-data.txt", [&](Char f, Char l, const std::string& v) {
     std::vector<bool>* set = v == "Extended_Pictographic" ? &pictographic
                              : v == "Emoji_Presentation"  ? &presentation
                              : v == "Emoji"               ? &emoji
@@ -104,7 +79,7 @@ TEST(GraphemeTables, MatchTheUnicodeDataForEveryCodePoint) {
       for (Char c = f; c <= l; ++c) (*set)[static_cast<std::size_t>(c)] = true;
     }
   }));
-  ASSERT_TRUE(readProperty("EastAsianWidth.txt", [&](Char f, Char l, const std::string& v) {
+  ASSERT_TRUE(readUnicodeProperty("EastAsianWidth.txt", [&](Char f, Char l, const std::string& v) {
     if (v == "A") {
       for (Char c = f; c <= l; ++c) ambiguous[static_cast<std::size_t>(c)] = true;
     }
@@ -149,7 +124,7 @@ struct BreakCase {
 // break) between them and at both ends.
 std::vector<BreakCase> readBreakTests() {
   std::vector<BreakCase> cases;
-  std::ifstream in(dataPath("auxiliary/GraphemeBreakTest.txt"));
+  std::ifstream in(unicodeDataPath("auxiliary/GraphemeBreakTest.txt"));
   std::string s;
   while (std::getline(in, s)) {
     std::string body = s.substr(0, s.find('#'));
@@ -169,10 +144,10 @@ std::vector<BreakCase> readBreakTests() {
 }
 
 TEST(GraphemeBreakTest, EveryLineForwardAndBackward) {
-  if (!std::ifstream(dataPath("auxiliary/GraphemeBreakTest.txt"))) {
-    GTEST_SKIP() << "no Unicode data in " << DataDir << " (Debian: apt-get install unicode-data)";
+  if (!std::ifstream(unicodeDataPath("auxiliary/GraphemeBreakTest.txt"))) {
+    GTEST_SKIP() << "no Unicode data in " << UnicodeDataDir << " (Debian: apt-get install unicode-data)";
   }
-  std::string version = firstLine("auxiliary/GraphemeBreakTest.txt");
+  std::string version = firstLineOf("auxiliary/GraphemeBreakTest.txt");
   ASSERT_NE(version.find(std::string("-") + tamro::detail::GraphemeUnicodeVersion + ".txt"), std::string::npos)
       << "the test is " << version << ", the rules are those of Unicode " << tamro::detail::GraphemeUnicodeVersion;
   std::vector<BreakCase> cases = readBreakTests();

@@ -3,22 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
-#include <functional>
 #include <ios>
 #include <limits>
-#include <regex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "terminal_width_tables.h"
+#include "unicode_data.h"
 #include "width.h"
 
 namespace {
 
-// Where the Unicode data files are (tests/CMakeLists.txt sets it).
-constexpr const char* DataDir = TAMRO_UNICODE_DATA;
+using tamro::test::firstLineOf;
+using tamro::test::readUnicodeProperty;
+using tamro::test::UnicodeDataDir;
 
 using tamro::Char;
 using tamro::detail::CharRange;
@@ -98,30 +97,6 @@ TEST(TerminalWidthTables, SortedDisjointAndMerged) {
 
 // ---- The tables against the data files ----
 
-// Calls `each(first, last, value)` for every data line of a property file.
-// False when the file cannot be read.
-bool readProperty(const std::string& name, const std::function<void(Char, Char, const std::string&)>& each) {
-  std::ifstream in(std::string(DataDir) + "/" + name);
-  if (!in) return false;
-  static const std::regex line(R"(^([0-9A-F]{4,6})(?:\.\.([0-9A-F]{4,6}))?\s*;\s*([A-Za-z_]+))");
-  std::string s;
-  std::smatch m;
-  while (std::getline(in, s)) {
-    if (!std::regex_search(s, m, line)) continue;
-    Char first = std::stoi(m[1].str(), nullptr, 16);
-    Char last = m[2].matched ? std::stoi(m[2].str(), nullptr, 16) : first;
-    each(first, last, m[3].str());
-  }
-  return true;
-}
-
-std::string firstLine(const std::string& name) {
-  std::ifstream in(std::string(DataDir) + "/" + name);
-  std::string s;
-  std::getline(in, s);
-  return s;
-}
-
 TEST(TerminalWidthTables, MatchTheUnicodeDataForEveryCodePoint) {
   constexpr Char Last = 0x10FFFF;
   std::vector<int> want(Last + 1, 1);
@@ -134,22 +109,22 @@ TEST(TerminalWidthTables, MatchTheUnicodeDataForEveryCodePoint) {
        {std::pair{0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}}) {
     fill(first, last, 2);
   }
-  if (!readProperty("EastAsianWidth.txt",
-                    [&](Char f, Char l, const std::string& v) { fill(f, l, v == "W" || v == "F" ? 2 : 1); })) {
-    GTEST_SKIP() << "no Unicode data in " << DataDir << " (Debian: apt-get install unicode-data)";
+  if (!readUnicodeProperty("EastAsianWidth.txt",
+                           [&](Char f, Char l, const std::string& v) { fill(f, l, v == "W" || v == "F" ? 2 : 1); })) {
+    GTEST_SKIP() << "no Unicode data in " << UnicodeDataDir << " (Debian: apt-get install unicode-data)";
   }
-  std::string eaw = firstLine("EastAsianWidth.txt");
+  std::string eaw = firstLineOf("EastAsianWidth.txt");
   ASSERT_NE(eaw.find(std::string("-") + tamro::detail::TerminalWidthUnicodeVersion + ".txt"), std::string::npos)
       << "the data is " << eaw << ", the tables were made from Unicode " << tamro::detail::TerminalWidthUnicodeVersion
       << ": run tools/gen_width_tables.py";
-  ASSERT_TRUE(readProperty("emoji/emoji-data.txt", [&](Char f, Char l, const std::string& v) {
+  ASSERT_TRUE(readUnicodeProperty("emoji/emoji-data.txt", [&](Char f, Char l, const std::string& v) {
     if (v == "Emoji_Presentation") fill(f, l, 2);
   }));
   // Zero width last: a mark that is also wide takes no column.
-  ASSERT_TRUE(readProperty("extracted/DerivedGeneralCategory.txt", [&](Char f, Char l, const std::string& v) {
+  ASSERT_TRUE(readUnicodeProperty("extracted/DerivedGeneralCategory.txt", [&](Char f, Char l, const std::string& v) {
     if (v == "Mn" || v == "Me" || v == "Cf") fill(f, l, 0);
   }));
-  ASSERT_TRUE(readProperty("HangulSyllableType.txt", [&](Char f, Char l, const std::string& v) {
+  ASSERT_TRUE(readUnicodeProperty("HangulSyllableType.txt", [&](Char f, Char l, const std::string& v) {
     if (v == "V" || v == "T") fill(f, l, 0);
   }));
   want[0xAD] = 1;  // soft hyphen
