@@ -11,6 +11,14 @@
 
 namespace tamro::detail {
 
+// What makes `path` no file name to write to, before any platform sees it
+// (empty, or a NUL byte that would cut it short); empty when nothing does.
+inline std::string pathError(std::string_view path) {
+  if (path.empty()) return "no file name given";
+  if (path.find('\0') != std::string_view::npos) return "a path cannot hold a NUL byte";
+  return {};
+}
+
 struct FileRead {
   enum class Status { Read, Missing, Failed };
   Status status;

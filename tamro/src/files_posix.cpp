@@ -157,14 +157,7 @@ struct Shared {
 // holds the lock, the file must still be the one the path names: another
 // process's save may have replaced it while this one waited.
 void openShared(Shared& f, std::string_view path) {
-  if (path.empty()) {
-    f.error = "no file name given";
-    return;
-  }
-  if (path.find('\0') != std::string_view::npos) {
-    f.error = "a path cannot hold a NUL byte";
-    return;
-  }
+  if (f.error = pathError(path); !f.error.empty()) return;
   if (f.error = followLinks(std::string(path), f.target); !f.error.empty()) return;
   for (;;) {
     do f.fd = ::open(f.target.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
@@ -231,8 +224,7 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
 }
 
 std::string saveFile(std::string_view path, std::string_view bytes) {
-  if (path.empty()) return "no file name given";
-  if (path.find('\0') != std::string_view::npos) return "a path cannot hold a NUL byte";
+  if (std::string error = pathError(path); !error.empty()) return error;
   std::string target;
   if (std::string error = followLinks(std::string(path), target); !error.empty()) return error;
   // What is there must be read before it is replaced: a file whose entries

@@ -133,8 +133,7 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
 }
 
 std::string saveFile(std::string_view path, std::string_view bytes) {
-  if (path.empty()) return "no file name given";
-  if (path.find('\0') != std::string_view::npos) return "a path cannot hold a NUL byte";
+  if (std::string error = pathError(path); !error.empty()) return error;
   std::wstring wide = widePath(path);
   // Opening the path follows a symbolic link to the file it names. What is
   // there must be read before it is replaced: a file whose entries could
@@ -216,14 +215,7 @@ std::wstring lockName(const std::wstring& target) {
 
 // Opens the file at `path` (made when missing) under its lock.
 void openShared(Shared& f, std::string_view path) {
-  if (path.empty()) {
-    f.error = "no file name given";
-    return;
-  }
-  if (path.find('\0') != std::string_view::npos) {
-    f.error = "a path cannot hold a NUL byte";
-    return;
-  }
+  if (f.error = pathError(path); !f.error.empty()) return;
   std::wstring wide = widePath(path);
   f.h = openForSharing(wide);
   if (f.h == INVALID_HANDLE_VALUE) {
