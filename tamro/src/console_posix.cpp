@@ -666,16 +666,20 @@ class PosixConsole final : public Console, private ByteSource {
     giveBack(terminal_);
   }
 
+  // What is left until `deadline`, as poll's timeout: -1 (forever) when
+  // the wait had none (`timeoutMs` negative).
+  static int pollTimeout(long timeoutMs, long long deadline) {
+    if (timeoutMs < 0) return -1;
+    long long left = deadline - nowMs();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+
   // Waits until `fd` is ready for `events`; false when `timeoutMs` ran out
   // or it failed. Signals do not make the wait start over.
   static bool waitFor(int fd, short events, long timeoutMs) {
     const long long deadline = nowMs() + timeoutMs;
     for (;;) {
-      int wait = -1;
-      if (timeoutMs >= 0) {
-        long long left = deadline - nowMs();
-        wait = left > 0 ? static_cast<int>(left) : 0;
-      }
+      int wait = pollTimeout(timeoutMs, deadline);
       pollfd p{fd, events, 0};
       int r = poll(&p, 1, wait);
       if (r > 0) return true;
@@ -691,11 +695,7 @@ class PosixConsole final : public Console, private ByteSource {
   Ready waitForInput(long timeoutMs) {
     const long long deadline = nowMs() + timeoutMs;
     for (;;) {
-      int wait = -1;
-      if (timeoutMs >= 0) {
-        long long left = deadline - nowMs();
-        wait = left > 0 ? static_cast<int>(left) : 0;
-      }
+      int wait = pollTimeout(timeoutMs, deadline);
       pollfd p[2] = {{in_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
       int r = poll(p, wakeRead_ >= 0 ? 2 : 1, wait);
       if (r < 0 && errno == EINTR) continue;
