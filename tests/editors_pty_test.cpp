@@ -336,7 +336,7 @@ TEST(EditorsOnTerminals, AReadStoppedFromAnotherThreadReturnsWithTheTerminalGive
   Editor e(pty.slave, pty.slave);
   LineResult r{"unset", LineEnd::Entered};
   std::thread reader([&] { r = e.GetLine("> "); });
-  while (!pty.inKeyMode()) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(pty.awaitKeyMode());
   pty.type("abc");
   EXPECT_EQ(pty.take(5), "> abc");
   EXPECT_TRUE(e.Stop());
