@@ -36,8 +36,8 @@ TEST(GraphemeTables, MatchTheUnicodeDataForEveryCodePoint) {
   constexpr Char Last = 0x10FFFF;
   std::vector<GraphemeBreak> breaks(Last + 1, GraphemeBreak::Other);
   const std::pair<const char*, GraphemeBreak> names[] = {
-      {"CR", GraphemeBreak::CR},
-      {"LF", GraphemeBreak::LF},
+      {"CR", GraphemeBreak::CarriageReturn},
+      {"LF", GraphemeBreak::LineFeed},
       {"Control", GraphemeBreak::Control},
       {"Extend", GraphemeBreak::Extend},
       {"ZWJ", GraphemeBreak::ZWJ},

@@ -24,8 +24,8 @@ constexpr bool isAscii(Char c) { return c >= 0 && c < 0x80; }
 // The break value of an ASCII code point without the table: CR, LF, the other
 // controls, and Other for the rest.
 constexpr GraphemeBreak asciiBreak(Char c) {
-  if (c == '\r') return GraphemeBreak::CR;
-  if (c == '\n') return GraphemeBreak::LF;
+  if (c == '\r') return GraphemeBreak::CarriageReturn;
+  if (c == '\n') return GraphemeBreak::LineFeed;
   if (c < 0x20 || c == 0x7F) return GraphemeBreak::Control;
   return GraphemeBreak::Other;
 }
@@ -45,8 +45,8 @@ enum class Pair : std::uint8_t { Break, Join, AfterPictographicZwj, RegionalPair
 
 constexpr Pair pairRule(GraphemeBreak a, GraphemeBreak b) {
   using enum GraphemeBreak;
-  auto control = [](GraphemeBreak x) { return x == Control || x == CR || x == LF; };
-  if (a == CR && b == LF) return Pair::Join;                                         // GB3
+  auto control = [](GraphemeBreak x) { return x == Control || x == CarriageReturn || x == LineFeed; };
+  if (a == CarriageReturn && b == LineFeed) return Pair::Join;                       // GB3
   if (control(a) || control(b)) return Pair::Break;                                  // GB4, GB5
   if (a == L && (b == L || b == V || b == LV || b == LVT)) return Pair::Join;        // GB6
   if ((a == LV || a == V) && (b == V || b == T)) return Pair::Join;                  // GB7

@@ -23,8 +23,8 @@ namespace tamro::detail {
 // The numbers are those of the generated table.
 enum class GraphemeBreak : std::uint8_t {
   Other,
-  CR,
-  LF,
+  CarriageReturn,
+  LineFeed,
   Control,
   Extend,
   ZWJ,
