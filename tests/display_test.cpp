@@ -95,6 +95,10 @@ TEST(TerminalRule, TheRowShowsTheLineAfterEveryKey) {
       text(rep(E + "ab" + W, 30)) + HomeKey + times(70, RightKey) + EndKey + times(80, LeftKey) +
           times(5, BackspaceKey) + text(rep(Acute + "x", 10)) + times(10, DeleteKey),
       text(rep("x" + W + E, 40)) + HomeKey + EndKey + HomeKey + times(100, RightKey) + times(100, LeftKey),
+      // A prepended sign of no width joins the wide character after it and
+      // keeps to the one before it: the three come to the right edge as one.
+      text("b\u070F\u4E00") + HomeKey + text(rep("a", 58)) + HomeKey + times(3, DeleteKey),
+      text(rep("a", 57) + "\u0600\u4E00!") + HomeKey + EndKey + times(2, BackspaceKey),
   };
   for (const Keys& keys : scripts) {
     TerminalLine line;

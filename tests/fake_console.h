@@ -15,6 +15,7 @@
 #include "buffer_access.h"
 #include "console.h"
 #include "editor.h"
+#include "grapheme.h"
 #include "line.h"
 #include "readline_loop.h"
 #include "tamro/readline.h"
@@ -398,16 +399,29 @@ class TerminalScreen {
 };
 
 // What the view must show under the terminal rule: the characters from the
-// view's start, with their marks, that end before its right edge, as drawn.
+// view's start that end before its right edge, as drawn. A mark goes with
+// the character before it, and what follows a prepended sign (a Prepend, as
+// U+0600 or U+070F) goes with the sign: the cursor never stands between them,
+// so they are shown, or left out, together.
 inline std::string terminalViewOf(ReadLineBuffer& line) {
   detail::BufferAccess b(line);
+  auto joinsBefore = [&b](std::ptrdiff_t j) {
+    Char c = b.cells[j];
+    if (b.width(c) == 0) return true;
+    bool control = (c >= 0 && c < 0x20) || (c >= 0x7F && c <= 0x9F);
+    return !control && detail::graphemeBreak(b.cells[j - 1]) == detail::GraphemeBreak::Prepend;
+  };
   std::string s;
   std::ptrdiff_t w = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w1 = b.width(b.cells[i]);
-    if (w1 > 0 && w + w1 >= b.viewwidth) break;  // a mark goes with the character before it
+  for (std::ptrdiff_t i = b.viewstart; i < b.length;) {
+    std::ptrdiff_t end = i + 1;
+    std::ptrdiff_t w1 = b.width(b.cells[i]);
+    for (; end < b.length && joinsBefore(end); ++end) w1 += b.width(b.cells[end]);
+    if (w1 > 0 && w + w1 >= b.viewwidth) break;
     w += w1;
-    if (Char d = detail::drawable(b.cells[i])) detail::appendUtf8(s, d);
+    for (; i < end; ++i) {
+      if (Char d = detail::drawable(b.cells[i])) detail::appendUtf8(s, d);
+    }
   }
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
