@@ -99,6 +99,11 @@ TEST(TerminalRule, TheRowShowsTheLineAfterEveryKey) {
       // keeps to the one before it: the three come to the right edge as one.
       text("b\u070F\u4E00") + HomeKey + text(rep("a", 58)) + HomeKey + times(3, DeleteKey),
       text(rep("a", 57) + "\u0600\u4E00!") + HomeKey + EndKey + times(2, BackspaceKey),
+      // Leading jamo join into one cluster as wide as all of them: when one
+      // scrolls off, what it left on the row is blanked.
+      text("xxxxxx" + rep("\u1100", 8) + rep("\u00E9", 44)) + HomeKey + EndKey,
+      text(rep("\u1100", 8) + rep("a", 70)) + HomeKey + EndKey + times(75, LeftKey) + EndKey + HomeKey,
+      text(rep("\u1100", 40) + "ab") + HomeKey + EndKey + HomeKey + DeleteKey,
   };
   for (const Keys& keys : scripts) {
     TerminalLine line;

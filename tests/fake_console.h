@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -398,25 +399,20 @@ class TerminalScreen {
   testing::Screen screen_{1 << 16, WidthRule::Terminal};
 };
 
-// What the view must show under the terminal rule: the characters from the
-// view's start that end before its right edge, as drawn. A mark goes with
-// the character before it, and what follows a prepended sign (a Prepend, as
-// U+0600 or U+070F) goes with the sign: the cursor never stands between them,
-// so they are shown, or left out, together.
+// What the view must show under the terminal rule: the grapheme clusters
+// from the view's start that end before its right edge, as drawn, each with
+// the code points of no width after it (a mark after a control). The cursor
+// never stands inside one, so each is shown, or left out, whole.
 inline std::string terminalViewOf(ReadLineBuffer& line) {
   detail::BufferAccess b(line);
-  auto joinsBefore = [&b](std::ptrdiff_t j) {
-    Char c = b.cells[j];
-    if (b.width(c) == 0) return true;
-    bool control = (c >= 0 && c < 0x20) || (c >= 0x7F && c <= 0x9F);
-    return !control && detail::graphemeBreak(b.cells[j - 1]) == detail::GraphemeBreak::Prepend;
-  };
+  std::span<const Char> text(b.cells, static_cast<std::size_t>(b.length));
   std::string s;
   std::ptrdiff_t w = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length;) {
-    std::ptrdiff_t end = i + 1;
-    std::ptrdiff_t w1 = b.width(b.cells[i]);
-    for (; end < b.length && joinsBefore(end); ++end) w1 += b.width(b.cells[end]);
+    std::ptrdiff_t end = detail::nextClusterEnd(text, i);
+    while (end < b.length && b.width(b.cells[end]) == 0) end = detail::nextClusterEnd(text, end);
+    std::ptrdiff_t w1 = 0;
+    for (std::ptrdiff_t j = i; j < end; ++j) w1 += b.width(b.cells[j]);
     if (w1 > 0 && w + w1 >= b.viewwidth) break;
     w += w1;
     for (; i < end; ++i) {

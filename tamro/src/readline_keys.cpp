@@ -122,10 +122,11 @@ KeyFuncResult KeyFuncHead(ReadLineBuffer& line) {
     detail::moveCursor(b, 0);
     return Continue;
   }
+  std::ptrdiff_t oldEnd = detail::shownEnd(b);
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
   b.cursor = 0;
   b.viewstart = 0;
-  line.Repaint(0, 1);
+  line.Repaint(0, detail::staleAfterScroll(b, oldEnd));
   return Continue;
 }
 

@@ -43,18 +43,24 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
   if (to < b.cursor && to >= b.viewstart) {
     b.put(BS, b.widthBetween(to, b.cursor));
   } else if (to < b.cursor) {  // left of the view: it starts at `to`
+    std::ptrdiff_t oldEnd = shownEnd(b);
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = to;
-    b.buf.Repaint(to, 1);
+    b.buf.Repaint(to, staleAfterScroll(b, oldEnd));
   } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
     drawCells(b, b.cursor, to);
   } else {  // right of the view: it ends just after `to`
+    std::ptrdiff_t oldEnd = shownEnd(b);
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
-    b.buf.Repaint(to, 1);
+    b.buf.Repaint(to, staleAfterScroll(b, oldEnd));
   }
   b.cursor = to;
+}
+
+std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldEnd) {
+  return std::max<std::ptrdiff_t>(1, oldEnd - shownEnd(b));
 }
 
 bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {

@@ -30,6 +30,13 @@ bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdif
 // Repaint from the view start would draw.
 std::ptrdiff_t shownEnd(const BufferAccess& b);
 
+// The blanks a redraw of the whole view writes after its text, once the view
+// has scrolled: one, as ever, or as many columns as the text drawn before
+// (ending at `oldEnd`) reached past the text drawn now. Only a cluster more
+// than two columns wide can make that more than one: a run of Hangul leading
+// jamo, or a ZWJ sequence drawn code point by code point.
+std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldEnd);
+
 // Replaces the cells [from, to) with `chars` and puts the cursor just after
 // them: the splice that kills, yanks and completions make. Redraws from
 // `from` to the view's right edge and erases what the old line left there.
