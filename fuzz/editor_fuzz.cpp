@@ -195,9 +195,11 @@ struct Checked {
     shift = detail::widthOf(line.line.shownPrompt, line.line.rule) - line.line.promptWidth;
     long edge = detail::DefaultViewWidth + std::max(shift, shiftBefore);
     std::vector<Char> chars = detail::decodeUtf8(bytes);
-    // A completion list: rows of candidates, each ended by a line feed, and
-    // after the last one the prompt and the line drawn again from the start
-    // of a row.
+    // A completion list or a redraw: rows of candidates, each ended by a line
+    // feed, and after the last one the prompt and the line drawn again from
+    // the start of a row. What comes before the first line feed is drawn on
+    // the line's own row (a search put away by the key that lists).
+    auto firstLF = std::find(chars.begin(), chars.end(), '\n') - chars.begin();
     auto lastLF = std::find(chars.rbegin(), chars.rend(), '\n').base() - chars.begin();
     for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(chars.size()); ++i) {
       Char c = chars[static_cast<std::size_t>(i)];
@@ -208,7 +210,7 @@ struct Checked {
       col += c == '\b' ? -1 : c == '\a' ? 0 : widthOf(c);
       check(!((c < 0x20 && c != '\b' && c != '\a') || c == 0x7F || (c >= 0x80 && c <= 0x9F)),
             "a control character reached the console");
-      if (i < lastLF) {
+      if (i > firstLF && i < lastLF) {
         check(c != '\b', "a backspace in a completion list");
         continue;
       }
