@@ -6,7 +6,8 @@
 // How the library is laid out (tamro/src):
 //   editor.h/.cpp        EditorCore, the Editor's public calls, DefaultEditor
 //   line.h/.cpp          Line: one read's state (buffer, prompt, how it ends,
-//                        the search, the key chains), its ReadLineBuffer's methods
+//                        the search, the key chains)
+//   readline_buffer.cpp  ReadLineBuffer's methods (MoveCursor is view.cpp's)
 //   buffer_access.h      BufferAccess: the library's view of a buffer's fields
 //   readline_loop.h/.cpp the read loop, written once for blocking and fed reads:
 //                        dispatch, GetLine, StartLine and Feed, Print, PrintAbove
