@@ -14,7 +14,8 @@ line, with the cursor after the cluster the line's cursor follows:
 A small model of the clusters (enough of the Unicode rules for the cases
 here) says where the cursor stands.
 
-Usage: cluster_tmux_pyte_test.py PATH-TO-tamro-width-line [unittest arguments]
+Usage: cluster_tmux_pyte_test.py PATH-TO-tamro-width-line [--repl PATH-TO-tamro-repl]
+                                  [unittest arguments]
 """
 
 import os
@@ -37,6 +38,7 @@ except ImportError:
     pyte = None
 
 PROGRAM = ""  # set from the command line
+REPL = ""  # tamro-repl, when given
 PROMPT = "> "
 ZWJ = "\u200d"
 
@@ -145,13 +147,16 @@ class Cases:
 
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
 class TmuxPreset(Cases, unittest.TestCase):
+    def command(self):
+        return f"'{PROGRAM}' --profile tmux"
+
     def start(self):
         # The pane runs one program with no arguments: a script gives it the preset.
         folder = tempfile.mkdtemp(prefix="tamro-clusters-")
         self.addCleanup(shutil.rmtree, folder, True)
         script = os.path.join(folder, "run")
         with open(script, "w") as f:
-            f.write(f"#!/bin/sh\nexec '{PROGRAM}' --profile tmux\n")
+            f.write(f"#!/bin/sh\nexec {self.command()}\n")
         os.chmod(script, 0o755)
         self.pane = Pane(script, 80, 5)
         self.addCleanup(self.pane.close)
@@ -172,6 +177,19 @@ class TmuxPreset(Cases, unittest.TestCase):
         for name in CASES:
             self.start()
             self.run_case(name)
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class ReplTmuxPreset(TmuxPreset):
+    """The same in tamro-repl, which draws with the fewest bytes."""
+
+    def command(self):
+        return f"'{REPL}' --width-profile tmux"
+
+    def test_cases(self):
+        if not REPL:
+            self.skipTest("no tamro-repl given")
+        super().test_cases()
 
 
 class PyteTerminal:
@@ -256,10 +274,13 @@ class PerCodePointInPyte(Cases, unittest.TestCase):
 
 
 def main():
-    global PROGRAM
+    global PROGRAM, REPL
     if len(sys.argv) < 2:
-        sys.exit("usage: cluster_tmux_pyte_test.py PATH-TO-tamro-width-line [unittest arguments]")
+        sys.exit(__doc__)
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 2 and sys.argv[1] == "--repl":
+        REPL = os.path.abspath(sys.argv[2])
+        del sys.argv[1:3]
     unittest.main()
 
 

@@ -3,8 +3,9 @@
 
 The program is the one consumer.no-googletest builds from the README's own
 main.cpp and CMakeLists.txt against an install without test tools. Typed
-here: `café`, Left, `x`, Enter (the line and its echo above the next prompt),
-`he` Tab (completed to `hel`, the candidates' common start), then `quit`.
+here: `café`, Backspace, `e`, Left, `x`, Enter (the line and its echo above
+the next prompt), `he` Tab (completed to `hel`, the candidates' common
+start), then `quit`.
 
 Usage: quick_start_tmux_test.py PATH-TO-app LIBRARY-DIR [unittest arguments]
 """
@@ -40,21 +41,24 @@ class QuickStart(unittest.TestCase):
         p.wait_editing("> ")
         p.type("café")
         p.wait_for(["> café"], 6)
+        p.keys("BSpace")
+        p.wait_for(["> caf"], 5)
+        p.type("e")
         p.keys("Left")
-        p.wait_for(["> café"], 5)
+        p.wait_for(["> cafe"], 5)
         p.type("x")
-        p.wait_for(["> cafxé"], 6)
+        p.wait_for(["> cafxe"], 6)
         p.keys("Enter")
-        p.wait_for(["> cafxé", "you said: cafxé", ">"], 2)
+        p.wait_for(["> cafxe", "you said: cafxe", ">"], 2)
         p.type("he")
         p.keys("Tab")
-        p.wait_for(["> cafxé", "you said: cafxé", "> hel"], 5)
+        p.wait_for(["> cafxe", "you said: cafxe", "> hel"], 5)
         p.keys("C-u")
         p.type("quit")
         p.keys("Enter")
-        p.wait_for(["> cafxé", "you said: cafxé", "> quit", "", "exit=0"])
+        p.wait_for(["> cafxe", "you said: cafxe", "> quit", "", "exit=0"])
         with open(os.path.join(self.dir, "app_history"), encoding="utf-8") as f:
-            self.assertEqual(f.read(), "cafxé\n")
+            self.assertEqual(f.read(), "cafxe\n")
 
 
 if __name__ == "__main__":
