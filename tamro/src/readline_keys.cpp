@@ -122,11 +122,11 @@ KeyFuncResult KeyFuncHead(ReadLineBuffer& line) {
     detail::moveCursor(b, 0);
     return Continue;
   }
-  std::ptrdiff_t oldEnd = detail::shownEnd(b);
+  std::ptrdiff_t oldStart = b.viewstart;
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
   b.cursor = 0;
   b.viewstart = 0;
-  line.Repaint(0, detail::staleAfterScroll(b, oldEnd));
+  line.Repaint(0, detail::staleAfterScroll(b, oldStart));
   return Continue;
 }
 

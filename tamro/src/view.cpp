@@ -6,9 +6,16 @@
 
 namespace tamro::detail {
 
-std::ptrdiff_t shownEnd(const BufferAccess& b) {
+std::ptrdiff_t shownEnd(const BufferAccess& b) { return shownEndFrom(b, b.viewstart); }
+
+std::ptrdiff_t shownEndFrom(const BufferAccess& b, std::ptrdiff_t start) {
   std::ptrdiff_t end = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length;) {
+  for (std::ptrdiff_t i = start; i < b.length;) {
+    if (b.plainAsciiAt(i) && end + 1 < b.viewwidth) {  // the common case, one column
+      ++end;
+      ++i;
+      continue;
+    }
     ClusterSpan c = b.clusterAt(i);
     if (end + c.width >= b.viewwidth) break;
     end += c.width;
@@ -28,8 +35,12 @@ std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to) {
   std::ptrdiff_t start = to;
   std::ptrdiff_t w = 0;
   while (start > 0) {
-    std::ptrdiff_t prev = b.prevStop(start);  // a character with its marks
-    std::ptrdiff_t w1 = b.widthBetween(prev, start);
+    std::ptrdiff_t prev = start - 1;  // a character with its marks
+    std::ptrdiff_t w1 = 1;
+    if (!b.plainAsciiAt(prev)) {
+      prev = b.prevStop(start);
+      w1 = b.widthBetween(prev, start);
+    }
     if (w + w1 >= b.viewwidth) break;
     w += w1;
     start = prev;
@@ -43,24 +54,28 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
   if (to < b.cursor && to >= b.viewstart) {
     b.put(BS, b.widthBetween(to, b.cursor));
   } else if (to < b.cursor) {  // left of the view: it starts at `to`
-    std::ptrdiff_t oldEnd = shownEnd(b);
+    std::ptrdiff_t oldStart = b.viewstart;
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = to;
-    b.buf.Repaint(to, staleAfterScroll(b, oldEnd));
+    b.buf.Repaint(to, staleAfterScroll(b, oldStart));
   } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
     drawCells(b, b.cursor, to);
   } else {  // right of the view: it ends just after `to`
-    std::ptrdiff_t oldEnd = shownEnd(b);
+    std::ptrdiff_t oldStart = b.viewstart;
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
-    b.buf.Repaint(to, staleAfterScroll(b, oldEnd));
+    b.buf.Repaint(to, staleAfterScroll(b, oldStart));
   }
   b.cursor = to;
 }
 
-std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldEnd) {
-  return std::max<std::ptrdiff_t>(1, oldEnd - shownEnd(b));
+std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldStart) {
+  // Text ends before the view's last column, so it reached at most one past
+  // a view that now ends there or one column short of it.
+  std::ptrdiff_t end = shownEnd(b);
+  if (end >= b.viewwidth - 2) return 1;
+  return std::max<std::ptrdiff_t>(1, shownEndFrom(b, oldStart) - end);
 }
 
 bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {

@@ -29,10 +29,12 @@ bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdif
 // Where the view's drawn text ends, in columns from its left edge: what
 // Repaint from the view start would draw.
 std::ptrdiff_t shownEnd(const BufferAccess& b);
+// The same for a view that starts at `start`.
+std::ptrdiff_t shownEndFrom(const BufferAccess& b, std::ptrdiff_t start);
 
 // The blanks a redraw of the whole view writes after its text, once the view
-// has scrolled: one, as ever, or as many columns as the text drawn before
-// (ending at `oldEnd`) reached past the text drawn now. Only a cluster more
+// has scrolled from `oldStart` (the cells unchanged): one, as ever, or as
+// many columns as the text drawn before reached past the text drawn now. Only a cluster more
 // than two columns wide can make that more than one: a run of Hangul leading
 // jamo, or a ZWJ sequence drawn code point by code point.
 std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldEnd);
