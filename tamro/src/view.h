@@ -37,7 +37,7 @@ std::ptrdiff_t shownEndFrom(const BufferAccess& b, std::ptrdiff_t start);
 // many columns as the text drawn before reached past the text drawn now. Only a cluster more
 // than two columns wide can make that more than one: a run of Hangul leading
 // jamo, or a ZWJ sequence drawn code point by code point.
-std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldEnd);
+std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldStart);
 
 // Replaces the cells [from, to) with `chars` and puts the cursor just after
 // them: the splice that kills, yanks and completions make. Redraws from
