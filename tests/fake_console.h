@@ -405,7 +405,7 @@ class TerminalScreen {
 // never stands inside one, so each is shown, or left out, whole.
 inline std::string terminalViewOf(ReadLineBuffer& line) {
   detail::BufferAccess b(line);
-  std::span<const Char> text(b.cells, static_cast<std::size_t>(b.length));
+  std::span<const Char> text = b.text();
   std::string s;
   std::ptrdiff_t w = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length;) {

@@ -34,9 +34,9 @@ std::ptrdiff_t shownEndFrom(const BufferAccess& b, std::ptrdiff_t start);
 
 // The blanks a redraw of the whole view writes after its text, once the view
 // has scrolled from `oldStart` (the cells unchanged): one, as ever, or as
-// many columns as the text drawn before reached past the text drawn now. Only a cluster more
-// than two columns wide can make that more than one: a run of Hangul leading
-// jamo, or a ZWJ sequence drawn code point by code point.
+// many columns as the text drawn before reached past the text drawn now.
+// Only a cluster more than two columns wide can make that more than one: a
+// run of Hangul leading jamo, or a ZWJ sequence drawn code point by code point.
 std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldStart);
 
 // Replaces the cells [from, to) with `chars` and puts the cursor just after
