@@ -90,8 +90,8 @@ TEST(ByteInput, EndOfInputFlushesPendingKeysThenEnds) {
   EXPECT_EQ(r.source.waits.size(), 2u);  // never read again once ended
 }
 
-// Reading exactly: one byte a read, and no read once a key is whole, so
-// whatever follows the key stays in the source.
+// Reading exactly: one byte a read (the two after a lone ESC in one), and no
+// read once a key is whole, so whatever follows the key stays in the source.
 TEST(ByteInput, ExactReadingLeavesTheRestInTheSource) {
   Records r(true);
   r.source.reads = {"a\x1b[A\r\nxy"};
@@ -104,7 +104,22 @@ TEST(ByteInput, ExactReadingLeavesTheRestInTheSource) {
   // The LF of the CR LF goes with the next read, which waits with a deadline.
   EXPECT_EQ(r.next(), (std::vector<int>{'x'}));
   EXPECT_EQ(r.source.reads.front(), "y");
-  EXPECT_EQ(r.source.waits, (std::vector<long>{-1, -1, 50, 50, -1, 50, -1}));
+  EXPECT_EQ(r.source.waits, (std::vector<long>{-1, -1, 50, -1, 50, -1}));
+  EXPECT_EQ(r.source.asked, (std::vector<std::size_t>{1, 1, 2, 1, 1, 1}));
+}
+
+// Alt and a character sent as ESC and the character, with a key right behind
+// it: the byte read with it is the input's next key, not lost.
+TEST(ByteInput, TheByteReadWithAnAltKeyIsTheNextKey) {
+  Records r(true);
+  r.source.reads = {
+      "\x1b"
+      "bc\r"};
+  EXPECT_EQ(r.next(), (std::vector<int>{'b', 'c'}));
+  EXPECT_TRUE(r.records[0].afterEscape);
+  EXPECT_FALSE(r.records[1].afterEscape);
+  EXPECT_EQ(r.source.reads.front(), "\r");
+  EXPECT_EQ(r.next(), (std::vector<int>{'\r'}));
 }
 
 // Reading exactly, the rest of a UTF-8 character is one read, of the bytes

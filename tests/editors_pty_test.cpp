@@ -1,21 +1,27 @@
 // Editors over pseudo-terminals of their own, in this process: three read
 // at once, each with its own history file, bindings and width settings; one
 // is read from a poll() loop with a timer beside it; one waiting for a key
-// is stopped from another thread and gives its terminal back.
+// is stopped from another thread and gives its terminal back, however the
+// stop falls; a resize reaches every editor that waits, whichever thread
+// the signal lands on.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,14 +36,18 @@ using namespace std::chrono_literals;
 
 // A pseudo-terminal whose slave an editor reads; output processing off, so
 // that the master reads back exactly the bytes the editor wrote.
+// An editor given `slave` as its input and output waits for keys in poll();
+// one given `slave` and `out`, a second descriptor for it, waits in read().
 struct Pty {
   int master = -1;
   int slave = -1;
+  int out = -1;
   termios user{};
   Pty() {
     master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
     slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    out = dup(slave);
     tcgetattr(slave, &user);
     user.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tcsetattr(slave, TCSANOW, &user);
@@ -45,8 +55,8 @@ struct Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
   ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
+    for (int fd : {out, slave, master})
+      if (fd >= 0) close(fd);
   }
   void type(std::string_view bytes) const {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -175,7 +185,8 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
   for (int i = 0; i < N; ++i) {
     ASSERT_GE(pty[i].slave, 0);
     files[i] = fileWith("tamro-editors-" + std::to_string(i) + "-", setups[i].history);
-    editors[i] = std::make_unique<Editor>(pty[i].slave, pty[i].slave);
+    // Two wait for keys in read(), one in poll().
+    editors[i] = std::make_unique<Editor>(pty[i].slave, i == 2 ? pty[i].slave : pty[i].out);
     setups[i].apply(*editors[i], i);
     ASSERT_TRUE(editors[i]->LoadHistory(files[i]));
     setups[i].apply(refs[i].editor, i);
@@ -346,6 +357,109 @@ TEST(EditorsOnTerminals, AReadStoppedFromAnotherThreadReturnsWithTheTerminalGive
   tcgetattr(pty.slave, &now);
   EXPECT_TRUE(sameSettings(now, pty.user));
   EXPECT_EQ(pty.take(1), "\n");
+}
+
+// What the editor drew so far, reading no longer than 100 ms past its last byte.
+std::string drawnSoFar(const Pty& pty) {
+  std::string got;
+  char chunk[4096];
+  for (pollfd p{pty.master, POLLIN, 0}; poll(&p, 1, 100) == 1;) {
+    ssize_t n = read(pty.master, chunk, sizeof chunk);
+    if (n <= 0) break;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// A read waiting in read() is stopped whenever the stop falls: before the
+// read begins, just as it begins, or while it waits. The input is left as it
+// was, flags and all, and reads on.
+TEST(EditorsOnTerminals, AReadInReadIsStoppedHoweverTheStopFalls) {
+  Pty pty;
+  ASSERT_EQ(fcntl(pty.slave, F_SETFD, FD_CLOEXEC), 0);
+  struct stat before {};
+  ASSERT_EQ(fstat(pty.slave, &before), 0);
+  Editor e(pty.slave, pty.out);
+  for (int i = 0; i < 300; ++i) {
+    auto read = std::async(std::launch::async, [&] { return e.GetLine("> "); });
+    std::this_thread::sleep_for(std::chrono::microseconds(i % 10 * 40));
+    while (!e.Stop()) std::this_thread::yield();  // false until the line has begun
+    if (read.wait_for(5s) != std::future_status::ready) {
+      pty.type("\r");  // let the read go, so that the test can end
+      FAIL() << "stop " << i << " did not end the read";
+    }
+    ASSERT_EQ(read.get().end, LineEnd::Stopped) << i;
+    if (i % 50 == 49) drawnSoFar(pty);
+  }
+  EXPECT_EQ(fcntl(pty.slave, F_GETFD), FD_CLOEXEC);
+  struct stat after {};
+  ASSERT_EQ(fstat(pty.slave, &after), 0);
+  EXPECT_EQ(after.st_rdev, before.st_rdev);
+  auto read = std::async(std::launch::async, [&] { return e.GetLine("> "); });
+  EXPECT_TRUE(pty.awaitKeyMode());
+  pty.type("ok\r");
+  ASSERT_EQ(read.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(read.get(), (LineResult{"ok", LineEnd::Entered}));
+}
+
+std::atomic<int> g_programResizes{0};
+
+// A resize signalled to the process, which may land on any thread, reaches
+// each editor waiting in read() on a thread of its own: each draws its line
+// again at once. The program's own SIGWINCH handler runs once for it, and
+// not for a stop.
+TEST(EditorsOnTerminals, AResizeReachesEveryWaitingEditor) {
+  struct sigaction counting {
+  }, saved{};
+  counting.sa_handler = [](int) { g_programResizes.fetch_add(1); };
+  sigemptyset(&counting.sa_mask);
+  counting.sa_flags = SA_RESTART;
+  ASSERT_EQ(sigaction(SIGWINCH, &counting, &saved), 0);
+  g_programResizes = 0;
+
+  constexpr int N = 3;
+  Pty pty[N];
+  std::unique_ptr<Editor> editors[N];
+  std::future<LineResult> reads[N];
+  for (int i = 0; i < N; ++i) {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 24;
+    ioctl(pty[i].master, TIOCSWINSZ, &ws);
+    editors[i] = std::make_unique<Editor>(pty[i].slave, pty[i].out);
+    editors[i]->SetViewWidth(FitTerminal);
+    editors[i]->SetRedrawOnResize(true);
+    reads[i] = std::async(std::launch::async, [&e = *editors[i]] { return e.GetLine("> "); });
+  }
+  for (int i = 0; i < N; ++i) {
+    ASSERT_EQ(pty[i].take(2), "> ");
+    ASSERT_TRUE(pty[i].awaitKeyMode());
+    pty[i].type("abc");
+    ASSERT_EQ(pty[i].take(3), "abc");
+  }
+  for (int i = 0; i < N; ++i) {
+    winsize ws{};
+    ws.ws_col = 40;
+    ws.ws_row = 24;
+    ioctl(pty[i].master, TIOCSWINSZ, &ws);
+  }
+  kill(getpid(), SIGWINCH);
+  for (int i = 0; i < N; ++i) {
+    pollfd p{pty[i].master, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 5000), 1) << "editor " << i << " drew nothing";
+    drawnSoFar(pty[i]);
+  }
+  EXPECT_EQ(g_programResizes.load(), 1);
+  EXPECT_TRUE(editors[0]->Stop());
+  ASSERT_EQ(reads[0].wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(reads[0].get().end, LineEnd::Stopped);
+  for (int i = 1; i < N; ++i) {
+    pty[i].type("\r");
+    ASSERT_EQ(reads[i].wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(reads[i].get(), (LineResult{"abc", LineEnd::Entered}));
+  }
+  EXPECT_EQ(g_programResizes.load(), 1);
+  sigaction(SIGWINCH, &saved, nullptr);
 }
 
 }  // namespace

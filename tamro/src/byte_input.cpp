@@ -11,6 +11,14 @@ void ByteInput::queue(const KeyPress& key) {
   pending_.push_back({KeyEventType, true, key.unicode, key.keycode, key.modifiers, afterEscape});
 }
 
+// A lone ESC is most often the start of a sequence of three ("ESC [ A"):
+// the two bytes after it are asked for in one read, which the source makes
+// no larger than what it knows is there.
+std::size_t ByteInput::exactChunk() const {
+  if (!exact_) return ReadChunk;
+  return decoder_.awaitingEscape() ? 2 : 1;
+}
+
 std::chrono::milliseconds ByteInput::quietFor() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - lastData_);
 }
@@ -27,9 +35,8 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
     std::chrono::milliseconds timeout(0);
     if (wait == Wait::Forever) timeout = decoder_.waiting() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
     std::size_t rest = exact_ ? decoder_.utf8Missing() : 0;
-    ByteSource::Result r = rest > 0 && wait == Wait::Forever
-                               ? source.readRest(std::span(bytes, rest))
-                               : source.read(std::span(bytes, exact_ ? 1 : sizeof bytes), timeout);
+    ByteSource::Result r = rest > 0 && wait == Wait::Forever ? source.readRest(std::span(bytes, rest))
+                                                             : source.read(std::span(bytes, exactChunk()), timeout);
     keys_.clear();
     switch (r.status) {
       case ByteSource::Status::Data:

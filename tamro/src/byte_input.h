@@ -50,8 +50,12 @@ class ByteInput {
   // With `exact`, reading stops at the first whole key, so the bytes after
   // it stay in the source for whoever reads next (typed-ahead input outlives
   // the line): bytes are read one at a time, but the rest of a UTF-8
-  // character in one read, its length known from its lead byte. `clock` tells the
-  // time a lone ESC has waited when reads do not wait (tests set it).
+  // character in one read, its length known from its lead byte, and the two
+  // bytes after a lone ESC in one read when both are there. Only an Alt key
+  // sent as ESC and a character, with more bytes right behind it, is read
+  // past so: the byte after it stays here, as this input's next key.
+  // `clock` tells the time a lone ESC has waited when reads do not wait
+  // (tests set it).
   explicit ByteInput(bool exact = false, Clock clock = std::chrono::steady_clock::now) : exact_(exact), clock_(clock) {}
 
   // Console::readInput over `source`: the key-down records decoded, or -1
@@ -80,6 +84,8 @@ class ByteInput {
   std::chrono::steady_clock::time_point lastData_{};
 
   void queue(const KeyPress& key);
+  // How many bytes an exact read asks for.
+  std::size_t exactChunk() const;
   // The quiet time since the last byte, once a read that does not wait found none.
   std::chrono::milliseconds quietFor() const;
 };

@@ -339,52 +339,155 @@ void registerProcessHooks() {
   });
 }
 
-// A console that watches for resizes: SIGWINCH marks it and wakes its read.
-struct ResizeWatch {
-  std::atomic<bool> resized{false};
-  int wakeFd = -1;
+// ---- Ending a read that waits ----
+//
+// A read that waits for a key waits in read() itself, so a typed key costs
+// its read and its drawing and nothing more. Such a read is ended (by
+// wake() from another thread, or by a resize while resizes are watched)
+// with SIGWINCH sent to the thread that reads. Its handler puts a
+// descriptor that is always at end of input in the input's place, keeping
+// the input in a spare descriptor: the read returns at once, whether the
+// signal came while it waited or just before it began. The reader puts the
+// input back as soon as its read returns, flags and all. SA_RESTART stays,
+// so no call of the program's is interrupted. Whatever the program does to
+// its descriptor (closing it in a key function, say) the read sees, as a
+// read of the descriptor itself does. The signals sent so carry a value of
+// ours, which tells them from a real resize: they are not passed on to the
+// program's handler. Where a signal cannot carry one (no pthread_sigqueue),
+// the reading thread blocks SIGWINCH, or the input is also the output, a
+// read waits in poll() beside the wake pipe instead.
+#if defined(__GLIBC__)
+constexpr bool CanEndReadsBySignal = true;
+#else
+constexpr bool CanEndReadsBySignal = false;
+#endif
+static_assert(std::atomic<pthread_t>::is_always_lock_free, "the signal handler reads the reading thread");
+
+constexpr int WakeValue = 0x74616d;  // the value our own SIGWINCH carries
+
+// What a console shares with the SIGWINCH handler. Flags that the read and
+// the handler both change are changed by one thread only, the reading one
+// (the handler runs in it), so they need no more than atomics.
+struct ReadWake {
+  std::atomic<bool> watching{false};  // a resize ends the read and is reported (watchResize)
+  std::atomic<bool> resized{false};   // a resize not yet reported
+  std::atomic<bool> wanted{false};    // the read should end: wake() or a resize asked
+  std::atomic<bool> blocked{false};   // a read that may wait is under way, or about to begin
+  std::atomic<pthread_t> reader{};    // the thread making it
+  std::atomic<int> readFd{-1};        // the input, while a read may wait in read() (during a line)
+  std::atomic<int> spare{-1};         // the input while the handler put the end of input in its place
+  std::atomic<bool> spareCloseOnExec{false};
+  int wakeFd = -1;  // the wake pipe, which ends a wait in poll()
 };
-std::atomic<ResizeWatch*> g_resizeWatches[MaxTerminals];
+std::atomic<ReadWake*> g_readWakes[MaxTerminals];
 struct sigaction g_previousWinch;
 int g_winchUsers = 0;  // under g_usersLock
 
-void onResize(int sig, siginfo_t* info, void* context) {
+// A descriptor at end of input for ever: the read end of a pipe whose
+// write end is closed.
+int g_atEnd = -1;
+
+void makeAtEnd() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  g_atEnd = fcntl(fds[0], F_DUPFD_CLOEXEC, 3);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+void sendWake(pthread_t reader) {
+#if defined(__GLIBC__)
+  sigval value{};
+  value.sival_int = WakeValue;
+  pthread_sigqueue(reader, SIGWINCH, value);
+#else
+  (void)reader;
+#endif
+}
+
+bool sentByUs(const siginfo_t* info) {
+  return info != nullptr && info->si_code == SI_QUEUE && info->si_pid == getpid() &&
+         info->si_value.sival_int == WakeValue;
+}
+
+void wakeByPipe(ReadWake& w) {
+  w.wanted.store(true);
+  char byte = 0;
+  ssize_t n = ::write(w.wakeFd, &byte, 1);  // a full pipe is already awake
+  (void)n;
+}
+
+// In the reading thread: the end of input in the input's place.
+void endReadHere(ReadWake& w) {
+  const int fd = w.readFd.load();
+  if (fd < 0 || g_atEnd < 0 || w.spare.load() >= 0) return;
+  const int flags = fcntl(fd, F_GETFD);
+  if (flags < 0) return;  // closed: the read fails at once anyway
+  const int spare = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (spare < 0) return;
+  w.spareCloseOnExec.store((flags & FD_CLOEXEC) != 0);
+  w.spare.store(spare);
+  dup2(g_atEnd, fd);
+}
+
+// The input back in its place after the handler took it.
+void putInputBack(ReadWake& w) {
+  const int spare = w.spare.exchange(-1);
+  if (spare < 0) return;
+#if defined(__GLIBC__)
+  dup3(spare, w.readFd.load(), w.spareCloseOnExec.load() ? O_CLOEXEC : 0);
+#endif
+  close(spare);
+}
+
+void onWinch(int sig, siginfo_t* info, void* context) {
   const int savedErrno = errno;
-  for (auto& slot : g_resizeWatches) {
-    if (ResizeWatch* w = slot.load(std::memory_order_acquire)) {
-      w->resized.store(true);
-      char byte = 0;
-      ssize_t n = ::write(w->wakeFd, &byte, 1);  // a full pipe is already awake
-      (void)n;
-    }
-  }
-  // The program's own handler runs too.
+  const bool ours = sentByUs(info);
+  const pthread_t self = pthread_self();
+  // The program's own handler runs first, for a real resize: it finds the
+  // input in its place.
   const struct sigaction prev = g_previousWinch;
-  if (prev.sa_flags & SA_SIGINFO) {
+  if (ours) {
+  } else if (prev.sa_flags & SA_SIGINFO) {
     if (prev.sa_sigaction != nullptr) prev.sa_sigaction(sig, info, context);
   } else if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
     prev.sa_handler(sig);
   }
+  for (auto& slot : g_readWakes) {
+    ReadWake* w = slot.load(std::memory_order_acquire);
+    if (w == nullptr) continue;
+    if (!ours && w->watching.load()) {
+      w->resized.store(true);
+      wakeByPipe(*w);
+    }
+    if (!w->wanted.load() || !w->blocked.load()) continue;
+    pthread_t reader = w->reader.load();
+    if (pthread_equal(reader, self)) {
+      endReadHere(*w);
+    } else if (!ours) {
+      sendWake(reader);  // a read waiting in another thread
+    }
+  }
   errno = savedErrno;
 }
 
-void installResizeHandler() {
+void installWinchHandler() {
   std::lock_guard hold(g_usersLock);
   if (g_winchUsers++ > 0) return;
   struct sigaction ours = {};
-  ours.sa_sigaction = onResize;
+  ours.sa_sigaction = onWinch;
   ours.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&ours.sa_mask);
   sigaction(SIGWINCH, &ours, &g_previousWinch);
 }
 
 // Puts back what the program had, unless it installed a handler meanwhile.
-void removeResizeHandler() {
+void removeWinchHandler() {
   std::lock_guard hold(g_usersLock);
   if (--g_winchUsers > 0) return;
   struct sigaction current;
   if (sigaction(SIGWINCH, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onResize)
+  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onWinch)
     sigaction(SIGWINCH, &g_previousWinch, nullptr);
 }
 
@@ -400,6 +503,8 @@ class PosixConsole final : public Console, private ByteSource {
   PosixConsole(int in, int out, bool standard)
       : in_(in), out_(out), standard_(standard), isTerminal_(isatty(in) == 1), input_(true) {
     registerProcessHooks();
+    static std::once_flag atEndOnce;
+    std::call_once(atEndOnce, makeAtEnd);
     // The wake pipe, above the standard descriptors: a program that closed
     // one of them must not find the pipe in its place.
     int fds[2];
@@ -411,6 +516,14 @@ class PosixConsole final : public Console, private ByteSource {
       for (int fd : {wakeRead_, wakeWrite_})
         if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
     }
+    wake_.wakeFd = wakeWrite_;
+    for (auto& slot : g_readWakes) {
+      ReadWake* none = nullptr;
+      if (slot.compare_exchange_strong(none, &wake_, std::memory_order_acq_rel)) {
+        wakeSlot_ = &slot;
+        break;
+      }
+    }
   }
 
   ~PosixConsole() override {
@@ -421,6 +534,8 @@ class PosixConsole final : public Console, private ByteSource {
     }
     if (handlersHeld_) releaseHandlers();
     if (watching_ > 0) stopWatching();
+    closeReadDescriptor();
+    if (wakeSlot_) wakeSlot_->store(nullptr, std::memory_order_release);
     if (terminal_.fd >= 0) close(terminal_.fd);
     if (wakeRead_ >= 0) close(wakeRead_);
     if (wakeWrite_ >= 0) close(wakeWrite_);
@@ -447,6 +562,7 @@ class PosixConsole final : public Console, private ByteSource {
     if (depth_++ == 0) {
       forgetCounted();
       enterKeyMode();
+      openReadDescriptor();
     }
   }
 
@@ -490,15 +606,8 @@ class PosixConsole final : public Console, private ByteSource {
 
   void watchResize(bool on) override {
     if (on && watching_++ == 0) {
-      resize_.wakeFd = wakeWrite_;
-      for (auto& slot : g_resizeWatches) {
-        ResizeWatch* none = nullptr;
-        if (slot.compare_exchange_strong(none, &resize_, std::memory_order_acq_rel)) {
-          resizeSlot_ = &slot;
-          break;
-        }
-      }
-      installResizeHandler();
+      wake_.watching.store(true);
+      installWinchHandler();
     } else if (!on && watching_ > 0 && --watching_ == 0) {
       stopWatching();
     }
@@ -511,7 +620,9 @@ class PosixConsole final : public Console, private ByteSource {
 
   int columns() override {
     winsize ws{};
-    for (int fd : {out_, in_}) {
+    // The library's own descriptor for the input when it has one: a wake
+    // may have the input's own out of its place for a moment.
+    for (int fd : {out_, terminal_.fd >= 0 ? terminal_.fd : in_}) {
       if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
     }
     return 0;
@@ -540,10 +651,8 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   void wake() override {
-    if (wakeWrite_ < 0) return;
-    char byte = 0;
-    ssize_t n = ::write(wakeWrite_, &byte, 1);  // a full pipe is already awake
-    (void)n;
+    wakeByPipe(wake_);
+    if (wake_.blocked.load()) sendWake(wake_.reader.load());
   }
 
   NativeHandle waitHandle() const override { return in_; }
@@ -565,20 +674,37 @@ class PosixConsole final : public Console, private ByteSource {
   bool handlersHeld_ = false;  // from key mode wanted until the last line ends
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
-  ResizeWatch resize_;
-  std::atomic<ResizeWatch*>* resizeSlot_ = nullptr;
-  int watching_ = 0;  // watchResize(true) calls not yet ended
+  ReadWake wake_;
+  std::atomic<ReadWake*>* wakeSlot_ = nullptr;  // where wake_ is registered for the handler
+  int watching_ = 0;                            // watchResize(true) calls not yet ended
 
   void stopWatching() {
     watching_ = 0;
-    removeResizeHandler();
-    if (resizeSlot_) resizeSlot_->store(nullptr, std::memory_order_release);
-    resizeSlot_ = nullptr;
+    wake_.watching.store(false);
+    removeWinchHandler();
+  }
+
+  // During a line, a read that waits does so in read() itself, when a
+  // signal can end it (see ReadWake).
+  void openReadDescriptor() {
+    if (!CanEndReadsBySignal || wakeSlot_ == nullptr || g_atEnd < 0 || in_ == out_ || wake_.readFd.load() >= 0) return;
+    sigset_t mask;
+    if (pthread_sigmask(SIG_BLOCK, nullptr, &mask) != 0 || sigismember(&mask, SIGWINCH) == 1) return;
+    installWinchHandler();
+    wake_.readFd.store(in_);
+  }
+
+  void closeReadDescriptor() {
+    if (wake_.readFd.load() < 0) return;
+    wake_.blocked.store(false);
+    putInputBack(wake_);
+    wake_.readFd.store(-1);
+    removeWinchHandler();
   }
 
   // A resize since the last read, as one record.
   bool resizeRecord(std::span<InputRecord, InputBatch> records) {
-    if (!resize_.resized.exchange(false)) return false;
+    if (!wake_.resized.exchange(false)) return false;
     records[0] = InputRecord{};
     records[0].eventType = ResizeEventType;
     return true;
@@ -598,6 +724,8 @@ class PosixConsole final : public Console, private ByteSource {
     if (!g_inCallerHandler && !g_forked) return;
     SignalsBlocked blocked;
     g_inCallerHandler = 0;
+    wake_.blocked.store(false);  // a read jumped out of
+    putInputBack(wake_);
     if (g_forked) {
       forEachTerminal([](KeyModeTerminal& t) {
         t.applied = 0;
@@ -622,6 +750,7 @@ class PosixConsole final : public Console, private ByteSource {
 
   void finishLines() {
     leaveKeyMode();
+    closeReadDescriptor();
     if (handlersHeld_) {
       handlersHeld_ = false;
       releaseHandlers();
@@ -702,12 +831,18 @@ class PosixConsole final : public Console, private ByteSource {
       if (r < 0) return Ready::Input;  // let the read say what is wrong
       if (r == 0) return Ready::Quiet;
       if (p[1].revents != 0) {
-        char drain[64];
-        while (::read(wakeRead_, drain, sizeof drain) > 0) {
-        }
+        takeWake();
         return Ready::Woken;
       }
       return Ready::Input;
+    }
+  }
+
+  // A wake is taken: the pipe emptied and the request cleared.
+  void takeWake() {
+    wake_.wanted.store(false);
+    char drain[64];
+    while (::read(wakeRead_, drain, sizeof drain) > 0) {
     }
   }
 
@@ -729,23 +864,30 @@ class PosixConsole final : public Console, private ByteSource {
 
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
     // Bytes counted there are read without a wait: the read returns at once.
-    if (counted_ > 0) return readNow(bytes);
+    // No more is read than was counted, and one byte when none was, so that
+    // no byte past the key is taken.
+    if (counted_ > 0) return readNow(bytes.first(std::min(bytes.size(), static_cast<std::size_t>(counted_))));
+    bytes = bytes.first(std::min<std::size_t>(bytes.size(), 1));
+    const bool inRead = timeout.count() < 0 && wake_.readFd.load() >= 0;
     // Key mode is wanted but could not be set: the process is in the
     // background. Only a read stops it (SIGTTIN) until it is in the
     // foreground again; a wait would just wait.
     bool background = isTerminal_ && terminal_.wanted && !terminal_.applied;
     auto before = std::chrono::steady_clock::now();
-    switch (background && timeout.count() < 0 ? Ready::Input : waitForInput(static_cast<long>(timeout.count()))) {
-      case Ready::Input:
-        break;
-      case Ready::Woken:
-        return {Status::Woken, 0};
-      case Ready::Quiet:
-        return {Status::Quiet, 0};
+    if (!inRead) {
+      switch (background && timeout.count() < 0 ? Ready::Input : waitForInput(static_cast<long>(timeout.count()))) {
+        case Ready::Input:
+          break;
+        case Ready::Woken:
+          return {Status::Woken, 0};
+        case Ready::Quiet:
+          return {Status::Quiet, 0};
+      }
     }
-    // A wait that did not return at once waited for what it found.
+    Result r = readNow(bytes);
+    // A read that did not return at once waited for what it found.
     waited_ = std::chrono::steady_clock::now() - before >= std::chrono::milliseconds(1);
-    return readNow(bytes);
+    return r;
   }
 
   // The rest of a character: a terminal sends one whole, so it is read
@@ -754,7 +896,8 @@ class PosixConsole final : public Console, private ByteSource {
 
   Result readNow(std::span<unsigned char> bytes) {
     for (;;) {
-      ssize_t n = ::read(in_, bytes.data(), bytes.size());
+      ssize_t n = readOnce(bytes);
+      if (n == WokenRead) return {Status::Woken, 0};
       lastReadFilled_ = n == static_cast<ssize_t>(bytes.size());
       if (n > 0) {
         counted_ = std::max(counted_ - static_cast<int>(n), 0);
@@ -763,9 +906,37 @@ class PosixConsole final : public Console, private ByteSource {
       counted_ = 0;
       if (n == 0) return {Status::Ended, 0};
       if (errno == EINTR) continue;
-      if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(in_, POLLIN, -1)) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (waitForInput(-1) == Ready::Woken) return {Status::Woken, 0};
+        continue;
+      }
       return {Status::Ended, 0};
     }
+  }
+
+  static constexpr ssize_t WokenRead = -2;
+
+  // One read(), which a wake ends during a line (see ReadWake). WokenRead
+  // when woken.
+  ssize_t readOnce(std::span<unsigned char> bytes) {
+    if (wake_.readFd.load(std::memory_order_relaxed) < 0) return ::read(in_, bytes.data(), bytes.size());
+    wake_.reader.store(pthread_self());
+    wake_.blocked.store(true);
+    bool woken = wake_.wanted.load();
+    ssize_t n = woken ? 0 : ::read(in_, bytes.data(), bytes.size());
+    const int error = errno;
+    wake_.blocked.store(false);
+    if (wake_.spare.load() >= 0) {
+      putInputBack(wake_);
+      woken = woken || n == 0 || (n < 0 && error == EINTR);
+    }
+    // Bytes read are kept; the wake ends the next read.
+    if (woken && n <= 0) {
+      takeWake();
+      return WokenRead;
+    }
+    errno = error;
+    return n;
   }
 };
 
