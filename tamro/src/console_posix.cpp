@@ -21,7 +21,8 @@
 // Every terminal in key mode, of every editor, is given back alike.
 //
 // Input is read no further than the key handed out: a byte at a time, but
-// the rest of a UTF-8 character in one read. The system calls a key costs
+// the rest of a UTF-8 character in one read, and the two bytes after a lone
+// ESC in one when both are there. The system calls a key costs
 // are kept few: a read that had to wait is taken to hold a key typed alone,
 // so no question about more input follows it; a question that finds bytes
 // there counts them, and they are read without a wait before each.
@@ -365,9 +366,9 @@ static_assert(std::atomic<pthread_t>::is_always_lock_free, "the signal handler r
 
 constexpr int WakeValue = 0x74616d;  // the value our own SIGWINCH carries
 
-// What a console shares with the SIGWINCH handler. Flags that the read and
-// the handler both change are changed by one thread only, the reading one
-// (the handler runs in it), so they need no more than atomics.
+// What a console shares with the SIGWINCH handler. `wanted` and `resized`
+// are set from any thread; `blocked`, `reader` and `spare` change only in
+// the reading thread, by its read or by the handler running in it.
 struct ReadWake {
   std::atomic<bool> watching{false};  // a resize ends the read and is reported (watchResize)
   std::atomic<bool> resized{false};   // a resize not yet reported
@@ -444,14 +445,25 @@ void onWinch(int sig, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   const bool ours = sentByUs(info);
   const pthread_t self = pthread_self();
-  // The program's own handler runs first, for a real resize: it finds the
-  // input in its place.
+  // The program's own handler runs first, for a real resize, with its own
+  // mask: it finds the input in its place.
   const struct sigaction prev = g_previousWinch;
-  if (ours) {
-  } else if (prev.sa_flags & SA_SIGINFO) {
-    if (prev.sa_sigaction != nullptr) prev.sa_sigaction(sig, info, context);
-  } else if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
-    prev.sa_handler(sig);
+  const bool withInfo = (prev.sa_flags & SA_SIGINFO) != 0;
+  if (!ours && (withInfo ? prev.sa_sigaction != nullptr : prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN)) {
+    if (prev.sa_flags & SA_RESETHAND) {  // one shot
+      g_previousWinch = {};
+      g_previousWinch.sa_handler = SIG_DFL;
+    }
+    sigset_t saved;
+    pthread_sigmask(SIG_BLOCK, &prev.sa_mask, &saved);
+    g_inCallerHandler = g_inCallerHandler + 1;
+    if (withInfo) {
+      prev.sa_sigaction(sig, info, context);
+    } else {
+      prev.sa_handler(sig);
+    }
+    g_inCallerHandler = g_inCallerHandler - 1;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   }
   for (auto& slot : g_readWakes) {
     ReadWake* w = slot.load(std::memory_order_acquire);
