@@ -15,7 +15,19 @@ to the echo loop.
 
 Goal: ReadLine costs no more than 1.2 times the echo loop per key.
 
-usage: typing_cpu.py path/to/tamro-bench-typing
+Other line editors may be typed into in the same rounds, for figures side by
+side: readline-typing (GNU Readline's readline()) and libedit-typing
+(libedit's el_gets), told apart by their file names. They write the same
+prompt and the same echo; on Enter they write "\n", which the terminal's
+output processing makes the same "\r\n". libedit writes its prompt while
+the terminal is still in line mode, so before each line's first key the
+script waits for line mode to end, as it does for ReadLine. Both end at
+Ctrl-D on an empty line. Readline runs with INPUTRC=/dev/null, so that no
+init file of the user's or the system's changes what it does; the program
+turns off the settings that would write more than the keys. Each ReadLine
+figure is also given against the peer with the least CPU per key.
+
+usage: typing_cpu.py path/to/tamro-bench-typing [path/to/readline-typing] [path/to/libedit-typing]
 """
 import os
 import pty
@@ -31,11 +43,19 @@ LONG, SHORT = 50, 10
 REPEAT = 9
 
 
-def run(program, mode, per_line):
-    """CPU seconds of one run typing LINES lines of `per_line` characters."""
+# The peers, by file name: the name printed and what their environment needs.
+PEERS = {
+    "readline-typing": ("GNU Readline, readline()", {"INPUTRC": "/dev/null"}),
+    "libedit-typing": ("libedit, el_gets()", {}),
+}
+
+
+def run(command, mode, per_line, env=None):
+    """CPU seconds of one run typing LINES lines of `per_line` characters;
+    `mode` is the echo loop's, a ReadLine mode or a peer's file name."""
     master, slave = pty.openpty()
-    proc = subprocess.Popen([program, mode], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+    proc = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                            start_new_session=True, env=env)
     os.close(slave)
     prompt = b"" if mode == "echo" else b"> "
     enter_echo = b"\r" if mode == "echo" else b"\r\n"
@@ -64,7 +84,9 @@ def run(program, mode, per_line):
             expect(key)
         os.write(master, b"\r")
         expect(enter_echo)
-    os.write(master, b"\x04")  # ends the echo loop; ReadLine ends at the hang-up below
+    # Ends the echo loop and the peers (libedit writes "^D", left unread);
+    # ReadLine ends at the hang-up below.
+    os.write(master, b"\x04")
     expect(prompt)
     time.sleep(0.05)
     os.close(master)
@@ -74,32 +96,46 @@ def run(program, mode, per_line):
     return usage.ru_utime + usage.ru_stime
 
 
-def per_key(program, mode):
+def per_key(command, mode, env=None):
     """CPU time per typed character of one pair of runs, in microseconds."""
-    long_run = run(program, mode, LONG)
-    short_run = run(program, mode, SHORT)
+    long_run = run(command, mode, LONG, env)
+    short_run = run(command, mode, SHORT, env)
     return (long_run - short_run) / (LINES * (LONG - SHORT)) * 1e6
 
 
 def main():
-    if len(sys.argv) != 2:
+    if not 2 <= len(sys.argv) <= 2 + len(PEERS):
         sys.exit(__doc__)
     program = sys.argv[1]
     modes = (("echo", "raw-mode echo loop"), ("readline", "ReadLine (fixed rule, 60 columns)"),
              ("readline-terminal", "ReadLine (terminal rule, fitted view)"))
+    # What each program is run as: its command, the name printed, its environment.
+    runs = {mode: ([program, mode], name, None) for mode, name in modes}
+    peers = []
+    for path in sys.argv[2:]:
+        base = os.path.basename(path)
+        if base not in PEERS or base in runs:
+            sys.exit(f"{path}: not one of {', '.join(PEERS)}, or given twice\n{__doc__}")
+        name, extra = PEERS[base]
+        runs[base] = ([path], name, {**os.environ, **extra})
+        peers.append(base)
     # The programs take turns, in a new order each round, so that a change in
     # the machine's load falls on all of them; each ReadLine figure is also
-    # compared with the echo loop's of the same round.
-    figures = {mode: [] for mode, _ in modes}
-    ratios = {mode: [] for mode, _ in modes}
-    order = [mode for mode, _ in modes]
+    # compared with the echo loop's of the same round, and with each peer's.
+    figures = {key: [] for key in runs}
+    ratios = {key: [] for key in runs}
+    peer_ratios = {(mode, peer): [] for mode, _ in modes[1:] for peer in peers}
+    order = list(runs)
     shuffle = random.Random(1)
     for _ in range(REPEAT):
         shuffle.shuffle(order)
-        for mode in order:
-            figures[mode].append(per_key(program, mode))
-        for mode, _ in modes:
-            ratios[mode].append(figures[mode][-1] / figures["echo"][-1])
+        for key in order:
+            command, _, env = runs[key]
+            figures[key].append(per_key(command, key, env))
+        for key in runs:
+            ratios[key].append(figures[key][-1] / figures["echo"][-1])
+        for mode, peer in peer_ratios:
+            peer_ratios[mode, peer].append(figures[mode][-1] / figures[peer][-1])
     print(f"{'program':<40} {'CPU/key':>9}   (median of {REPEAT} rounds)")
     for mode, name in modes:
         t = statistics.median(figures[mode])
@@ -108,6 +144,16 @@ def main():
             continue
         r = statistics.median(ratios[mode])
         print(f"{name:<40} {t:>7.2f}us   {r:.2f} x echo: {'met' if r <= 1.2 else 'NOT MET'} (goal 1.2)")
+    for peer in peers:
+        t = statistics.median(figures[peer])
+        r = statistics.median(ratios[peer])
+        print(f"{runs[peer][1]:<40} {t:>7.2f}us   {r:.2f} x echo")
+    if peers:
+        best = min(peers, key=lambda peer: statistics.median(figures[peer]))
+        print(f"against the best peer, {runs[best][1]}:")
+        for mode, name in modes[1:]:
+            r = statistics.median(peer_ratios[mode, best])
+            print(f"{name:<40} {r:>7.2f} x {runs[best][1]}")
 
 
 if __name__ == "__main__":
