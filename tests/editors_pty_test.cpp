@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -421,6 +422,13 @@ TEST(EditorsOnTerminals, AResizeReachesEveryWaitingEditor) {
   Pty pty[N];
   std::unique_ptr<Editor> editors[N];
   std::future<LineResult> reads[N];
+  // Should a check fail, the reads still end, so that the test can.
+  struct Release {
+    std::function<void()> release;
+    ~Release() { release(); }
+  } release{[&] {
+    for (const Pty& p : pty) write(p.master, "\r", 1);
+  }};
   for (int i = 0; i < N; ++i) {
     winsize ws{};
     ws.ws_col = 80;

@@ -357,7 +357,16 @@ void registerProcessHooks() {
 // program's handler. Where a signal cannot carry one (no pthread_sigqueue),
 // the reading thread blocks SIGWINCH, or the input is also the output, a
 // read waits in poll() beside the wake pipe instead.
-#if defined(__GLIBC__)
+// ThreadSanitizer holds a signal back until the call it came in returns,
+// so under it reads wait in poll() too.
+#if defined(__SANITIZE_THREAD__)
+#define TAMRO_SIGNALS_HELD_BACK 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TAMRO_SIGNALS_HELD_BACK 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(TAMRO_SIGNALS_HELD_BACK)
 constexpr bool CanEndReadsBySignal = true;
 #else
 constexpr bool CanEndReadsBySignal = false;
@@ -456,13 +465,11 @@ void onWinch(int sig, siginfo_t* info, void* context) {
     }
     sigset_t saved;
     pthread_sigmask(SIG_BLOCK, &prev.sa_mask, &saved);
-    g_inCallerHandler = g_inCallerHandler + 1;
     if (withInfo) {
       prev.sa_sigaction(sig, info, context);
     } else {
       prev.sa_handler(sig);
     }
-    g_inCallerHandler = g_inCallerHandler - 1;
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   }
   for (auto& slot : g_readWakes) {
