@@ -904,8 +904,11 @@ class PosixConsole final : public Console, private ByteSource {
       }
     }
     Result r = readNow(bytes);
-    // A read that did not return at once waited for what it found.
-    waited_ = std::chrono::steady_clock::now() - before >= std::chrono::milliseconds(1);
+    // A read that did not return at once waited for what it found: one that
+    // finds its byte there takes a few microseconds, one that sleeps until a
+    // byte comes takes longer, however soon it comes (a program typing a key
+    // as soon as the last one is drawn).
+    waited_ = std::chrono::steady_clock::now() - before >= WaitedAtLeast;
     return r;
   }
 
@@ -934,6 +937,7 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   static constexpr ssize_t WokenRead = -2;
+  static constexpr auto WaitedAtLeast = std::chrono::microseconds(20);
 
   // One read(), which a wake ends during a line (see ReadWake). WokenRead
   // when woken.
