@@ -683,10 +683,11 @@ class PosixConsole final : public Console, private ByteSource {
   int out_;
   bool standard_;  // standard input and output: the process's console
   bool isTerminal_;
-  bool lastReadFilled_ = true;  // the last read may have left bytes behind (none made yet: ask)
-  bool waited_ = false;         // the last wait for input did wait: what came was typed
-  int counted_ = 0;             // bytes a question found there and not yet read
-  int depth_ = 0;               // lines under way, nested ones counted too
+  bool lastReadFilled_ = true;                // the last read may have left bytes behind (none made yet: ask)
+  bool waited_ = false;                       // the last wait for input did wait: what came was typed
+  std::chrono::nanoseconds questionTook_{0};  // the quickest FIONREAD timed
+  int counted_ = 0;                           // bytes a question found there and not yet read
+  int depth_ = 0;                             // lines under way, nested ones counted too
   ByteInput input_;
   KeyModeTerminal terminal_;
   int slot_ = -1;              // where terminal_ is registered for the handlers
@@ -874,7 +875,10 @@ class PosixConsole final : public Console, private ByteSource {
     // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
     // terminal: poll would first wait for the terminal's input work to finish.
     int n = 0;
+    auto before = std::chrono::steady_clock::now();
     if (ioctl(in_, FIONREAD, &n) == 0) {
+      auto took = std::chrono::steady_clock::now() - before;
+      if (questionTook_.count() == 0 || took < questionTook_) questionTook_ = took;
       counted_ = std::max(n, 0);
       return n > 0;
     }
@@ -904,11 +908,7 @@ class PosixConsole final : public Console, private ByteSource {
       }
     }
     Result r = readNow(bytes);
-    // A read that did not return at once waited for what it found: one that
-    // finds its byte there takes a few microseconds, one that sleeps until a
-    // byte comes takes longer, however soon it comes (a program typing a key
-    // as soon as the last one is drawn).
-    waited_ = std::chrono::steady_clock::now() - before >= WaitedAtLeast;
+    waited_ = std::chrono::steady_clock::now() - before >= waitedAtLeast();
     return r;
   }
 
@@ -937,7 +937,18 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   static constexpr ssize_t WokenRead = -2;
-  static constexpr auto WaitedAtLeast = std::chrono::microseconds(20);
+
+  // A read that did not return at once waited for what it found. One that
+  // finds its byte there costs about what a question to the terminal costs
+  // (FIONREAD, the quickest one asked so far); one that sleeps until a byte
+  // comes takes many times that, however soon the byte comes (a program
+  // typing a key as soon as the last one is drawn). Until a question has
+  // been timed, and never below 20 µs, the bar is set high.
+  std::chrono::nanoseconds waitedAtLeast() const {
+    using namespace std::chrono_literals;
+    if (questionTook_.count() == 0) return 1ms;
+    return std::clamp<std::chrono::nanoseconds>(10 * questionTook_, 20us, 1ms);
+  }
 
   // One read(), which a wake ends during a line (see ReadWake). WokenRead
   // when woken.
