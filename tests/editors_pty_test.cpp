@@ -405,6 +405,13 @@ TEST(EditorsOnTerminals, AReadInReadIsStoppedHoweverTheStopFalls) {
 
 std::atomic<int> g_programResizes{0};
 
+void setColumns(const Pty& pty, unsigned short columns) {
+  winsize ws{};
+  ws.ws_col = columns;
+  ws.ws_row = 24;
+  ioctl(pty.master, TIOCSWINSZ, &ws);
+}
+
 // A resize signalled to the process, which may land on any thread, reaches
 // each editor waiting in read() on a thread of its own: each draws its line
 // again at once. The program's own SIGWINCH handler runs once for it, and
@@ -430,27 +437,19 @@ TEST(EditorsOnTerminals, AResizeReachesEveryWaitingEditor) {
     for (const Pty& p : pty) write(p.master, "\r", 1);
   }};
   for (int i = 0; i < N; ++i) {
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 24;
-    ioctl(pty[i].master, TIOCSWINSZ, &ws);
+    setColumns(pty[i], 80);
     editors[i] = std::make_unique<Editor>(pty[i].slave, pty[i].out);
     editors[i]->SetViewWidth(FitTerminal);
     editors[i]->SetRedrawOnResize(true);
     reads[i] = std::async(std::launch::async, [&e = *editors[i]] { return e.GetLine("> "); });
   }
-  for (int i = 0; i < N; ++i) {
-    ASSERT_EQ(pty[i].take(2), "> ");
-    ASSERT_TRUE(pty[i].awaitKeyMode());
-    pty[i].type("abc");
-    ASSERT_EQ(pty[i].take(3), "abc");
+  for (const Pty& p : pty) {
+    ASSERT_EQ(p.take(2), "> ");
+    ASSERT_TRUE(p.awaitKeyMode());
+    p.type("abc");
+    ASSERT_EQ(p.take(3), "abc");
   }
-  for (int i = 0; i < N; ++i) {
-    winsize ws{};
-    ws.ws_col = 40;
-    ws.ws_row = 24;
-    ioctl(pty[i].master, TIOCSWINSZ, &ws);
-  }
+  for (const Pty& p : pty) setColumns(p, 40);
   kill(getpid(), SIGWINCH);
   for (int i = 0; i < N; ++i) {
     pollfd p{pty[i].master, POLLIN, 0};
