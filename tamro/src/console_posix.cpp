@@ -379,6 +379,7 @@ constexpr int WakeValue = 0x74616d;  // the value our own SIGWINCH carries
 // are set from any thread; `blocked`, `reader` and `spare` change only in
 // the reading thread, by its read or by the handler running in it.
 struct ReadWake {
+  std::atomic<bool> used{false};      // a console has it
   std::atomic<bool> watching{false};  // a resize ends the read and is reported (watchResize)
   std::atomic<bool> resized{false};   // a resize not yet reported
   std::atomic<bool> wanted{false};    // the read should end: wake() or a resize asked
@@ -387,9 +388,19 @@ struct ReadWake {
   std::atomic<int> readFd{-1};        // the input, while a read may wait in read() (during a line)
   std::atomic<int> spare{-1};         // the input while the handler put the end of input in its place
   std::atomic<bool> spareCloseOnExec{false};
-  int wakeFd = -1;  // the wake pipe, which ends a wait in poll()
+  std::atomic<int> wakeFd{-1};  // the wake pipe, which ends a wait in poll()
 };
-std::atomic<ReadWake*> g_readWakes[MaxTerminals];
+// Static, so that the handler never reaches one that is gone: a console
+// takes one for its lifetime, and clears it before it gives it back.
+ReadWake g_readWakes[MaxTerminals];
+
+ReadWake* takeReadWake() {
+  for (ReadWake& w : g_readWakes) {
+    bool taken = false;
+    if (w.used.compare_exchange_strong(taken, true)) return &w;
+  }
+  return nullptr;
+}
 struct sigaction g_previousWinch;
 int g_winchUsers = 0;  // under g_usersLock
 
@@ -422,8 +433,10 @@ bool sentByUs(const siginfo_t* info) {
 
 void wakeByPipe(ReadWake& w) {
   w.wanted.store(true);
+  const int fd = w.wakeFd.load();
+  if (fd < 0) return;
   char byte = 0;
-  ssize_t n = ::write(w.wakeFd, &byte, 1);  // a full pipe is already awake
+  ssize_t n = ::write(fd, &byte, 1);  // a full pipe is already awake
   (void)n;
 }
 
@@ -472,17 +485,16 @@ void onWinch(int sig, siginfo_t* info, void* context) {
     }
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   }
-  for (auto& slot : g_readWakes) {
-    ReadWake* w = slot.load(std::memory_order_acquire);
-    if (w == nullptr) continue;
-    if (!ours && w->watching.load()) {
-      w->resized.store(true);
-      wakeByPipe(*w);
+  for (ReadWake& w : g_readWakes) {
+    if (!w.used.load()) continue;
+    if (!ours && w.watching.load()) {
+      w.resized.store(true);
+      wakeByPipe(w);
     }
-    if (!w->wanted.load() || !w->blocked.load()) continue;
-    pthread_t reader = w->reader.load();
+    if (!w.wanted.load() || !w.blocked.load()) continue;
+    pthread_t reader = w.reader.load();
     if (pthread_equal(reader, self)) {
-      endReadHere(*w);
+      endReadHere(w);
     } else if (!ours) {
       sendWake(reader);  // a read waiting in another thread
     }
@@ -535,14 +547,8 @@ class PosixConsole final : public Console, private ByteSource {
       for (int fd : {wakeRead_, wakeWrite_})
         if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
     }
-    wake_.wakeFd = wakeWrite_;
-    for (auto& slot : g_readWakes) {
-      ReadWake* none = nullptr;
-      if (slot.compare_exchange_strong(none, &wake_, std::memory_order_acq_rel)) {
-        wakeSlot_ = &slot;
-        break;
-      }
-    }
+    if (ReadWake* shared = takeReadWake()) wake_ = shared;  // else resizes and wakes go by the pipe alone
+    wake_->wakeFd.store(wakeWrite_);
   }
 
   ~PosixConsole() override {
@@ -554,7 +560,10 @@ class PosixConsole final : public Console, private ByteSource {
     if (handlersHeld_) releaseHandlers();
     if (watching_ > 0) stopWatching();
     closeReadDescriptor();
-    if (wakeSlot_) wakeSlot_->store(nullptr, std::memory_order_release);
+    wake_->wakeFd.store(-1);
+    wake_->wanted.store(false);
+    wake_->resized.store(false);
+    if (wake_ != &own_) wake_->used.store(false);
     if (terminal_.fd >= 0) close(terminal_.fd);
     if (wakeRead_ >= 0) close(wakeRead_);
     if (wakeWrite_ >= 0) close(wakeWrite_);
@@ -625,7 +634,7 @@ class PosixConsole final : public Console, private ByteSource {
 
   void watchResize(bool on) override {
     if (on && watching_++ == 0) {
-      wake_.watching.store(true);
+      wake_->watching.store(true);
       installWinchHandler();
     } else if (!on && watching_ > 0 && --watching_ == 0) {
       stopWatching();
@@ -670,8 +679,8 @@ class PosixConsole final : public Console, private ByteSource {
   }
 
   void wake() override {
-    wakeByPipe(wake_);
-    if (wake_.blocked.load()) sendWake(wake_.reader.load());
+    wakeByPipe(*wake_);
+    if (wake_->blocked.load()) sendWake(wake_->reader.load());
   }
 
   NativeHandle waitHandle() const override { return in_; }
@@ -694,37 +703,37 @@ class PosixConsole final : public Console, private ByteSource {
   bool handlersHeld_ = false;  // from key mode wanted until the last line ends
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
-  ReadWake wake_;
-  std::atomic<ReadWake*>* wakeSlot_ = nullptr;  // where wake_ is registered for the handler
-  int watching_ = 0;                            // watchResize(true) calls not yet ended
+  ReadWake own_;            // when every shared one is taken
+  ReadWake* wake_ = &own_;  // what the SIGWINCH handler sees of this console
+  int watching_ = 0;        // watchResize(true) calls not yet ended
 
   void stopWatching() {
     watching_ = 0;
-    wake_.watching.store(false);
+    wake_->watching.store(false);
     removeWinchHandler();
   }
 
   // During a line, a read that waits does so in read() itself, when a
   // signal can end it (see ReadWake).
   void openReadDescriptor() {
-    if (!CanEndReadsBySignal || wakeSlot_ == nullptr || g_atEnd < 0 || in_ == out_ || wake_.readFd.load() >= 0) return;
+    if (!CanEndReadsBySignal || wake_ == &own_ || g_atEnd < 0 || in_ == out_ || wake_->readFd.load() >= 0) return;
     sigset_t mask;
     if (pthread_sigmask(SIG_BLOCK, nullptr, &mask) != 0 || sigismember(&mask, SIGWINCH) == 1) return;
     installWinchHandler();
-    wake_.readFd.store(in_);
+    wake_->readFd.store(in_);
   }
 
   void closeReadDescriptor() {
-    if (wake_.readFd.load() < 0) return;
-    wake_.blocked.store(false);
-    putInputBack(wake_);
-    wake_.readFd.store(-1);
+    if (wake_->readFd.load() < 0) return;
+    wake_->blocked.store(false);
+    putInputBack(*wake_);
+    wake_->readFd.store(-1);
     removeWinchHandler();
   }
 
   // A resize since the last read, as one record.
   bool resizeRecord(std::span<InputRecord, InputBatch> records) {
-    if (!wake_.resized.exchange(false)) return false;
+    if (!wake_->resized.exchange(false)) return false;
     records[0] = InputRecord{};
     records[0].eventType = ResizeEventType;
     return true;
@@ -744,8 +753,8 @@ class PosixConsole final : public Console, private ByteSource {
     if (!g_inCallerHandler && !g_forked) return;
     SignalsBlocked blocked;
     g_inCallerHandler = 0;
-    wake_.blocked.store(false);  // a read jumped out of
-    putInputBack(wake_);
+    wake_->blocked.store(false);  // a read jumped out of
+    putInputBack(*wake_);
     if (g_forked) {
       forEachTerminal([](KeyModeTerminal& t) {
         t.applied = 0;
@@ -860,7 +869,7 @@ class PosixConsole final : public Console, private ByteSource {
 
   // A wake is taken: the pipe emptied and the request cleared.
   void takeWake() {
-    wake_.wanted.store(false);
+    wake_->wanted.store(false);
     char drain[64];
     while (::read(wakeRead_, drain, sizeof drain) > 0) {
     }
@@ -891,7 +900,7 @@ class PosixConsole final : public Console, private ByteSource {
     // no byte past the key is taken.
     if (counted_ > 0) return readNow(bytes.first(std::min(bytes.size(), static_cast<std::size_t>(counted_))));
     bytes = bytes.first(std::min<std::size_t>(bytes.size(), 1));
-    const bool inRead = timeout.count() < 0 && wake_.readFd.load() >= 0;
+    const bool inRead = timeout.count() < 0 && wake_->readFd.load() >= 0;
     // Key mode is wanted but could not be set: the process is in the
     // background. Only a read stops it (SIGTTIN) until it is in the
     // foreground again; a wait would just wait.
@@ -953,15 +962,15 @@ class PosixConsole final : public Console, private ByteSource {
   // One read(), which a wake ends during a line (see ReadWake). WokenRead
   // when woken.
   ssize_t readOnce(std::span<unsigned char> bytes) {
-    if (wake_.readFd.load(std::memory_order_relaxed) < 0) return ::read(in_, bytes.data(), bytes.size());
-    wake_.reader.store(pthread_self());
-    wake_.blocked.store(true);
-    bool woken = wake_.wanted.load();
+    if (wake_->readFd.load(std::memory_order_relaxed) < 0) return ::read(in_, bytes.data(), bytes.size());
+    wake_->reader.store(pthread_self());
+    wake_->blocked.store(true);
+    bool woken = wake_->wanted.load();
     ssize_t n = woken ? 0 : ::read(in_, bytes.data(), bytes.size());
     const int error = errno;
-    wake_.blocked.store(false);
-    if (wake_.spare.load() >= 0) {
-      putInputBack(wake_);
+    wake_->blocked.store(false);
+    if (wake_->spare.load() >= 0) {
+      putInputBack(*wake_);
       woken = woken || n == 0 || (n < 0 && error == EINTR);
     }
     // Bytes read are kept; the wake ends the next read.
