@@ -207,18 +207,15 @@ void takeDefault(int sig) {
 }
 
 // Runs what the program had set for the signal, with its mask and flags.
-void passOn(int sig, siginfo_t* info, void* context) {
-  const struct sigaction prev = g_previous[sig];
-  const bool withInfo = (prev.sa_flags & SA_SIGINFO) != 0;
-  if (withInfo ? prev.sa_sigaction == nullptr : prev.sa_handler == SIG_IGN) return;
-  if (!withInfo && prev.sa_handler == SIG_DFL) {
-    takeDefault(sig);
-    return;
-  }
-  if (prev.sa_flags & SA_RESETHAND) {  // one shot: the next one has the default effect
-    g_previous[sig] = {};
-    g_previous[sig].sa_handler = SIG_DFL;
-    sigemptyset(&g_previous[sig].sa_mask);
+// Runs the program's handler in `action` (neither the default nor ignored)
+// with its own mask and flags. A one-shot handler (SA_RESETHAND) leaves
+// `action` at the default, for the next signal.
+void runProgramHandler(struct sigaction& action, int sig, siginfo_t* info, void* context) {
+  const struct sigaction prev = action;
+  if (prev.sa_flags & SA_RESETHAND) {
+    action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
   }
   sigset_t saved;
   pthread_sigmask(SIG_BLOCK, &prev.sa_mask, &saved);
@@ -228,14 +225,25 @@ void passOn(int sig, siginfo_t* info, void* context) {
     sigaddset(&one, sig);
     pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
   }
-  g_inCallerHandler = g_inCallerHandler + 1;
-  if (withInfo) {
+  if (prev.sa_flags & SA_SIGINFO) {
     prev.sa_sigaction(sig, info, context);
   } else {
     prev.sa_handler(sig);
   }
-  g_inCallerHandler = g_inCallerHandler - 1;
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+void passOn(int sig, siginfo_t* info, void* context) {
+  const struct sigaction prev = g_previous[sig];
+  const bool withInfo = (prev.sa_flags & SA_SIGINFO) != 0;
+  if (withInfo ? prev.sa_sigaction == nullptr : prev.sa_handler == SIG_IGN) return;
+  if (!withInfo && prev.sa_handler == SIG_DFL) {
+    takeDefault(sig);
+    return;
+  }
+  g_inCallerHandler = g_inCallerHandler + 1;
+  runProgramHandler(g_previous[sig], sig, info, context);
+  g_inCallerHandler = g_inCallerHandler - 1;
 }
 
 // Gives the terminals back, lets the signal do what it would have done, and
@@ -469,22 +477,10 @@ void onWinch(int sig, siginfo_t* info, void* context) {
   const pthread_t self = pthread_self();
   // The program's own handler runs first, for a real resize, with its own
   // mask: it finds the input in its place.
-  const struct sigaction prev = g_previousWinch;
+  const struct sigaction& prev = g_previousWinch;
   const bool withInfo = (prev.sa_flags & SA_SIGINFO) != 0;
-  if (!ours && (withInfo ? prev.sa_sigaction != nullptr : prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN)) {
-    if (prev.sa_flags & SA_RESETHAND) {  // one shot
-      g_previousWinch = {};
-      g_previousWinch.sa_handler = SIG_DFL;
-    }
-    sigset_t saved;
-    pthread_sigmask(SIG_BLOCK, &prev.sa_mask, &saved);
-    if (withInfo) {
-      prev.sa_sigaction(sig, info, context);
-    } else {
-      prev.sa_handler(sig);
-    }
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-  }
+  if (!ours && (withInfo ? prev.sa_sigaction != nullptr : prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN))
+    runProgramHandler(g_previousWinch, sig, info, context);
   for (ReadWake& w : g_readWakes) {
     if (!w.used.load()) continue;
     if (!ours && w.watching.load()) {
