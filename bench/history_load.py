@@ -24,6 +24,11 @@ LINES = 100_000
 BIG = 100 * 1000 * 1000
 
 
+def entry_text(i):
+    """A 52-character command, as history_bench.cpp's entryText(i)."""
+    return f"git commit -m 'fix the parser for case {i}"[:52].ljust(52, ".")
+
+
 def run(program, *args):
     """(entries, load ms, peak RSS in KiB) of one run of `program`, as it reports them."""
     proc = subprocess.run([program, *args], capture_output=True, check=False)
@@ -46,8 +51,7 @@ def measure(program, *args):
 def write_files(directory):
     lines = os.path.join(directory, "lines")
     with open(lines, "w") as f:
-        for i in range(LINES):
-            f.write(f"git commit -m 'fix the parser for case {i}".ljust(52, ".") + "\n")
+        f.writelines(entry_text(i) + "\n" for i in range(LINES))
     big = os.path.join(directory, "big")
     with open(big, "w") as f:
         chunk = "".join(f"ls -l /tmp/dir{i}\n" for i in range(10000))

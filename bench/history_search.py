@@ -23,16 +23,13 @@ import subprocess
 import sys
 import tempfile
 
+from history_load import entry_text
+
 REPEAT = 5
 LINES = 100_000
 MIN_TIME = 0.5
 # Each needle and the benchmark of tamro-bench that searches for it.
 NEEDLES = {"case x": f"BM_HistorySearchMiss/{LINES}", "zq": f"BM_HistorySearchMissRare/{LINES}"}
-
-
-def entry_text(i):
-    """history_bench.cpp's entryText(i)."""
-    return f"git commit -m 'fix the parser for case {i}"[:52].ljust(52, ".")
 
 
 def run(command):
