@@ -14,7 +14,7 @@
 #endif
 
 #include "files.h"
-#include "history.h"
+#include "history_store.h"
 #include "tamro/history.h"
 #include "utf.h"
 

@@ -26,8 +26,8 @@ void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLeng
   FakeSession s;  // kept across lines, as the process's own is
   if (measure != Fixed) {
     const WidthProfile profiles[] = {PerCodePointProfile, TmuxProfile, UnicodeProfile};
-    s.editor.widthRule = WidthRule::Terminal;
-    s.editor.setWidthProfile(profiles[measure - PerCodePoint]);
+    setting(s.editor, &detail::Settings::widthRule, WidthRule::Terminal);
+    setting(s.editor, &detail::Settings::widthProfile, profiles[measure - PerCodePoint]);
   }
   for (const KeyPress& k : keys) s.batch({k});
   s.console.recording = false;

@@ -15,7 +15,8 @@
 namespace {
 
 using namespace tamro;
-using detail::BufferAccess;
+using detail::edit;
+using detail::EditBuffer;
 using fuzz::check;
 
 constexpr std::ptrdiff_t Max = std::numeric_limits<std::ptrdiff_t>::max();
@@ -27,7 +28,7 @@ using Cells = std::array<Char, ReadLineBuffer::Cells>;
 
 Cells cellsOf(ReadLineBuffer& b) {
   Cells c;
-  std::copy_n(BufferAccess(b).cells, c.size(), c.begin());
+  std::copy_n(edit(b).cells, c.size(), c.begin());
   return c;
 }
 
@@ -125,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default: {  // a cursor and view the editor could have left
         std::ptrdiff_t view = length ? in.byte() % (length + 1) : 0;
         std::ptrdiff_t cursor = view + (length - view ? in.byte() % (length - view + 1) : 0);
-        BufferAccess(b).cursor = cursor;
-        BufferAccess(b).viewstart = view;
+        edit(b).cursor = cursor;
+        edit(b).viewstart = view;
         stateBefore = test::stateOf(b);
         break;
       }

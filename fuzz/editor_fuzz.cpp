@@ -28,7 +28,8 @@
 namespace {
 
 using namespace tamro;
-using detail::BufferAccess;
+using detail::edit;
+using detail::EditBuffer;
 using fuzz::check;
 using test::column;
 using test::FakeConsole;
@@ -127,7 +128,7 @@ int widthOf(Char c) {
 }
 
 Oddities oddities(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   Oddities o;
   for (std::ptrdiff_t i = 0; i < b.length; ++i) {
     Char c = b.cells[i];
@@ -180,7 +181,7 @@ struct Checked {
       check(line.b.String() == old, "a refused replaceLine changed the line");
       return;
     }
-    BufferAccess b = line.access();
+    detail::EditBuffer& b = line.access();
     check(std::equal(chars.begin(), chars.end(), b.cells, b.cells + b.length), "replaceLine did not store the line");
     check(b.cursor == std::clamp<std::ptrdiff_t>(to, 0, b.length), "replaceLine put the cursor elsewhere");
     checkScreen(before);
@@ -192,7 +193,7 @@ struct Checked {
     odd = oddities(line.b);
     bool plain = !before.noCodePoint && !before.zeroWidth && !odd.noCodePoint && !odd.zeroWidth;
     long shiftBefore = shift;
-    shift = detail::widthOf(line.line.shownPrompt, line.line.rule) - line.line.promptWidth;
+    shift = detail::widthOf(line.line.prompt.shown, line.line.measure.rule()) - line.line.prompt.width;
     long edge = detail::DefaultViewWidth + std::max(shift, shiftBefore);
     std::vector<Char> chars = detail::decodeUtf8(bytes);
     // A completion list or a redraw: rows of candidates, each ended by a line
@@ -248,7 +249,7 @@ struct Checked {
     std::string again;
     for (Char c : decoded) detail::appendUtf8(again, c);
     check(again == s, "String() is not valid UTF-8");
-    BufferAccess b = line.access();
+    detail::EditBuffer& b = line.access();
     check(static_cast<std::ptrdiff_t>(decoded.size()) == b.length, "String() has a different number of characters");
     for (std::ptrdiff_t i = 0; i < b.length; ++i) {
       Char c = b.cells[i];
@@ -311,7 +312,7 @@ void editWithTerminalRule(const Keys& keys) {
         check(col < line.state().viewwidth, "terminal rule: a character drawn past the view");
     }
     screen.feed(bytes);
-    BufferAccess b = line.access();
+    detail::EditBuffer& b = line.access();
     check(col == b.widthBetween(b.viewstart, b.cursor), "terminal rule: console cursor is not at the cursor's column");
     auto atCharacter = [&b](std::ptrdiff_t i) { return i == b.length || b.width(b.cells[i]) > 0; };
     check(atCharacter(b.cursor) && atCharacter(b.viewstart), "terminal rule: cursor or view among a character's marks");
@@ -408,7 +409,7 @@ void everythingBound(const Keys& keys, const test::Batches& batches) {
   FakeConsole console;
   console.batches = batches;
   detail::EditorCore editor(console, detail::Tables::Process);
-  editor.completer = std::make_shared<const Completer>(piecesOf);
+  editor.completers.plain = std::make_shared<const Completer>(piecesOf);
   fillHistory(editor.history, keys);
   LineResult result = detail::readLine(editor, {});
   bool entered = result.end == LineEnd::Entered;

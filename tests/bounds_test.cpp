@@ -11,11 +11,11 @@ namespace {
 // A default-constructed buffer (view width 0), drawing into an in-memory
 // editor rather than the process's console.
 struct DefaultLine : FakeSession {
-  detail::Line owner{editor};  // a read that never set the view up
+  detail::Read owner{editor};  // a read that never set the view up
   ReadLineBuffer b;
   DefaultLine(std::string_view s, bool cursorAtEnd) {
-    detail::BufferAccess a(b);
-    a.readLine = &owner;
+    detail::EditBuffer& a = detail::edit(b);
+    a.owner = &owner;
     b.InsertString(0, s);
     if (cursorAtEnd) a.cursor = a.length;
   }
@@ -53,7 +53,7 @@ TEST(Bounds, EachKeyFunctionOnADefaultBuffer) {
         // Something to yank, and candidates that grow the line.
         line.editor.kills.kill(detail::decodeUtf8("y " + W), detail::KillBuffer::Side::After, false);
         line.complete([](std::string_view, std::size_t) { return std::vector<std::string>{"ab", "abc" + W, "ab d"}; });
-        detail::BufferAccess a(line.b);
+        detail::EditBuffer& a = detail::edit(line.b);
         ASSERT_EQ(a.viewwidth, 0);
         for (int i = 0; i < 300; ++i) {
           a.unicode = i % 2 ? 0x4E00 : 'x';  // what InsertSelf inserts: wide, then narrow

@@ -11,8 +11,8 @@ namespace {
 // characters, the bell on or off.
 struct LongLine : Line {
   LongLine(std::size_t capacity, bool bell) {
-    editor.lineCapacity = capacity;
-    editor.bellWhenFull = bell;
+    setting(editor, &detail::Settings::lineCapacity, capacity);
+    setting(editor, &detail::Settings::bellWhenFull, bell);
     detail::startLine(line);
   }
 };
@@ -73,7 +73,7 @@ TEST(LineCapacity, TheBellRingsOncePerRun) {
 // A paste arrives as full batches of keys: 300 characters into a read, all kept.
 TEST(LineCapacity, APasteIsKeptWhole) {
   FakeSession s;
-  s.editor.lineCapacity = 4096;
+  setting(s.editor, &detail::Settings::lineCapacity, 4096);
   std::string pasted = rep("0123456789", 30);
   Keys keys = text(pasted) + EnterKey;
   for (std::size_t i = 0; i < keys.size(); i += detail::InputBatch)

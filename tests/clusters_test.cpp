@@ -18,8 +18,8 @@ const std::string Heart = "\u2764", Vs16 = "\uFE0F";
 // A line under the terminal rule and `profile`, as ReadLine starts it.
 struct ProfileLine : Line {
   explicit ProfileLine(const WidthProfile& profile, const Keys& keys = {}) {
-    editor.widthRule = WidthRule::Terminal;
-    editor.setWidthProfile(profile);
+    setting(editor, &detail::Settings::widthRule, WidthRule::Terminal);
+    setting(editor, &detail::Settings::widthProfile, profile);
     detail::startLine(line);
     press(keys);
   }
@@ -126,7 +126,7 @@ TEST(Clusters, TheCursorNeverStandsInsideOne) {
         for (const Keys& k : edits) {
           line.press(k);
           line.press(LeftKey);
-          detail::BufferAccess b = line.access();
+          detail::EditBuffer& b = line.access();
           EXPECT_TRUE(detail::isStop(b.text(), b.cursor)) << s << " at " << b.cursor;
         }
       }

@@ -176,14 +176,14 @@ TEST(Completion, ColumnsMeasureClustersByTheProfile) {
   // A family is 2 columns in tmux, 6 drawn per code point: the pitch follows.
   const char* family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
   auto row = [&](const WidthProfile& p) {
-    std::vector<Text> r = columnRows(texts({family, "ab"}), 80, WidthRule::Terminal, p);
+    std::vector<Text> r = columnRows(texts({family, "ab"}), 80, {WidthRule::Terminal, p});
     return r.size() == 1 ? str(r[0]) : std::string();
   };
   EXPECT_EQ(row(TmuxProfile), std::string(family) + "  ab");
   EXPECT_EQ(row(PerCodePointProfile), std::string(family) + "  ab");
-  std::vector<Text> both = columnRows(texts({family, "ab", "cd"}), 12, WidthRule::Terminal, TmuxProfile);
+  std::vector<Text> both = columnRows(texts({family, "ab", "cd"}), 12, {WidthRule::Terminal, TmuxProfile});
   EXPECT_EQ(both.size(), 1u) << "three of pitch 4 fit in 12 in tmux";
-  EXPECT_EQ(columnRows(texts({family, "ab", "cd"}), 12, WidthRule::Terminal, PerCodePointProfile).size(), 3u)
+  EXPECT_EQ(columnRows(texts({family, "ab", "cd"}), 12, {WidthRule::Terminal, PerCodePointProfile}).size(), 3u)
       << "pitch 8 per code point: one a row";
 }
 

@@ -141,9 +141,9 @@ TEST(ViewWidth, TakenWhenTheLineStarts) {
   for (const ViewCase& c : cases) {
     FakeSession s;
     s.console.width = c.columns;
-    s.editor.viewColumns = c.setting;
-    detail::Line line(s.editor);
-    line.promptWidth = c.prompt;
+    setting(s.editor, &detail::Settings::viewColumns, c.setting);
+    detail::Read line(s.editor);
+    line.prompt.width = c.prompt;
     detail::startLine(line);
     EXPECT_EQ(stateOf(line.buffer).viewwidth, c.view) << c.name;
   }
@@ -151,7 +151,7 @@ TEST(ViewWidth, TakenWhenTheLineStarts) {
 
 TEST(ViewWidth, AFittedViewFollowsTheTerminalFromLineToLine) {
   FakeSession s;
-  s.editor.viewColumns = FitTerminal;
+  setting(s.editor, &detail::Settings::viewColumns, FitTerminal);
   s.console.width = 30;
   auto type40 = [&s] {
     for (int i = 0; i < 4; ++i) s.batch(text(rep("x", 10)));

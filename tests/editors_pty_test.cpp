@@ -245,7 +245,7 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
       }
       screens[i].feed(got);
       // The row shows the prompt and the line's view, whatever the other terminals do.
-      if (detail::Line* line = ref.Core().current(); line && setups[i].rule == WidthRule::Fixed) {
+      if (detail::Read* line = detail::EditorAccess::core(ref).current(); line && setups[i].rule == WidthRule::Fixed) {
         std::string shown = setups[i].prompt + viewOf(line->buffer).text;
         EXPECT_EQ(screens[i].row(), shown.substr(0, shown.find_last_not_of(' ') + 1)) << i << " " << k;
       }

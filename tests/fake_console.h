@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "buffer_access.h"
 #include "console.h"
+#include "dispatch.h"
 #include "editor.h"
 #include "grapheme.h"
-#include "line.h"
-#include "readline_loop.h"
+#include "read.h"
+#include "read_loop.h"
 #include "tamro/readline.h"
 #include "tamro/testing.h"
 #include "utf.h"
@@ -168,6 +168,12 @@ inline const std::string W = "\u4E00";      // 一, two columns
 inline const std::string W2 = "\u4E8C";     // 二, two columns
 inline const std::string Acute = "\u0301";  // combining acute accent, zero columns
 
+// Sets one of an in-memory editor's settings, as its Set call would.
+template <typename T>
+void setting(detail::EditorCore& e, T detail::Settings::*field, std::type_identity_t<T> v) {
+  e.settings.set(field, std::move(v));
+}
+
 // What a test needs to see of a buffer.
 struct State {
   std::ptrdiff_t length, cursor, viewstart, viewwidth;
@@ -175,7 +181,7 @@ struct State {
 };
 inline State stateOf(const ReadLineBuffer& line) {
   auto& b = const_cast<ReadLineBuffer&>(line);
-  detail::BufferAccess a(b);
+  detail::EditBuffer& a = detail::edit(b);
   return {a.length, a.cursor, a.viewstart, a.viewwidth};
 }
 
@@ -197,14 +203,16 @@ struct FakeSession {
     return console.take();
   }
   // Sets the editor's completer (without binding Tab).
-  void complete(Completer c) { editor.completer = c ? std::make_shared<const Completer>(std::move(c)) : nullptr; }
+  void complete(Completer c) {
+    editor.completers.plain = c ? std::make_shared<const Completer>(std::move(c)) : nullptr;
+  }
 };
 
 // One line being edited on an in-memory editor, key by key, as a read would
 // dispatch them.
 struct Line : FakeSession {
-  std::unique_ptr<detail::Line> owned = std::make_unique<detail::Line>(editor);
-  detail::Line& line = *owned;
+  std::unique_ptr<detail::Read> owned = std::make_unique<detail::Read>(editor);
+  detail::Read& line = *owned;
   ReadLineBuffer& b = line.buffer;
 
   Line() { detail::startLine(line); }
@@ -218,7 +226,7 @@ struct Line : FakeSession {
   }
   KeyFuncResult press(KeyPress key) { return detail::press(b, key); }
   State state() { return stateOf(b); }
-  detail::BufferAccess access() { return detail::BufferAccess(b); }
+  detail::EditBuffer& access() { return line.edit; }
   // Makes the line the editor's line being read (PrintAbove draws it), or no longer.
   void reading(bool on) {
     if (on && owned) {
@@ -360,7 +368,7 @@ struct View {
   long width;
 };
 inline View viewOf(ReadLineBuffer& line) {
-  detail::BufferAccess b(line);
+  detail::EditBuffer& b = detail::edit(line);
   View v{"", 0};
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
     int w = detail::getCharWidth(b.cells[i]);
@@ -374,7 +382,7 @@ inline View viewOf(ReadLineBuffer& line) {
 // A line as ReadLine starts it on an editor set to the terminal rule.
 struct TerminalLine : Line {
   TerminalLine() {
-    editor.widthRule = WidthRule::Terminal;
+    setting(editor, &detail::Settings::widthRule, WidthRule::Terminal);
     detail::startLine(line);
   }
   explicit TerminalLine(const Keys& keys) : TerminalLine() { press(keys); }
@@ -404,7 +412,7 @@ class TerminalScreen {
 // the code points of no width after it (a mark after a control). The cursor
 // never stands inside one, so each is shown, or left out, whole.
 inline std::string terminalViewOf(ReadLineBuffer& line) {
-  detail::BufferAccess b(line);
+  detail::EditBuffer& b = detail::edit(line);
   std::span<const Char> text = b.text();
   std::string s;
   std::ptrdiff_t w = 0;

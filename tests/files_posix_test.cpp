@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "files.h"
-#include "history.h"
+#include "history_store.h"
 #include "tamro/history.h"
 #include "tamro/readline.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "files.h"
-#include "history.h"
 #include "history_search.h"
+#include "history_store.h"
 #include "support.h"
 #include "utf.h"
 

@@ -40,12 +40,12 @@ TEST(KillBuffer, ConsecutiveKillsJoinOnTheirSide) {
   };
   for (const auto& c : cases) {
     KillBuffer k;
-    KeyChain killed;  // as a line keeps it, key by key
+    KeyChains chains;  // as a read keeps them, key by key
     for (const Kill& kill : c.kills) {
-      if (kill.afterOtherKey) killed.keyDone();
-      k.kill(decodeUtf8(kill.text), kill.side, killed.follows());
-      killed.mark();
-      killed.keyDone();
+      if (kill.afterOtherKey) chains.keyDone();
+      k.kill(decodeUtf8(kill.text), kill.side, chains.follows(Chain::Killed));
+      chains.mark(Chain::Killed);
+      chains.keyDone();
     }
     EXPECT_EQ(str(k.text()), c.expected) << c.name;
   }

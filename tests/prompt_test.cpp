@@ -26,19 +26,19 @@ TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {
 
 TEST(Prompt, ItsWidthIsTheLinesAndAnEmptyOneKeepsIt) {
   Line line;
-  line.line.promptWidth = 7;
+  line.line.prompt.width = 7;
   detail::startPrompt(line.line, "");
-  EXPECT_EQ(line.line.promptWidth, 7);
+  EXPECT_EQ(line.line.prompt.width, 7);
   detail::startPrompt(line.line, "two\nlines " + W + ">");
   EXPECT_EQ(line.drawn(), "two\nlines " + W + ">");
-  EXPECT_EQ(line.line.prompt, chars("lines " + W + ">"));
-  EXPECT_EQ(line.line.promptWidth, 9);
+  EXPECT_EQ(line.line.prompt.text, chars("lines " + W + ">"));
+  EXPECT_EQ(line.line.prompt.width, 9);
 
   FakeSession s;
-  s.editor.printedPromptWidth = 7;  // as a caller says for a prompt it wrote itself
+  setting(s.editor, &detail::Settings::printedPromptWidth, 7);  // as a caller says for a prompt it wrote itself
   s.batch({EnterKey});
   detail::readLine(s.editor, "> ");
-  EXPECT_EQ(s.editor.printedPromptWidth, 7);  // a read's own prompt does not change it
+  EXPECT_EQ(s.editor.settings.get().printedPromptWidth, 7);  // a read's own prompt does not change it
 }
 
 TEST(Prompt, AnEmptyOneWritesNothing) {
@@ -147,13 +147,13 @@ TEST(Redraw, WipesWithSpacesAndDrawsAgainExactly) {
 
   // A longer text in the prompt's place wipes what the old one covered.
   detail::wipePromptAndLine(line.access());
-  line.line.shownPrompt = chars("(search)'': ");
+  line.line.prompt.shown = chars("(search)'': ");
   detail::drawPromptAndLine(line.access());
   line.screen.feed(line.drawn());
   EXPECT_EQ(line.screen.row(), "(search)'': hello world");
   EXPECT_EQ(line.screen.col, 12 + 8);
   detail::wipePromptAndLine(line.access());
-  line.line.shownPrompt.clear();
+  line.line.prompt.shown.clear();
   detail::drawPromptAndLine(line.access());
   line.screen.feed(line.drawn());
   EXPECT_EQ(line.screen.row(), "hello world");
@@ -195,8 +195,9 @@ TEST(PrintAbove, ShortDrawingWritesOverTheRowFromItsStart) {
     std::string bytes[2];
     for (bool on : {false, true}) {
       PromptedLine line(c.line);
-      line.editor.printedPromptWidth = static_cast<int>(c.printed.size());
-      line.line.shortDrawing = on;
+      setting(line.editor, &detail::Settings::printedPromptWidth, static_cast<int>(c.printed.size()));
+      line.line.settings.printedPromptWidth = static_cast<int>(c.printed.size());  // and the read started already
+      line.line.settings.shortDrawing = on;
       line.reading(true);
       Screen row;  // the row before: the program's prompt, then what the line drew
       row.feed(c.printed + line.screen.row());
@@ -216,7 +217,7 @@ TEST(PrintAbove, ShortDrawingWritesOverTheRowFromItsStart) {
   }
   // A 38-character line over a 30-character one: the row is not wiped first.
   PromptedLine line({"", "> ", text(row30)});
-  line.line.shortDrawing = true;
+  line.line.settings.shortDrawing = true;
   line.reading(true);
   detail::printAbove(line.editor, text38);
   EXPECT_EQ(line.drawn(), "\r" + text38 + "\n> " + row30);

@@ -12,8 +12,8 @@ const std::string Long = rep("abcdefghijklmnopqrstuvwxyz", 5).substr(0, 120);
 struct ResizeSession : FakeSession {
   explicit ResizeSession(bool redraw, int width = 80) {
     console.width = width;
-    editor.viewColumns = FitTerminal;
-    editor.redrawOnResize = redraw;
+    setting(editor, &detail::Settings::viewColumns, FitTerminal);
+    setting(editor, &detail::Settings::redrawOnResize, redraw);
   }
   void resize(int columns) { console.batches.push_back({resizedTo(columns)}); }
   // `keys` in as many batches as they need.
@@ -57,7 +57,7 @@ TEST(RedrawOnResize, TheCursorStaysWhereItWas) {
 TEST(RedrawOnResize, OffOrInAViewOfFixedWidthNothingIsDrawn) {
   for (bool fitted : {true, false}) {
     ResizeSession s(!fitted);  // fitted and off, or on in a view of 60
-    if (!fitted) s.editor.viewColumns = 60;
+    if (!fitted) setting(s.editor, &detail::Settings::viewColumns, 60);
     s.type(text("abc"));
     s.resize(50);
     s.type({EnterKey});

@@ -181,10 +181,10 @@ TEST(TabCompletion, SetCompletionBindsTabAndAnEmptyOneUnbindsIt) {
   KeyMap.erase(0x09);
   SetCompletion(words);
   EXPECT_EQ(KeyMap.lookup(0x09), KeyFuncComplete);
-  EXPECT_TRUE(detail::defaultCore().completer);
+  EXPECT_TRUE(detail::defaultCore().completers.plain);
   SetCompletion(nullptr);
   EXPECT_FALSE(KeyMap.contains(0x09));
-  EXPECT_FALSE(detail::defaultCore().completer);
+  EXPECT_FALSE(detail::defaultCore().completers.plain);
 }
 
 }  // namespace
@@ -299,8 +299,8 @@ TEST(CandidateCompletion, EachFormReplacesTheOtherAndNullUnbindsTab) {
   EXPECT_EQ(e.editor.GetLine().text, "commit");
   e.editor.SetCompletion(nullptr);
   EXPECT_FALSE(e.editor.GetKeyMap().contains(0x09));
-  EXPECT_FALSE(e.editor.Core().completer);
-  EXPECT_FALSE(e.editor.Core().candidateCompleter);
+  EXPECT_FALSE(detail::EditorAccess::core(e.editor).completers.plain);
+  EXPECT_FALSE(detail::EditorAccess::core(e.editor).completers.rich);
 }
 
 }  // namespace

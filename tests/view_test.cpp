@@ -121,7 +121,7 @@ TEST(Cursor, HomeWithShortDrawingOnlyBackspacesWhenNothingScrolls) {
     std::string drawn[2];
     for (bool on : {false, true}) {
       Line line;
-      line.line.shortDrawing = on;
+      line.line.settings.shortDrawing = on;
       Screen screen;
       pressOnScreen(line, screen, c.before);
       line.press(HomeKey);
@@ -157,7 +157,7 @@ TEST(Paste, WithShortDrawingIsDrawnOnceFromBeforeToAfter) {
     Screen screens[2];
     for (bool on : {false, true}) {
       FakeSession s;
-      s.editor.shortDrawing = on;
+      setting(s.editor, &detail::Settings::shortDrawing, on);
       s.console.queued = true;  // every batch is there at once
       Keys keys = text(c.pasted);
       for (std::size_t k = 0; k < keys.size(); k += detail::InputBatch) {

@@ -5,7 +5,10 @@ A header H is implemented by H's own .cpp and, for a public header, by every
 source that includes it. Such a source may include internal headers (in
 tamro/src) only when none of them reaches H again through internal headers:
 an internal header includes the public value headers it needs, never the
-header whose implementation includes it.
+header whose implementation includes it. The one exception is a public
+header's own same-named source (tamro/readline_buffer.h's
+readline_buffer.cpp): the public face stands at the bottom, and its source
+works over the internal storage that holds it.
 
 usage: check_layering.py [TAMRO_DIR]    (default: tamro/ beside tools/)
 Prints each include chain that runs back and exits 1, or exits 0.
@@ -50,6 +53,8 @@ def main():
         if header in public:
             impls |= {c for c, inc in sources.items() if header in inc}
         for impl in sorted(impls):
+            if header in public and impl == own:
+                continue
             for first in sources[impl]:
                 if first in internal and first != header:
                     chain = chain_to(first, header)

@@ -96,13 +96,4 @@ void BindAll(Editor& e) {
   }
 }
 
-void BindLineEndKeys() { BindLineEndKeys(DefaultEditor()); }
-void BindHistoryKeys() { BindHistoryKeys(DefaultEditor()); }
-void BindSearchKeys() { BindSearchKeys(DefaultEditor()); }
-void BindKillKeys() { BindKillKeys(DefaultEditor()); }
-void BindWordKeys() { BindWordKeys(DefaultEditor()); }
-void BindUndoKeys() { BindUndoKeys(DefaultEditor()); }
-void BindEditingKeys() { BindEditingKeys(DefaultEditor()); }
-void BindAll() { BindAll(DefaultEditor()); }
-
 }  // namespace tamro

@@ -73,12 +73,11 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
   return {TabAction::Bell, {}};
 }
 
-std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule,
-                             const WidthProfile& profile) {
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, const Measure& measure) {
   if (items.empty()) return {};
   std::vector<std::ptrdiff_t> widths;
   widths.reserve(items.size());
-  for (const Text& t : items) widths.push_back(textColumns(t, rule, profile));
+  for (const Text& t : items) widths.push_back(measure.columns(t));
   std::ptrdiff_t widest = *std::max_element(widths.begin(), widths.end());
   std::ptrdiff_t pitch = widest + 2;
   auto n = static_cast<std::ptrdiff_t>(items.size());
@@ -105,9 +104,9 @@ std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, 
   return out;
 }
 
-std::vector<Text> describedRows(std::span<const Listed> items, std::ptrdiff_t width, WidthRule rule) {
+std::vector<Text> describedRows(std::span<const Listed> items, std::ptrdiff_t width, const Measure& measure) {
   std::ptrdiff_t widest = 0;
-  for (const Listed& item : items) widest = std::max(widest, widthOf(item.display, rule));
+  for (const Listed& item : items) widest = std::max(widest, measure.columns(item.display));
   static constexpr Char Dashes[] = {' ', ' ', '-', '-', ' '};
   const std::ptrdiff_t lead = widest + std::ssize(Dashes);
 
@@ -118,12 +117,12 @@ std::vector<Text> describedRows(std::span<const Listed> items, std::ptrdiff_t wi
     // The description's characters that keep the row narrower than `width`.
     auto fits = item.description.begin();
     for (std::ptrdiff_t used = lead; fits != item.description.end(); ++fits) {
-      used += charWidth(rule, *fits);
+      used += measure.width(*fits);
       if (used >= width) break;
     }
     while (fits != item.description.begin() && isSpace(*(fits - 1))) --fits;
     if (fits != item.description.begin()) {
-      row.insert(row.end(), static_cast<std::size_t>(widest - widthOf(item.display, rule)), ' ');
+      row.insert(row.end(), static_cast<std::size_t>(widest - measure.columns(item.display)), ' ');
       row.insert(row.end(), std::begin(Dashes), std::end(Dashes));
       row.insert(row.end(), item.description.begin(), fits);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "measure.h"
 #include "tamro/types.h"
 
 namespace tamro::detail {
@@ -62,17 +63,16 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
 // Every row is narrower than `width` columns, so the console never wraps
 // it, unless a single candidate is that wide (then one a row). Columns are
 // two columns wider than the widest candidate; the last one on a row is not
-// padded. Widths are by `rule` (and under the terminal rule by `profile`),
-// so the items should already be what will be drawn.
-std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, WidthRule rule,
-                             const WidthProfile& profile = PerCodePointProfile);
+// padded. Widths are by `measure`, so the items should already be what will
+// be drawn.
+std::vector<Text> columnRows(std::span<const Text> items, std::ptrdiff_t width, const Measure& measure);
 
 // A list of candidates with descriptions, one a row: the display text,
 // padded to the widest, then "  -- " and the description, cut so the row is
 // narrower than `width` and ends in no space (left out, dashes and all,
 // when not one character of it fits). A
 // candidate without a description is its display text alone. Widths are by
-// `rule`, of the characters as drawn.
-std::vector<Text> describedRows(std::span<const Listed> items, std::ptrdiff_t width, WidthRule rule);
+// `measure`, of the characters as drawn.
+std::vector<Text> describedRows(std::span<const Listed> items, std::ptrdiff_t width, const Measure& measure);
 
 }  // namespace tamro::detail

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "buffer_access.h"
 #include "completion.h"
 #include "editor.h"
 #include "prompt.h"
+#include "read.h"
 #include "tamro/readline.h"
 #include "text.h"
 #include "utf.h"
@@ -24,12 +24,13 @@ namespace tamro {
 
 namespace {
 using detail::BEL;
-using detail::BufferAccess;
+using detail::edit;
+using detail::EditBuffer;
 using detail::LF;
 using detail::Text;
 
 // The line as UTF-8 and the cursor's byte offset in it.
-std::pair<std::string, std::size_t> utf8Line(const BufferAccess& b) {
+std::pair<std::string, std::size_t> utf8Line(EditBuffer& b) {
   std::string s = detail::utf8Of(b.text().first(static_cast<std::size_t>(b.cursor)));
   std::size_t cursor = s.size();
   s += detail::utf8Of(b.text().subspan(static_cast<std::size_t>(b.cursor)));
@@ -37,30 +38,30 @@ std::pair<std::string, std::size_t> utf8Line(const BufferAccess& b) {
 }
 
 // Whether the one candidate gets a space after it (SetCompletionSpace).
-bool spaceAfter(const BufferAccess& b, std::span<const Text> candidates, bool noSpace) {
-  if (!b.editor().completionSpace || noSpace || candidates.size() != 1 || candidates.front().back() == '/') {
+bool spaceAfter(EditBuffer& b, std::span<const Text> candidates, bool noSpace) {
+  if (!b.read().settings.completionSpace || noSpace || candidates.size() != 1 || candidates.front().back() == '/') {
     return false;
   }
   return b.cursor == b.length || !detail::isSpace(b.cells[b.cursor]);
 }
 
 // The width a list may take: the prompt's columns and the view's.
-std::ptrdiff_t listWidth(const BufferAccess& b) { return b.line().promptWidth + b.viewwidth; }
+std::ptrdiff_t listWidth(EditBuffer& b) { return b.read().prompt.width + b.viewwidth; }
 
 // The rows of the list: the display texts in columns, or one a row with
 // their descriptions when any has one.
-std::vector<Text> listRows(const BufferAccess& b, std::span<const detail::Listed> listed) {
+std::vector<Text> listRows(EditBuffer& b, std::span<const detail::Listed> listed) {
   bool described =
       std::any_of(listed.begin(), listed.end(), [](const detail::Listed& l) { return !l.description.empty(); });
-  if (described) return detail::describedRows(listed, listWidth(b), b.line().rule);
+  if (described) return detail::describedRows(listed, listWidth(b), b.read().measure);
   std::vector<Text> shown;
   shown.reserve(listed.size());
   for (const detail::Listed& l : listed) shown.push_back(l.display);
-  return detail::columnRows(shown, listWidth(b), b.line().rule, b.line().profile);
+  return detail::columnRows(shown, listWidth(b), b.read().measure);
 }
 
 // The candidates on the lines below this one, then the line again.
-void listCandidates(const BufferAccess& b, std::span<const detail::Listed> listed) {
+void listCandidates(EditBuffer& b, std::span<const detail::Listed> listed) {
   b.put(LF);
   for (const Text& row : listRows(b, listed)) {
     for (Char c : row) {
@@ -72,15 +73,15 @@ void listCandidates(const BufferAccess& b, std::span<const detail::Listed> liste
 }
 
 // The byte offset in the line's UTF-8 of the character at `i`.
-std::size_t byteOffset(const BufferAccess& b, std::ptrdiff_t i) {
+std::size_t byteOffset(EditBuffer& b, std::ptrdiff_t i) {
   return detail::utf8Of(b.text().first(static_cast<std::size_t>(i))).size();
 }
 
 // Asks whichever completer the editor has. Each is a copy: a completer may
 // replace itself while it runs.
-Completions ask(const BufferAccess& b, std::ptrdiff_t start) {
-  std::shared_ptr<const Completer> plain = b.editor().completer;
-  std::shared_ptr<const CandidateCompleter> rich = b.editor().candidateCompleter;
+Completions ask(EditBuffer& b, std::ptrdiff_t start) {
+  std::shared_ptr<const Completer> plain = b.editor().completers.plain;
+  std::shared_ptr<const CandidateCompleter> rich = b.editor().completers.rich;
   auto [text, cursor] = utf8Line(b);
   Completions answer;
   if (plain && *plain) {
@@ -94,16 +95,16 @@ Completions ask(const BufferAccess& b, std::ptrdiff_t start) {
 }  // namespace
 
 KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
-  BufferAccess b(line);
-  if (!b.editor().completer && !b.editor().candidateCompleter) return Continue;
+  EditBuffer& b = edit(line);
+  if (!b.editor().completers.plain && !b.editor().completers.rich) return Continue;
   std::ptrdiff_t start = detail::completionStart(b.text(), b.cursor);
   Completions answer = ask(b, start);
   std::vector<detail::Listed> listed = detail::listedCandidates(answer.candidates);
   std::vector<Text> candidates;
   candidates.reserve(listed.size());
   for (const detail::Listed& l : listed) candidates.push_back(l.text);
-  detail::TabAction action =
-      detail::planTab(b.text().subspan(start, b.cursor - start), candidates, b.line().tabRang.follows());
+  detail::TabAction action = detail::planTab(b.text().subspan(start, b.cursor - start), candidates,
+                                             b.read().chains.follows(detail::Chain::TabRang));
   if (spaceAfter(b, candidates, answer.noSpace) &&
       (action.kind == detail::TabAction::Replace || action.kind == detail::TabAction::Nothing)) {
     action = {detail::TabAction::Replace, candidates.front()};
@@ -115,39 +116,35 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
     case detail::TabAction::Replace:
       if (!detail::replaceRange(b, start, b.cursor, action.text)) b.put(BEL);
       // A common prefix of several: the next Tab lists them, as after a bell.
-      if (candidates.size() > 1) b.line().tabRang.mark();
+      if (candidates.size() > 1) b.read().chains.mark(detail::Chain::TabRang);
       break;
     case detail::TabAction::Bell:
       b.put(BEL);
-      if (candidates.size() > 1) b.line().tabRang.mark();
+      if (candidates.size() > 1) b.read().chains.mark(detail::Chain::TabRang);
       break;
     case detail::TabAction::List:
       listCandidates(b, listed);
-      b.line().tabRang.mark();
+      b.read().chains.mark(detail::Chain::TabRang);
       break;
   }
   return Continue;
 }
 
-void Editor::SetCompletionSpace(bool on) { core_->completionSpace = on; }
-void SetCompletionSpace(bool on) { DefaultEditor().SetCompletionSpace(on); }
-
 namespace {
 // Sets one form of completer, dropping the other, and binds Tab to
 // complete; an empty one unbinds it.
 template <typename F>
-void setCompleter(Editor& e, F complete) {
+void setCompleter(Editor& e, detail::EditorCore& core, F complete) {
   bool on = static_cast<bool>(complete);
   {
-    detail::EditorCore& core = e.Core();
     std::lock_guard hold(core.lock);
     auto made = on ? std::make_shared<const F>(std::move(complete)) : nullptr;
     if constexpr (std::is_same_v<F, Completer>) {
-      core.completer = std::move(made);
-      core.candidateCompleter = nullptr;
+      core.completers.plain = std::move(made);
+      core.completers.rich = nullptr;
     } else {
-      core.candidateCompleter = std::move(made);
-      core.completer = nullptr;
+      core.completers.rich = std::move(made);
+      core.completers.plain = nullptr;
     }
   }
   if (on) {
@@ -158,8 +155,8 @@ void setCompleter(Editor& e, F complete) {
 }
 }  // namespace
 
-void Editor::SetCompletion(Completer complete) { setCompleter(*this, std::move(complete)); }
-void Editor::SetCompletion(CandidateCompleter complete) { setCompleter(*this, std::move(complete)); }
-void Editor::SetCompletion(std::nullptr_t) { setCompleter(*this, Completer{}); }
+void Editor::SetCompletion(Completer complete) { setCompleter(*this, *core_, std::move(complete)); }
+void Editor::SetCompletion(CandidateCompleter complete) { setCompleter(*this, *core_, std::move(complete)); }
+void Editor::SetCompletion(std::nullptr_t) { setCompleter(*this, *core_, Completer{}); }
 
 }  // namespace tamro

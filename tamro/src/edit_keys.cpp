@@ -1,12 +1,14 @@
-// The editing keys beyond the defaults: undo and redo, drawing the line
-// again, transposing, changing case, quoted insert, the Ctrl+X prefix, the
-// bell and suspending the program. Each changes the line through the view
+// The editing keys beyond the defaults: drawing the line again,
+// transposing, changing case, quoted insert, the Ctrl+X prefix, the bell and
+// suspending the program. Each changes the line through the view
 // primitives, so it scrolls as every other key does.
 #include <algorithm>
 #include <utility>
 
-#include "buffer_access.h"
+#include "editor.h"
+#include "prefix_keys.h"
 #include "prompt.h"
+#include "read.h"
 #include "tamro/keys.h"
 #include "text.h"
 #include "view.h"
@@ -16,33 +18,13 @@ namespace tamro {
 
 namespace {
 using detail::BEL;
-using detail::BufferAccess;
-using detail::LineState;
+using detail::edit;
+using detail::EditBuffer;
 using detail::Text;
-
-// Where the cursor goes when the line becomes `to`: after the part that
-// differs from the line now, as Readline leaves it (after text an undo puts
-// back, where text it takes out was).
-std::ptrdiff_t changeEnd(std::span<const Char> now, std::span<const Char> to) {
-  std::size_t most = std::min(now.size(), to.size());
-  std::size_t head = 0;
-  while (head < most && now[head] == to[head]) ++head;
-  std::size_t tail = 0;
-  while (tail < most - head && now[now.size() - 1 - tail] == to[to.size() - 1 - tail]) ++tail;
-  return static_cast<std::ptrdiff_t>(to.size() - tail);
-}
-
-// Shows `state` as the line, or rings when there is none.
-KeyFuncResult show(const BufferAccess& b, const std::optional<LineState>& state) {
-  if (!state || !detail::replaceLine(b, state->text, changeEnd(b.text(), state->text))) b.put(BEL);
-  return Continue;
-}
-
-LineState current(const BufferAccess& b) { return {Text(b.text().begin(), b.text().end()), b.cursor}; }
 
 // Swaps the cells [from, middle) and [middle, to) with [between) left
 // between them, the cursor after them.
-void swapRuns(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t firstEnd, std::ptrdiff_t secondStart,
+void swapRuns(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t firstEnd, std::ptrdiff_t secondStart,
               std::ptrdiff_t to) {
   std::span<const Char> t = b.text();
   Text swapped(t.begin() + secondStart, t.begin() + to);
@@ -69,7 +51,7 @@ Char lower(Char c) {
 // `first` says `c` is the word's first letter, and moves past it.
 template <typename Map>
 KeyFuncResult changeCase(ReadLineBuffer& line, Map map) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   std::ptrdiff_t end = detail::wordEnd(b.text(), b.cursor);
   Text changed(b.text().begin() + b.cursor, b.text().begin() + end);
   bool first = true;
@@ -83,25 +65,15 @@ KeyFuncResult changeCase(ReadLineBuffer& line, Map map) {
 }
 }  // namespace
 
-KeyFuncResult KeyFuncUndo(ReadLineBuffer& line) {
-  BufferAccess b(line);
-  return show(b, b.line().undo.undo(current(b)));
-}
-
-KeyFuncResult KeyFuncRedo(ReadLineBuffer& line) {
-  BufferAccess b(line);
-  return show(b, b.line().undo.redo(current(b)));
-}
-
 KeyFuncResult KeyFuncRedraw(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   b.put(detail::LF);
   detail::drawPromptAndLine(b);
   return Continue;
 }
 
 KeyFuncResult KeyFuncTransposeChars(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   if (b.cursor == 0 || b.length < 2) {
     b.put(BEL);
     return Continue;
@@ -115,7 +87,7 @@ KeyFuncResult KeyFuncTransposeChars(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncTransposeWords(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   std::span<const Char> t = b.text();
   std::ptrdiff_t secondEnd = detail::wordEnd(t, b.cursor);
   std::ptrdiff_t secondStart = detail::wordStart(t, secondEnd);
@@ -142,22 +114,22 @@ KeyFuncResult KeyFuncCapitalizeWord(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncQuotedInsert(ReadLineBuffer& line) {
-  BufferAccess(line).line().quoting = true;
+  edit(line).read().prefix.quoting = true;
   return Continue;
 }
 
 KeyFuncResult KeyFuncCtrlX(ReadLineBuffer& line) {
-  BufferAccess(line).line().prefixed = true;
+  edit(line).read().prefix.prefixed = true;
   return Continue;
 }
 
 KeyFuncResult KeyFuncBell(ReadLineBuffer& line) {
-  BufferAccess(line).put(BEL);
+  edit(line).put(BEL);
   return Continue;
 }
 
 KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   detail::EditorCore& e = b.editor();
   if (!e.console->canSuspend()) {
     b.put(BEL);
@@ -166,7 +138,7 @@ KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line) {
   // Off the line first, so that what the shell writes starts a row of its
   // own; the line is drawn again on the row the shell leaves after `fg`. The
   // terminal's paste mode is the shell's meanwhile.
-  bool paste = b.line().pasteWritten;
+  bool paste = b.read().paste.modeWritten;
   if (paste) e.out.putText(detail::PasteModeOff);
   b.put(detail::LF);
   e.out.flush();

@@ -1,11 +1,12 @@
-// EditorCore, the Editor's calls for its key tables and settings, and the
-// default editor with the free calls that act on it.
+// EditorCore, and the Editor's constructors and its calls for reading, for
+// its key tables and for its settings: each hands the work to the read loop
+// or the editor's state.
 #include "editor.h"
 
-#include <algorithm>
 #include <mutex>
 
-#include "line.h"
+#include "read.h"
+#include "read_loop.h"
 #include "tamro/readline.h"
 
 namespace tamro {
@@ -20,25 +21,27 @@ struct EditorCore::OwnTables {
   CharTable ctrlXMap = defaultCtrlXMap();
 };
 
-EditorCore::EditorCore(std::unique_ptr<Console> c, Tables tables) : EditorCore(*c, tables) {
+namespace {
+// An editor with tables of its own draws with the fewest bytes; the
+// process's default editor keeps the bytes it always wrote.
+Settings initialSettings(Tables tables) {
+  Settings s;
+  s.shortDrawing = tables == Tables::Own;
+  return s;
+}
+}  // namespace
+
+EditorCore::EditorCore(std::unique_ptr<Console> c, Tables which) : EditorCore(*c, which) {
   ownedConsole = std::move(c);
 }
 
-EditorCore::EditorCore(Console& c, Tables tables)
-    : console(&c), out(c), keys(c, lock), shortDrawing(tables == Tables::Own) {
-  if (tables == Tables::Process) {
-    keyMap = &KeyMap;
-    zeroMap = &ZeroMap;
-    modifiedMap = &ModifiedMap;
-    searchMap = &SearchMap;
-    ctrlXMap = &CtrlXMap;
+EditorCore::EditorCore(Console& c, Tables which)
+    : console(&c), out(c), keys(c, lock), settings(initialSettings(which)) {
+  if (which == Tables::Process) {
+    tables = {&KeyMap, &ZeroMap, &ModifiedMap, &SearchMap, &CtrlXMap};
   } else {
     own_ = std::make_unique<OwnTables>();
-    keyMap = &own_->keyMap;
-    zeroMap = &own_->zeroMap;
-    modifiedMap = &own_->modifiedMap;
-    searchMap = &own_->searchMap;
-    ctrlXMap = &own_->ctrlXMap;
+    tables = {&own_->keyMap, &own_->zeroMap, &own_->modifiedMap, &own_->searchMap, &own_->ctrlXMap};
   }
 }
 
@@ -47,7 +50,21 @@ EditorCore::~EditorCore() {
   out.flush();
 }
 
-EditorCore& defaultCore() { return DefaultEditor().Core(); }
+KeyBinding EditorCore::bindingOf(KeyPress key) const {
+  ModifiedKey k = ModifiedKey::Of(key);
+  bool modified = HasModifiers(k.modifiers, Modifiers::Alt) || HasModifiers(k.modifiers, Modifiers::Ctrl);
+  if (modified) {
+    if (KeyBinding f = tables.modifiedMap->lookup(k)) return f;
+  }
+  // Only the character decides the table; keys without one go by key code.
+  KeyBinding f = key.unicode != 0 ? tables.keyMap->lookup(key.unicode) : tables.zeroMap->lookup(key.keycode);
+  if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;
+  return f;
+}
+
+EditorCore& EditorAccess::core(const Editor& e) { return *e.core_; }
+
+EditorCore& defaultCore() { return EditorAccess::core(DefaultEditor()); }
 
 }  // namespace detail
 
@@ -76,62 +93,49 @@ Editor& DefaultEditor() {
   return *editor;
 }
 
+// ---- Reading ----
+
+std::string Editor::ReadLine() { return detail::readLine(*core_); }
+std::string Editor::ReadLine(std::string_view prompt) { return detail::readLine(*core_, prompt).text; }
+LineResult Editor::GetLine(std::string_view prompt, const LineStart& start) {
+  return detail::readLine(*core_, prompt, start);
+}
+KeyPress Editor::GetKey() { return detail::getKey(*core_); }
+bool Editor::InputEnded() const { return core_->keys.ended(); }
+void Editor::Print(std::string_view text) { detail::print(*core_, text); }
+void Editor::PrintAbove(std::string_view text) { detail::printAbove(*core_, text); }
+
+bool Editor::StartLine(std::string_view prompt, const LineStart& start) {
+  return detail::startFedLine(*core_, prompt, start);
+}
+std::optional<LineResult> Editor::Feed() { return detail::feed(*core_); }
+std::optional<LineResult> Editor::Feed(std::string_view bytes) { return detail::feed(*core_, bytes); }
+std::optional<LineResult> Editor::Feed(std::span<const KeyPress> keys) { return detail::feed(*core_, keys); }
+NativeHandle Editor::WaitHandle() const { return core_->console->waitHandle(); }
+std::optional<std::chrono::milliseconds> Editor::WakeIn() const { return detail::wakeIn(*core_); }
+bool Editor::Reading() const {
+  std::lock_guard hold(core_->lock);
+  return core_->current() != nullptr;
+}
+bool Editor::Stop() { return detail::stop(*core_); }
+
 // ---- Key tables ----
 
-CharTable& Editor::GetKeyMap() { return *core_->keyMap; }
-CodeTable& Editor::GetZeroMap() { return *core_->zeroMap; }
-ModifiedTable& Editor::GetModifiedMap() { return *core_->modifiedMap; }
-SearchTable& Editor::GetSearchMap() { return *core_->searchMap; }
-CharTable& Editor::GetCtrlXMap() { return *core_->ctrlXMap; }
+CharTable& Editor::GetKeyMap() { return *core_->tables.keyMap; }
+CodeTable& Editor::GetZeroMap() { return *core_->tables.zeroMap; }
+ModifiedTable& Editor::GetModifiedMap() { return *core_->tables.modifiedMap; }
+SearchTable& Editor::GetSearchMap() { return *core_->tables.searchMap; }
+CharTable& Editor::GetCtrlXMap() { return *core_->tables.ctrlXMap; }
 
-// ---- Settings ----
+// ---- Settings: a pair of calls for each row of the settings list ----
 
-void Editor::SetWidthRule(WidthRule rule) { core_->widthRule = rule; }
-void Editor::SetBracketedPaste(BracketedPaste paste) { core_->paste = paste; }
-BracketedPaste Editor::GetBracketedPaste() const { return core_->paste; }
-WidthRule Editor::GetWidthRule() const { return core_->widthRule; }
-bool Editor::SetViewWidth(int columns) {
-  if (columns != FitTerminal && columns < MinViewWidth) return false;
-  core_->viewColumns = columns;
-  return true;
-}
-int Editor::GetViewWidth() const { return core_->viewColumns; }
-void Editor::SetPromptWidth(int columns) { core_->printedPromptWidth = std::max(columns, 0); }
-int Editor::GetPromptWidth() const { return core_->printedPromptWidth; }
-void Editor::SetShortDrawing(bool on) { core_->shortDrawing = on; }
-bool Editor::GetShortDrawing() const { return core_->shortDrawing; }
-void Editor::SetWidthProfile(const WidthProfile& profile) { core_->setWidthProfile(profile); }
-WidthProfile Editor::GetWidthProfile() const { return core_->widthProfile(); }
-bool Editor::SetLineCapacity(std::size_t characters) {
-  if (characters < 1 || characters > MaxLineCapacity) return false;
-  core_->lineCapacity = characters;
-  return true;
-}
-std::size_t Editor::GetLineCapacity() const { return core_->lineCapacity; }
-void Editor::SetBellWhenFull(bool on) { core_->bellWhenFull = on; }
-bool Editor::GetBellWhenFull() const { return core_->bellWhenFull; }
-void Editor::SetRedrawOnResize(bool on) { core_->redrawOnResize = on; }
-bool Editor::GetRedrawOnResize() const { return core_->redrawOnResize; }
-
-// ---- The default editor's free calls ----
-
-void SetWidthRule(WidthRule rule) { DefaultEditor().SetWidthRule(rule); }
-void SetBracketedPaste(BracketedPaste paste) { DefaultEditor().SetBracketedPaste(paste); }
-BracketedPaste GetBracketedPaste() { return DefaultEditor().GetBracketedPaste(); }
-WidthRule GetWidthRule() { return DefaultEditor().GetWidthRule(); }
-bool SetViewWidth(int columns) { return DefaultEditor().SetViewWidth(columns); }
-int GetViewWidth() { return DefaultEditor().GetViewWidth(); }
-void SetPromptWidth(int columns) { DefaultEditor().SetPromptWidth(columns); }
-int GetPromptWidth() { return DefaultEditor().GetPromptWidth(); }
-void SetShortDrawing(bool on) { DefaultEditor().SetShortDrawing(on); }
-bool GetShortDrawing() { return DefaultEditor().GetShortDrawing(); }
-void SetWidthProfile(const WidthProfile& profile) { DefaultEditor().SetWidthProfile(profile); }
-WidthProfile GetWidthProfile() { return DefaultEditor().GetWidthProfile(); }
-bool SetLineCapacity(std::size_t characters) { return DefaultEditor().SetLineCapacity(characters); }
-std::size_t GetLineCapacity() { return DefaultEditor().GetLineCapacity(); }
-void SetBellWhenFull(bool on) { DefaultEditor().SetBellWhenFull(on); }
-bool GetBellWhenFull() { return DefaultEditor().GetBellWhenFull(); }
-void SetRedrawOnResize(bool on) { DefaultEditor().SetRedrawOnResize(on); }
-bool GetRedrawOnResize() { return DefaultEditor().GetRedrawOnResize(); }
+#define TAMRO_SETTING_CALLS(Name, field, Type, Param, initial, Result, accept)                              \
+  Result Editor::Set##Name(Param v) {                                                                       \
+    return detail::settingResult<Result>(                                                                   \
+        core_->settings.set(&detail::Settings::field, Type(v), [](Type& x) { return detail::accept(x); })); \
+  }                                                                                                         \
+  Type Editor::Get##Name() const { return core_->settings.get().field; }
+TAMRO_SETTINGS(TAMRO_SETTING_CALLS)
+#undef TAMRO_SETTING_CALLS
 
 }  // namespace tamro

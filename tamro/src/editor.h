@@ -73,7 +73,8 @@
 
 #include "console.h"
 #include "draw_lock.h"
-#include "history.h"
+#include "editor_settings.h"
+#include "history_store.h"
 #include "key_decoder.h"
 #include "key_input.h"
 #include "kill_buffer.h"
@@ -86,15 +87,45 @@ class Editor;
 
 namespace tamro::detail {
 
-struct Line;
-
-// The console columns of the view a line is shown in unless told otherwise.
-inline constexpr int DefaultViewWidth = 60;
+struct Read;
 
 // Which key tables an editor uses.
 enum class Tables {
   Own,      // tables of its own, starting as the defaults
   Process,  // the process's KeyMap, ZeroMap, ModifiedMap and SearchMap
+};
+
+// The key tables an editor dispatches by.
+struct KeyTables {
+  CharTable* keyMap;
+  CodeTable* zeroMap;
+  ModifiedTable* modifiedMap;
+  SearchTable* searchMap;
+  CharTable* ctrlXMap;  // the keys after Ctrl+X (KeyFuncCtrlX)
+};
+
+// SetCompletion's completer, in one of its two forms (at most one is set);
+// copied before each call, since a completer may replace itself.
+struct Completers {
+  std::shared_ptr<const Completer> plain;
+  std::shared_ptr<const CandidateCompleter> rich;
+};
+
+// ShareHistory's file, and the lines accepted while sharing it that could
+// not be appended yet (tried again with the next line, and by SaveHistory).
+// Guarded by its own lock rather than the drawing lock: waiting for the
+// file's lock must not hold up drawing.
+struct SharedHistory {
+  std::mutex lock;
+  std::string file;
+  std::vector<std::string> unshared;
+};
+
+// Bytes the program handed in (Feed), decoded as a terminal's, and when the
+// last of them came (a lone ESC waits for more).
+struct FedInput {
+  KeyDecoder decoder;
+  std::chrono::steady_clock::time_point at{};
 };
 
 struct EditorCore {
@@ -113,92 +144,46 @@ struct EditorCore {
   Console* console;
   Output out;     // everything drawn on this console; touched only under `lock`
   KeyInput keys;  // what was read from it and not yet handed out
+  KeyTables tables;
 
-  // The key tables.
-  CharTable* keyMap;
-  CodeTable* zeroMap;
-  ModifiedTable* modifiedMap;
-  SearchTable* searchMap;
-  CharTable* ctrlXMap;  // the keys after Ctrl+X (KeyFuncCtrlX)
+  History history;   // the lines accepted, for the history keys
+  KillBuffer kills;  // what the kill keys removed, for Yank
+  Completers completers;
+  SharedHistory sharing;
+  SettingsValue settings;  // each read takes a copy when it starts
 
-  History history;                             // the lines accepted, for the history keys
-  KillBuffer kills;                            // what the kill keys removed, for Yank
-  std::shared_ptr<const Completer> completer;  // SetCompletion's; copied before each call
-  // SetCompletion's other form; at most one of the two is set.
-  std::shared_ptr<const CandidateCompleter> candidateCompleter;
-  std::atomic<bool> completionSpace{false};   // SetCompletionSpace's
-  std::atomic<bool> historySkipSpace{false};  // SetHistorySkipLeadingSpace's
-
-  // ShareHistory's file, and the lines accepted while sharing it that could
-  // not be appended yet (tried again with the next line, and by SaveHistory).
-  // Guarded by `shareLock` rather than `lock`: waiting for the file's lock
-  // must not hold up drawing.
-  std::mutex shareLock;
-  std::string sharedFile;
-  std::vector<std::string> unshared;
-
-  // Settings, taken when each line starts.
-  std::atomic<WidthRule> widthRule{WidthRule::Fixed};
-  std::atomic<int> viewColumns{DefaultViewWidth};  // or FitTerminal
-  // SetPromptWidth's columns: a prompt the caller wrote itself, which a
-  // fitted view leaves out when the read has no prompt of its own.
-  std::atomic<int> printedPromptWidth{0};
-  std::atomic<BracketedPaste> paste{BracketedPaste::Off};
-  // SetShortDrawing's: draw with the fewest bytes where that changes nothing
-  // on the screen. Off for the process's default editor, whose bytes stay
-  // the ones it always wrote; on for an editor with tables of its own.
-  std::atomic<bool> shortDrawing{false};
-  std::atomic<std::size_t> lineCapacity{DefaultLineCapacity};
-  std::atomic<bool> bellWhenFull{false};
-  std::atomic<bool> redrawOnResize{false};
-  // The width profile, kept packed in one word so that it is set and taken
-  // from any thread without a lock.
-  WidthProfile widthProfile() const { return unpackProfile(profile_.load(std::memory_order_relaxed)); }
-  void setWidthProfile(const WidthProfile& p) { profile_.store(packProfile(p), std::memory_order_relaxed); }
-
-  // The lines being read, innermost last. Each is owned here rather than by
-  // its read's stack frame, so that a line jumped out of stays valid memory
-  // until the next read finds it left behind.
-  std::vector<std::unique_ptr<Line>> lines;
-  // Stop was asked for: every line being read ends as Stopped.
+  // The reads under way, innermost last. Each is owned here rather than by
+  // its caller's stack frame, so that a read jumped out of stays valid
+  // memory until the next read finds it left behind.
+  std::vector<std::unique_ptr<Read>> lines;
+  // Stop was asked for: every read under way ends as Stopped.
   std::atomic<bool> stopping{false};
-  // Lines found left behind, kept a while so that a read still running
+  // Reads found left behind, kept a while so that a read still running
   // below a signal handler that read a line of its own never touches freed
   // memory.
-  std::vector<std::unique_ptr<Line>> leftBehind;
+  std::vector<std::unique_ptr<Read>> leftBehind;
   // A line Stop ended while no read ran: the next Feed returns it.
   std::optional<LineResult> stopped;
-  // Bytes the program handed in (Feed), decoded as a terminal's, and when
-  // the last of them came (a lone ESC waits for more).
-  KeyDecoder fedDecoder;
-  std::chrono::steady_clock::time_point fedAt{};
+  FedInput fed;
 
   Editor* face = nullptr;  // the public object that holds this one
 
-  // The innermost line being read, or nullptr.
-  Line* current() const { return lines.empty() ? nullptr : lines.back().get(); }
+  // The innermost read under way, or nullptr.
+  Read* current() const { return lines.empty() ? nullptr : lines.back().get(); }
+
+  // What a key runs when no search is on: ModifiedMap's binding for a key
+  // with Alt or Ctrl that it binds, else KeyMap's or ZeroMap's, else
+  // KeyFuncInsertSelf (a key with a character) or KeyFuncPass.
+  KeyBinding bindingOf(KeyPress key) const;
 
  private:
-  static std::uint32_t packProfile(const WidthProfile& p) {
-    return (p.oneCellPerCluster ? 1U : 0U) | (p.joinZwj ? 2U : 0U) | (p.joinRegionalPairs ? 4U : 0U) |
-           (p.joinModifiers ? 8U : 0U) | (p.vs16Widens ? 16U : 0U) | (p.spacingJamo ? 32U : 0U) |
-           (p.ambiguousWidth == 2 ? 64U : 0U) | (p.regionalIndicatorWidth == 1 ? 128U : 0U);
-  }
-  static WidthProfile unpackProfile(std::uint32_t w) {
-    WidthProfile p;
-    p.oneCellPerCluster = (w & 1U) != 0;
-    p.joinZwj = (w & 2U) != 0;
-    p.joinRegionalPairs = (w & 4U) != 0;
-    p.joinModifiers = (w & 8U) != 0;
-    p.vs16Widens = (w & 16U) != 0;
-    p.spacingJamo = (w & 32U) != 0;
-    p.ambiguousWidth = (w & 64U) != 0 ? 2 : 1;
-    p.regionalIndicatorWidth = (w & 128U) != 0 ? 1 : 2;
-    return p;
-  }
-  std::atomic<std::uint32_t> profile_{packProfile(PerCodePointProfile)};
   struct OwnTables;
   std::unique_ptr<OwnTables> own_;
+};
+
+// The library's own way to an Editor's state, for its tests and tools.
+struct EditorAccess {
+  static EditorCore& core(const Editor& e);
 };
 
 // The key tables as they start, for an editor's own.

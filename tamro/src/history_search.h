@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "history.h"
+#include "history_store.h"
 
 namespace tamro::detail {
 

@@ -1,27 +1,34 @@
-// KeyChain: whether the key before this one did a certain thing, for the
-// keys that act differently when pressed in a row (kills join, a second Tab
-// lists the candidates).
+// KeyChains: what the key before this one did, for the keys that act
+// differently when pressed in a row (kills join, a second Tab lists the
+// candidates, a yank-pop turns the ring). One set per read, advanced once
+// after every key by the dispatch; a new chained key is one more Chain.
 #pragma once
 
 namespace tamro::detail {
 
-class KeyChain {
+enum class Chain : unsigned {
+  Killed = 1U << 0,        // killed: this key's kill joins it
+  Yanked = 1U << 1,        // yanked: yank-pop replaces what it put in
+  LastArgument = 1U << 2,  // put in a last argument: the next one goes further back
+  TabRang = 1U << 3,       // a Tab that rang over several candidates: this Tab lists them
+  FullRang = 1U << 4,      // rang for a character that did not fit: this one does not ring again
+};
+
+class KeyChains {
  public:
-  // The key being handled did the thing.
-  void mark() { thisKey_ = true; }
+  // The key being handled did `c`.
+  void mark(Chain c) { thisKey_ |= static_cast<unsigned>(c); }
+  // The key before did `c`.
+  bool follows(Chain c) const { return (lastKey_ & static_cast<unsigned>(c)) != 0; }
   // Called once after every key.
   void keyDone() {
     lastKey_ = thisKey_;
-    thisKey_ = false;
+    thisKey_ = 0;
   }
-  // A new line: no key came before.
-  void reset() { thisKey_ = lastKey_ = false; }
-  // The previous key did the thing.
-  bool follows() const { return lastKey_; }
 
  private:
-  bool thisKey_ = false;
-  bool lastKey_ = false;
+  unsigned thisKey_ = 0;
+  unsigned lastKey_ = 0;
 };
 
 }  // namespace tamro::detail

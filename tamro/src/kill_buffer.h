@@ -4,6 +4,7 @@
 // or Alt+D three times expects to yank it back whole.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,13 @@ class KillBuffer {
  private:
   std::vector<std::vector<Char>> pieces_;  // oldest first
   std::size_t at_ = 0;
+};
+
+// What the last yank of a read put in, [from, to), for a yank-pop right
+// after it to replace.
+struct YankState {
+  std::ptrdiff_t from = 0;
+  std::ptrdiff_t to = 0;
 };
 
 }  // namespace tamro::detail

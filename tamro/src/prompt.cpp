@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor.h"
 #include "stops.h"
 #include "text.h"
 #include "utf.h"
@@ -15,8 +16,8 @@ void drawPromptText(Output& out, std::span<const Char> text) {
     if (Char d = drawable(c)) out.putRep(d, 1);
 }
 
-void startPrompt(Line& line, std::string_view prompt) {
-  Output& out = line.editor.out;
+void startPrompt(Read& read, std::string_view prompt) {
+  Output& out = read.editor.out;
   Text chars = decodeUtf8(prompt);
   auto lastLine = std::find(chars.rbegin(), chars.rend(), LF).base();
   for (auto it = chars.begin(); it != lastLine; ++it) {
@@ -26,15 +27,15 @@ void startPrompt(Line& line, std::string_view prompt) {
       drawPromptText(out, std::span<const Char>(&*it, 1));
     }
   }
-  line.prompt.assign(lastLine, chars.end());
-  if (!prompt.empty()) line.promptWidth = textColumns(line.prompt, line.rule, line.profile);
-  line.shownPrompt = line.prompt;
-  drawPromptText(out, line.shownPrompt);
+  read.prompt.text.assign(lastLine, chars.end());
+  if (!prompt.empty()) read.prompt.width = read.measure.columns(read.prompt.text);
+  read.prompt.shown = read.prompt.text;
+  drawPromptText(out, read.prompt.shown);
 }
 
-void wipePromptAndLine(const BufferAccess& b) {
+void wipePromptAndLine(EditBuffer& b) {
   std::ptrdiff_t cursorColumn = b.widthBetween(b.viewstart, b.cursor);
-  std::ptrdiff_t prompt = b.widthOfText(b.line().shownPrompt);
+  std::ptrdiff_t prompt = b.widthOfText(b.read().prompt.shown);
   std::ptrdiff_t back = prompt + cursorColumn;
   std::ptrdiff_t all = prompt + std::max(shownEnd(b), cursorColumn);
   b.put(BS, back);
@@ -42,19 +43,19 @@ void wipePromptAndLine(const BufferAccess& b) {
   b.put(BS, all);
 }
 
-std::ptrdiff_t rowWidth(const BufferAccess& b) {
-  const Line& line = b.line();
-  std::ptrdiff_t before = line.prompt.empty() && line.shownPrompt.empty() ? b.editor().printedPromptWidth.load()
-                                                                          : widthOf(line.shownPrompt, line.rule);
+std::ptrdiff_t rowWidth(EditBuffer& b) {
+  const Read& read = b.read();
+  std::ptrdiff_t before = read.prompt.text.empty() && read.prompt.shown.empty() ? read.settings.printedPromptWidth
+                                                                                : b.widthOfText(read.prompt.shown);
   return before + std::max(shownEnd(b), b.widthBetween(b.viewstart, b.cursor));
 }
 
-void drawPromptAndLine(const BufferAccess& b) {
-  drawPromptText(b.out(), b.line().shownPrompt);
+void drawPromptAndLine(EditBuffer& b) {
+  drawPromptText(b.out(), b.read().prompt.shown);
   drawLine(b);
 }
 
-void drawLine(const BufferAccess& b) {
+void drawLine(EditBuffer& b) {
   // The view's text, and at least what lies before the cursor, so the
   // console cursor ends at its column even where zero-width characters at
   // the view's left edge let the line run past the right edge.
@@ -68,7 +69,7 @@ void drawLine(const BufferAccess& b) {
   b.put(BS, shown - b.widthBetween(b.viewstart, b.cursor));
 }
 
-ShownView shownView(const BufferAccess& b) {
+ShownView shownView(EditBuffer& b) {
   ShownView v;
   std::ptrdiff_t shown = 0;
   for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
@@ -82,7 +83,7 @@ ShownView shownView(const BufferAccess& b) {
   return v;
 }
 
-void drawChange(const BufferAccess& b, const ShownView& before) {
+void drawChange(EditBuffer& b, const ShownView& before) {
   ShownView after = shownView(b);
   std::size_t k = 0;
   std::ptrdiff_t column = 0;
@@ -108,7 +109,7 @@ void drawChange(const BufferAccess& b, const ShownView& before) {
   b.put(BS, column - after.cursorColumn);
 }
 
-bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
+bool placeLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
   if (n > b.capacity()) return false;
   std::copy(chars.begin(), chars.end(), b.cells);
@@ -118,7 +119,7 @@ bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_
   return true;
 }
 
-void redrawPromptAndLine(const BufferAccess& b) {
+void redrawPromptAndLine(EditBuffer& b) {
   wipePromptAndLine(b);
   drawPromptAndLine(b);
 }

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "buffer_access.h"
-#include "line.h"
+#include "read.h"
 
 namespace tamro::detail {
 
@@ -17,7 +16,7 @@ namespace tamro::detail {
 // last line feed) as the prompt that is drawn again; a prompt that is not
 // empty sets the line's promptWidth to that line's width. Every character is
 // drawn as a cell of the line is.
-void startPrompt(Line& line, std::string_view prompt);
+void startPrompt(Read& line, std::string_view prompt);
 
 // Draws `text` (the prompt, or what stands in its place) as cells.
 void drawPromptText(Output& out, std::span<const Char> text);
@@ -25,12 +24,12 @@ void drawPromptText(Output& out, std::span<const Char> text);
 // From the console cursor at the cursor's column, goes back to where the
 // shown prompt began and blanks the prompt and the line's view with spaces,
 // leaving the console cursor where the prompt began.
-void wipePromptAndLine(const BufferAccess& b);
+void wipePromptAndLine(EditBuffer& b);
 
 // The columns of the row the prompt and line take from its start: the shown
 // prompt, or SetPromptWidth's columns when the read has no prompt of its
 // own, and the line's view as far as it is drawn or the cursor stands.
-std::ptrdiff_t rowWidth(const BufferAccess& b);
+std::ptrdiff_t rowWidth(EditBuffer& b);
 
 // What the row shows of a line's view after the prompt, as drawLine draws
 // it: the characters drawn (0 for one not drawn) with their columns, and the
@@ -40,29 +39,29 @@ struct ShownView {
   std::ptrdiff_t cursorCell = 0;
   std::ptrdiff_t cursorColumn = 0;
 };
-ShownView shownView(const BufferAccess& b);
+ShownView shownView(EditBuffer& b);
 
 // The row changed from showing `before` to showing the line's view now:
 // what stays is kept, what changed is drawn from its first difference on,
 // what is left of the old row is blanked, and the console cursor goes to
 // the cursor's column.
-void drawChange(const BufferAccess& b, const ShownView& before);
+void drawChange(EditBuffer& b, const ShownView& before);
 
 // From where the prompt begins (after a wipe, or at the start of a fresh
 // line), draws the shown prompt and the line's view and puts the console
 // cursor at the cursor's column.
-void drawPromptAndLine(const BufferAccess& b);
+void drawPromptAndLine(EditBuffer& b);
 
 // From where the line begins, right after the shown prompt, draws the
 // line's view and puts the console cursor at the cursor's column.
-void drawLine(const BufferAccess& b);
+void drawLine(EditBuffer& b);
 
 // The prompt and the line drawn again where they stand, the cursor where it was.
-void redrawPromptAndLine(const BufferAccess& b);
+void redrawPromptAndLine(EditBuffer& b);
 
 // Puts `chars` in the line with the cursor at `to` (clamped), the view
 // starting at the line's start or scrolled as End does, drawing nothing:
 // for use between a wipe and a draw. False when they do not fit.
-bool placeLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
+bool placeLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to);
 
 }  // namespace tamro::detail

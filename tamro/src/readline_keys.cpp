@@ -5,9 +5,9 @@
 // sounds once when End has to scroll.
 #include <span>
 
-#include "buffer_access.h"
 #include "editor.h"
-#include "readline_loop.h"
+#include "read.h"
+#include "readline_keys.h"
 #include "tamro/keys.h"
 #include "text.h"
 #include "view.h"
@@ -17,7 +17,8 @@ namespace tamro {
 namespace {
 using detail::BEL;
 using detail::BS;
-using detail::BufferAccess;
+using detail::edit;
+using detail::EditBuffer;
 using detail::Space;
 
 // Moves the cursor to `end`, past the character at `cursor` (and its marks),
@@ -26,7 +27,7 @@ using detail::Space;
 // when that one is wider than the first one shown; the view is redrawn up to
 // `end` and one column after it erased. Under the terminal rule it scrolls
 // as moveCursor does, which also draws what fits after `end`.
-void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
+void scrollToShow(EditBuffer& b, std::ptrdiff_t end) {
   if (b.clusters()) {
     detail::moveCursor(b, end);
     return;
@@ -43,7 +44,7 @@ void scrollToShow(const BufferAccess& b, std::ptrdiff_t end) {
 // Draws the character just inserted at the cursor, `w1` columns wide, as a
 // cell of its own, and moves the cursor past it; `shownBefore` is where the
 // view's drawing ended before it came (under the terminal rule).
-void drawInserted(const BufferAccess& b, int w1, std::ptrdiff_t shownBefore) {
+void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
   if (b.widthBetween(b.viewstart, b.cursor) + w1 >= b.viewwidth) {
     scrollToShow(b, b.cursor + 1);
     return;
@@ -52,10 +53,10 @@ void drawInserted(const BufferAccess& b, int w1, std::ptrdiff_t shownBefore) {
   // edge leaves is erased.
   std::ptrdiff_t stale = shownBefore > 0 ? shownBefore - detail::shownEnd(b) : 0;
   if (stale > 0) {
-    b.buf.Repaint(b.cursor, stale);
+    b.repaint(b.cursor, stale);
     b.putCell(b.cursor);
   } else {
-    b.buf.Repaint(b.cursor, -w1);
+    b.repaint(b.cursor, -w1);
   }
   b.cursor += 1;
 }
@@ -66,24 +67,24 @@ KeyFuncResult KeyFuncPass(ReadLineBuffer&) { return Continue; }
 KeyFuncResult KeyFuncEnter(ReadLineBuffer&) { return Enter; }
 
 KeyFuncResult KeyFuncCancel(ReadLineBuffer& line) {
-  BufferAccess(line).line().end = LineEnd::Cancelled;
+  edit(line).read().end = LineEnd::Cancelled;
   return Enter;
 }
 
 KeyFuncResult KeyFuncEndOfInput(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   if (b.length > 0) return KeyFuncDelete(line);
-  b.line().end = LineEnd::InputEnded;
+  b.read().end = LineEnd::InputEnded;
   return Enter;
 }
 
 KeyFuncResult KeyFuncInsertSelf(ReadLineBuffer& line) {
-  if (detail::isTypedControl(BufferAccess(line).unicode)) return Continue;
+  if (detail::isTypedControl(edit(line).unicode)) return Continue;
   return detail::insertKey(line);
 }
 
 KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   Char ch = b.unicode;
   if (ch <= 0) return Continue;
   int w1 = b.width(ch);
@@ -117,8 +118,8 @@ KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncHead(ReadLineBuffer& line) {
-  BufferAccess b(line);
-  if (b.line().shortDrawing && b.viewstart == 0) {  // nothing scrolls: the view stays as drawn
+  EditBuffer& b = edit(line);
+  if (b.read().settings.shortDrawing && b.viewstart == 0) {  // nothing scrolls: the view stays as drawn
     detail::moveCursor(b, 0);
     return Continue;
   }
@@ -131,14 +132,14 @@ KeyFuncResult KeyFuncHead(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncBackword(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   if (b.cursor <= 0) return Continue;
   detail::moveCursor(b, b.prevStop(b.cursor));
   return Continue;
 }
 
 KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   bool scrolls = b.widthBetween(b.viewstart, b.length) >= b.viewwidth;
   if (b.clusters()) {  // moveCursor also erases the column the old view may leave
     if (scrolls) b.put(BEL);
@@ -156,7 +157,7 @@ KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   if (b.cursor >= b.length) return Continue;
   std::ptrdiff_t end = b.nextStop(b.cursor);
   if (b.widthBetween(b.viewstart, end) < b.viewwidth) {
@@ -168,7 +169,7 @@ KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   if (b.cursor <= 0) return Continue;
   std::ptrdiff_t start = b.prevStop(b.cursor);
   std::ptrdiff_t delw = line.Delete(start, b.cursor - start);
@@ -183,7 +184,7 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
 }
 
 KeyFuncResult KeyFuncDelete(ReadLineBuffer& line) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   if (b.cursor >= b.length) return Continue;
   std::ptrdiff_t delw = line.Delete(b.cursor, b.nextStop(b.cursor) - b.cursor);
   line.Repaint(b.cursor, delw);

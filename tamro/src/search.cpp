@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "buffer_access.h"
+#include "editor.h"
 #include "prompt.h"
-#include "readline_loop.h"
+#include "read.h"
 #include "tamro/keys.h"
 #include "text.h"
 #include "utf.h"
@@ -37,10 +37,10 @@ Text searchPrompt(const HistorySearch& s) {
 }
 
 // Draws the search's state and the line it shows in place of the prompt and line.
-void show(const BufferAccess& b) {
-  SearchMode& m = *b.line().search;
+void show(EditBuffer& b) {
+  SearchMode& m = *b.read().search;
   wipePromptAndLine(b);
-  b.line().shownPrompt = searchPrompt(m.search);
+  b.read().prompt.shown = searchPrompt(m.search);
   if (const auto& found = m.search.match()) {
     placeLine(b, b.editor().history.entry(found->entry), static_cast<std::ptrdiff_t>(found->pos));
   } else {
@@ -52,16 +52,16 @@ void show(const BufferAccess& b) {
 
 // Ends the search with the prompt back in its place and the line as `finish` leaves it.
 template <typename Finish>
-void endSearch(const BufferAccess& b, Finish finish) {
+void endSearch(EditBuffer& b, Finish finish) {
   wipePromptAndLine(b);
-  b.line().shownPrompt = b.line().prompt;
+  b.read().prompt.shown = b.read().prompt.text;
   finish();
-  b.line().search.reset();
+  b.read().search.reset();
   drawPromptAndLine(b);
 }
 
-void restore(const BufferAccess& b) {
-  SearchMode& m = *b.line().search;
+void restore(EditBuffer& b) {
+  SearchMode& m = *b.read().search;
   endSearch(b, [&] {
     placeLine(b, m.original, m.cursor);
     b.viewstart = m.viewstart;
@@ -84,33 +84,33 @@ bool isTyped(KeyPress key) {
 }  // namespace
 
 void startSearch(ReadLineBuffer& line, bool forward) {
-  BufferAccess b(line);
+  EditBuffer& b = edit(line);
   const History& h = b.editor().history;
   // Forward from the entry shown, or from the end when none is.
-  std::optional<EntryId> at = b.line().browsing.entry();
+  std::optional<EntryId> at = b.read().history.browsing.entry();
   std::size_t begin = at && h.size() > 0 && *at >= h.id(0) ? h.olderThan(*at) : h.size();
   SearchMode& m =
-      *(b.line().search = std::make_unique<SearchMode>(forward ? HistorySearch(h, begin) : HistorySearch(h)));
+      *(b.read().search = std::make_unique<SearchMode>(forward ? HistorySearch(h, begin) : HistorySearch(h)));
   m.original.assign(b.cells, b.cells + b.length);
   m.cursor = b.cursor;
   m.viewstart = b.viewstart;
   show(b);
 }
 
-void cancelSearch(ReadLineBuffer& line) { restore(BufferAccess(line)); }
+void cancelSearch(ReadLineBuffer& line) { restore(edit(line)); }
 
 void acceptSearch(ReadLineBuffer& line) {
-  BufferAccess b(line);
-  SearchMode& m = *b.line().search;
-  if (const auto& found = m.search.match()) b.line().browsing.moveTo(found->entry, m.original);
+  EditBuffer& b = edit(line);
+  SearchMode& m = *b.read().search;
+  if (const auto& found = m.search.match()) b.read().history.browsing.moveTo(found->entry, m.original);
   endSearch(b, [] {});
 }
 
 KeyFuncResult searchKey(ReadLineBuffer& line, KeyPress key) {
-  BufferAccess b(line);
-  HistorySearch& s = b.line().search->search;
+  EditBuffer& b = edit(line);
+  HistorySearch& s = b.read().search->search;
   bool stepped = true;
-  switch (b.editor().searchMap->lookup(ModifiedKey::Of(key))) {
+  switch (b.editor().tables.searchMap->lookup(ModifiedKey::Of(key))) {
     case SearchAction::Again:
       stepped = s.again();
       break;
@@ -140,7 +140,7 @@ KeyFuncResult searchKey(ReadLineBuffer& line, KeyPress key) {
     case SearchAction::Accept:
       // The match goes into the line and the key then does what it does.
       acceptSearch(line);
-      return bindingOf(b.editor(), key)(line);
+      return b.editor().bindingOf(key)(line);
   }
   show(b);
   if (!stepped) b.put(BEL);

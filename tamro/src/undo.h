@@ -48,4 +48,11 @@ class UndoList {
   std::ptrdiff_t runEnd_ = 0;  // where the run's next character would go
 };
 
+// A read's undo: its list, and the line as it was before the key (or
+// search) under way, recorded once the key is done (undo_keys.cpp).
+struct UndoState {
+  UndoList list;
+  std::optional<LineState> unsaved;
+};
+
 }  // namespace tamro::detail

@@ -6,9 +6,9 @@
 
 namespace tamro::detail {
 
-std::ptrdiff_t shownEnd(const BufferAccess& b) { return shownEndFrom(b, b.viewstart); }
+std::ptrdiff_t shownEnd(EditBuffer& b) { return shownEndFrom(b, b.viewstart); }
 
-std::ptrdiff_t shownEndFrom(const BufferAccess& b, std::ptrdiff_t start) {
+std::ptrdiff_t shownEndFrom(EditBuffer& b, std::ptrdiff_t start) {
   std::ptrdiff_t end = 0;
   for (std::ptrdiff_t i = start; i < b.length;) {
     if (b.plainAsciiAt(i) && end + 1 < b.viewwidth) {  // the common case, one column
@@ -26,12 +26,12 @@ std::ptrdiff_t shownEndFrom(const BufferAccess& b, std::ptrdiff_t start) {
 
 namespace {
 // Draws the cells [from, to) from the console cursor on.
-void drawCells(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to) {
+void drawCells(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to) {
   for (std::ptrdiff_t i = from; i < to; ++i) b.putCell(i);
 }
 }  // namespace
 
-std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to) {
+std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to) {
   std::ptrdiff_t start = to;
   std::ptrdiff_t w = 0;
   while (start > 0) {
@@ -48,7 +48,7 @@ std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to) {
   return start;
 }
 
-void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
+void moveCursor(EditBuffer& b, std::ptrdiff_t to) {
   to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, b.length));
   if (to == b.cursor) return;
   if (to < b.cursor && to >= b.viewstart) {
@@ -57,7 +57,7 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
     std::ptrdiff_t oldStart = b.viewstart;
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = to;
-    b.buf.Repaint(to, staleAfterScroll(b, oldStart));
+    b.repaint(to, staleAfterScroll(b, oldStart));
   } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
     drawCells(b, b.cursor, to);
   } else {  // right of the view: it ends just after `to`
@@ -65,12 +65,12 @@ void moveCursor(const BufferAccess& b, std::ptrdiff_t to) {
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
-    b.buf.Repaint(to, staleAfterScroll(b, oldStart));
+    b.repaint(to, staleAfterScroll(b, oldStart));
   }
   b.cursor = to;
 }
 
-std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldStart) {
+std::ptrdiff_t staleAfterScroll(EditBuffer& b, std::ptrdiff_t oldStart) {
   // Text ends before the view's last column, so it reached at most one past
   // a view that now ends there or one column short of it.
   std::ptrdiff_t end = shownEnd(b);
@@ -78,7 +78,7 @@ std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldStart) 
   return std::max<std::ptrdiff_t>(1, shownEndFrom(b, oldStart) - end);
 }
 
-bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to) {
+bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
   if (n > b.capacity()) return false;
   std::ptrdiff_t oldEnd = shownEnd(b);
@@ -89,12 +89,11 @@ bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdif
   b.viewstart = b.widthBetween(0, to) < b.viewwidth ? 0 : viewStartShowing(b, to);
   drawCells(b, b.viewstart, to);
   b.cursor = to;
-  b.buf.Repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+  b.repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
   return true;
 }
 
-void redrawFrom(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col,
-                std::ptrdiff_t oldEnd) {
+void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col, std::ptrdiff_t oldEnd) {
   if (from < b.viewstart) {
     b.put(BS, col);
     col = 0;
@@ -109,10 +108,10 @@ void redrawFrom(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, s
     drawCells(b, b.viewstart, to);
   }
   b.cursor = to;
-  b.buf.Repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+  b.repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
 }
 
-bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars) {
+bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars) {
   // Whole clusters: a splice never leaves part of one.
   from = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(from, 0, b.length));
   to = b.stopAtOrAfter(std::clamp<std::ptrdiff_t>(to, from, b.length));
@@ -149,7 +148,7 @@ bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to,
   } else if (end == from || b.widthBetween(b.viewstart, end) < b.viewwidth) {
     drawCells(b, from, end);
     b.cursor = end;
-    b.buf.Repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
+    b.repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
   } else {
     moveCursor(b, end);  // scrolls and redraws the whole view
   }
@@ -161,6 +160,6 @@ bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to,
 namespace tamro {
 
 // The public face of moveCursor, for a caller's own key functions.
-void ReadLineBuffer::MoveCursor(std::ptrdiff_t i) { detail::moveCursor(detail::BufferAccess(*this), i); }
+void ReadLineBuffer::MoveCursor(std::ptrdiff_t i) { detail::moveCursor(detail::edit(*this), i); }
 
 }  // namespace tamro

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <span>
 
-#include "buffer_access.h"
+#include "read.h"
 
 namespace tamro::detail {
 
@@ -17,27 +17,27 @@ namespace tamro::detail {
 // backspaces over them. Left of the view, the view then starts at `to` (as
 // Left does at the left edge); right of it, the view is scrolled so that it
 // ends just after `to` (as End does at the end of the line).
-void moveCursor(const BufferAccess& b, std::ptrdiff_t to);
+void moveCursor(EditBuffer& b, std::ptrdiff_t to);
 
 // Replaces the whole line with `chars` and puts the cursor at `to` (clamped
 // to them; inside a cluster, at its start), redrawing the view and erasing
 // what the old line left. The view starts at the beginning of the line, or
 // scrolls as End does when `to` lies past its right edge. False, and nothing
 // changes, when `chars` do not fit (more than the line's capacity).
-bool replaceLine(const BufferAccess& b, std::span<const Char> chars, std::ptrdiff_t to);
+bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to);
 
 // Where the view's drawn text ends, in columns from its left edge: what
 // Repaint from the view start would draw.
-std::ptrdiff_t shownEnd(const BufferAccess& b);
+std::ptrdiff_t shownEnd(EditBuffer& b);
 // The same for a view that starts at `start`.
-std::ptrdiff_t shownEndFrom(const BufferAccess& b, std::ptrdiff_t start);
+std::ptrdiff_t shownEndFrom(EditBuffer& b, std::ptrdiff_t start);
 
 // The blanks a redraw of the whole view writes after its text, once the view
 // has scrolled from `oldStart` (the cells unchanged): one, as ever, or as
 // many columns as the text drawn before reached past the text drawn now.
 // Only a cluster more than two columns wide can make that more than one: a
 // run of Hangul leading jamo, or a ZWJ sequence drawn code point by code point.
-std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldStart);
+std::ptrdiff_t staleAfterScroll(EditBuffer& b, std::ptrdiff_t oldStart);
 
 // Replaces the cells [from, to) with `chars` and puts the cursor just after
 // them: the splice that kills, yanks and completions make. Redraws from
@@ -50,7 +50,7 @@ std::ptrdiff_t staleAfterScroll(const BufferAccess& b, std::ptrdiff_t oldStart);
 // cluster that holds their start is drawn again from its start, and the
 // cursor goes to the end of the one that holds their end. False, and
 // nothing changes, when the line would not fit (more than its capacity).
-bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars);
+bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::span<const Char> chars);
 
 // After an edit that left the cells before stop `from` as they were drawn,
 // with the console cursor `col` columns right of the view's left edge and
@@ -58,11 +58,10 @@ bool replaceRange(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to,
 // from `from` (left of the view, the view then starts there), erases what
 // the old drawing leaves, and puts the cursor at stop `to` (>= from),
 // scrolling as End does when `to` lies past the right edge.
-void redrawFrom(const BufferAccess& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col,
-                std::ptrdiff_t oldEnd);
+void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col, std::ptrdiff_t oldEnd);
 
 // The earliest view start from which index `to` still stands inside the
 // view: the most of the line before `to` that fits.
-std::ptrdiff_t viewStartShowing(const BufferAccess& b, std::ptrdiff_t to);
+std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to);
 
 }  // namespace tamro::detail

@@ -33,7 +33,8 @@ namespace tamro {
 
 namespace detail {
 struct EditorCore;
-}
+struct EditorAccess;
+}  // namespace detail
 
 // An editor: everything that lasts from one line to the next on one
 // terminal or console, its input and output, key tables, history, kill
@@ -158,6 +159,7 @@ class TAMRO_API Editor {
   // (then Tab on a word that is already the candidate adds it too). Off by
   // default.
   void SetCompletionSpace(bool on);
+  bool GetCompletionSpace() const;
 
   // ---- History (tamro/history.h) ----
   bool AddHistory(std::string_view line);
@@ -194,12 +196,12 @@ class TAMRO_API Editor {
   bool GetBellWhenFull() const;
   void SetRedrawOnResize(bool on);
   bool GetRedrawOnResize() const;
-
-  // The library's own state behind this editor.
-  detail::EditorCore& Core() const { return *core_; }
+  void SetWriteBound(std::optional<std::chrono::milliseconds> bound);
+  std::optional<std::chrono::milliseconds> GetWriteBound() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();
+  friend struct detail::EditorAccess;
   explicit Editor(std::unique_ptr<detail::EditorCore> core);
   std::unique_ptr<detail::EditorCore> core_;
 };
@@ -229,5 +231,6 @@ TAMRO_API void SetCompletion(CandidateCompleter complete);
 TAMRO_API void SetCompletion(std::nullptr_t);
 // Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
 TAMRO_API void SetCompletionSpace(bool on);
+TAMRO_API bool GetCompletionSpace();
 
 }  // namespace tamro

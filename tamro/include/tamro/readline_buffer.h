@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tamro/export.h"
 #include "tamro/types.h"
@@ -15,8 +15,8 @@ namespace tamro {
 class Editor;
 
 namespace detail {
-struct BufferAccess;
-struct Line;
+struct EditBuffer;
+struct Read;
 }  // namespace detail
 
 // The line being edited, handed to every key function. A key function of the
@@ -30,7 +30,10 @@ class TAMRO_API ReadLineBuffer {
 
   // An empty line of its own that draws on the default editor's console
   // (each read makes and sets up a buffer of its own).
-  ReadLineBuffer() noexcept;
+  ReadLineBuffer();
+  ~ReadLineBuffer();
+  ReadLineBuffer(const ReadLineBuffer&) = delete;
+  ReadLineBuffer& operator=(const ReadLineBuffer&) = delete;
 
   // Inserts `c` at `pos` (0 <= pos <= length). False, and nothing changes,
   // when the line would hold more than Capacity() characters (reach 256,
@@ -66,13 +69,13 @@ class TAMRO_API ReadLineBuffer {
   std::string String() const;
 
   // What a key function of the caller's own reads and moves.
-  std::ptrdiff_t Length() const { return length; }
-  std::ptrdiff_t Cursor() const { return cursor; }  // 0 <= Cursor() <= Length()
+  std::ptrdiff_t Length() const;
+  std::ptrdiff_t Cursor() const;  // 0 <= Cursor() <= Length()
   // The most characters the line holds: 255, or the editor's SetLineCapacity
   // when the line was started.
-  std::ptrdiff_t Capacity() const { return cells_ - 1; }
+  std::ptrdiff_t Capacity() const;
   // The character at `i`; 0 when `i` is outside the line.
-  Char At(std::ptrdiff_t i) const { return i >= 0 && i < length ? data()[i] : 0; }
+  Char At(std::ptrdiff_t i) const;
   // The key being handled: its character, key code and modifiers.
   KeyPress Key() const;
   // Moves the cursor to `i` (clamped to the line) and draws the move,
@@ -84,29 +87,16 @@ class TAMRO_API ReadLineBuffer {
   Editor& GetEditor() const;
 
  private:
-  friend struct detail::BufferAccess;
-  friend struct detail::Line;
+  friend struct detail::EditBuffer;
+  friend struct detail::Read;
 
-  explicit ReadLineBuffer(detail::Line* owner) noexcept;
+  // The face of a read's own storage.
+  explicit ReadLineBuffer(detail::EditBuffer& edit) noexcept;
 
-  // The cells: `buffer` for a line of the default capacity, `more_` for a
-  // longer one (made when its read starts, before any key).
-  Char buffer[Cells];
-  std::vector<Char> more_;
-  std::ptrdiff_t cells_ = Cells;  // the capacity and one
-  std::ptrdiff_t length;
-  std::ptrdiff_t cursor;
-  Char unicode;  // the key being handled; 0 for keys without a character
-  KeyCode keycode;
-  std::ptrdiff_t viewstart;  // first character shown at the view's left edge
-  std::ptrdiff_t viewwidth;  // console columns of the view
-  detail::Line* line;        // the read this buffer belongs to: where it draws, and the line's settings
-
-  Char* data() { return more_.empty() ? buffer : more_.data(); }
-  const Char* data() const { return more_.empty() ? buffer : more_.data(); }
-  // An empty line of `characters` capacity.
-  void setCapacity(std::ptrdiff_t characters);
-  std::ptrdiff_t getWidthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const;
+  // The storage, which is the library's own: a read's, or `own_` for a
+  // buffer made on its own.
+  detail::EditBuffer* edit_;
+  std::unique_ptr<detail::EditBuffer> own_;
 };
 
 }  // namespace tamro

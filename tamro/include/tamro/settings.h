@@ -4,7 +4,9 @@
 // shown by the fixed rule in a 60-column view.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "tamro/export.h"
 #include "tamro/types.h"
@@ -66,5 +68,12 @@ TAMRO_API bool GetBellWhenFull();
 // default.
 TAMRO_API void SetRedrawOnResize(bool on);
 TAMRO_API bool GetRedrawOnResize();
+
+// The longest a write to the editor's output may stay blocked (a peer that
+// reads nothing), for the editors whose output can block; unset by default,
+// so a write waits as long as it takes. Kept and reported; writes do not
+// act on it yet.
+TAMRO_API void SetWriteBound(std::optional<std::chrono::milliseconds> bound);
+TAMRO_API std::optional<std::chrono::milliseconds> GetWriteBound();
 
 }  // namespace tamro

@@ -1,4 +1,4 @@
-#include "history.h"
+#include "history_store.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,0 +1,129 @@
+// The Editor's history calls, over its History (history_store.h) and its
+// file (files.h).
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "editor.h"
+#include "files.h"
+#include "read.h"
+#include "search.h"
+#include "tamro/readline.h"
+
+namespace tamro {
+
+namespace {
+using detail::EditorCore;
+
+// An editor's history, held under its lock for as long as the object lives.
+// One that changes it first ends a search that shows an entry, and what
+// that draws is written out at once: no key is coming to write it.
+class LockedHistory {
+ public:
+  explicit LockedHistory(EditorCore& e, bool changing = false) : editor_(e), hold_(e.lock) {
+    detail::Read* line = e.current();
+    if (changing && line && line->search) {
+      detail::cancelSearch(line->buffer);
+      e.out.flush();
+    }
+  }
+  detail::History* operator->() const { return &editor_.history; }
+  const detail::History& operator*() const { return editor_.history; }
+
+ private:
+  EditorCore& editor_;
+  std::lock_guard<detail::DrawLock> hold_;
+};
+constexpr bool Changing = true;
+
+}  // namespace
+
+bool Editor::AddHistory(std::string_view line) {
+  if (core_->settings.get().historySkipSpace && line.starts_with(' ')) return false;
+  std::string added;
+  std::size_t capacity;
+  {
+    LockedHistory h(*core_, Changing);
+    if (!h->add(line)) return false;
+    added = h->utf8(h->size() - 1);
+    capacity = h->capacity();
+  }
+  // The file is written outside the editor's lock, in the order lines are added.
+  std::lock_guard hold(core_->sharing.lock);
+  if (core_->sharing.file.empty()) return true;
+  core_->sharing.unshared.push_back(std::move(added));
+  // A file that stays out of reach keeps no more of them than the history would.
+  if (core_->sharing.unshared.size() > capacity)
+    core_->sharing.unshared.erase(core_->sharing.unshared.begin(),
+                                  core_->sharing.unshared.end() - static_cast<std::ptrdiff_t>(capacity));
+  std::size_t appended = 0;
+  for (const std::string& entry : core_->sharing.unshared) {
+    if (!detail::appendHistoryFile(entry, core_->sharing.file)) break;
+    ++appended;
+  }
+  core_->sharing.unshared.erase(core_->sharing.unshared.begin(),
+                                core_->sharing.unshared.begin() + static_cast<std::ptrdiff_t>(appended));
+  return true;
+}
+
+void Editor::SetHistoryCapacity(std::size_t n) { LockedHistory(*core_, Changing)->setCapacity(n); }
+
+std::size_t Editor::GetHistoryCapacity() const { return LockedHistory(*core_)->capacity(); }
+
+std::size_t Editor::GetHistorySize() const { return LockedHistory(*core_)->size(); }
+
+std::string Editor::GetHistoryEntry(std::size_t i) const {
+  LockedHistory h(*core_);
+  return i < h->size() ? std::string(h->utf8(i)) : std::string();
+}
+
+void Editor::ClearHistory() { LockedHistory(*core_, Changing)->clear(); }
+
+// The file is read and written without the lock held; only the entries are
+// taken or added under it.
+HistoryFileResult Editor::LoadHistory(std::string_view path) {
+  detail::History loaded;
+  {
+    LockedHistory h(*core_);
+    loaded.setCapacity(h->capacity());
+    loaded.setUnique(h->unique());
+  }
+  HistoryFileResult r = detail::loadHistoryFile(loaded, path);
+  if (r) r.entries = LockedHistory(*core_, Changing)->add(std::move(loaded));
+  return r;
+}
+
+HistoryFileResult Editor::SaveHistory(std::string_view path) {
+  // Taken before the share lock, which is never held while waiting for the
+  // editor's: a key function may save while the read holds that one.
+  detail::History copy = *LockedHistory(*core_);
+  {
+    std::lock_guard hold(core_->sharing.lock);
+    if (!core_->sharing.file.empty() && path == core_->sharing.file) {
+      HistoryFileResult r = detail::mergeHistoryFile(core_->sharing.unshared, copy.capacity(), copy.unique(), path);
+      if (r) core_->sharing.unshared.clear();
+      return r;
+    }
+  }
+  return detail::saveHistoryFile(copy, path);
+}
+
+void Editor::SetHistoryUnique(bool on) { LockedHistory(*core_, Changing)->setUnique(on); }
+
+bool Editor::GetHistoryUnique() const { return LockedHistory(*core_)->unique(); }
+
+HistoryFileResult Editor::ShareHistory(std::string_view path) {
+  if (!path.empty()) {
+    HistoryFileResult r = LoadHistory(path);
+    if (!r) return r;
+    std::lock_guard hold(core_->sharing.lock);
+    core_->sharing.file = path;
+    return r;
+  }
+  std::lock_guard hold(core_->sharing.lock);
+  core_->sharing.file.clear();
+  core_->sharing.unshared.clear();
+  return {true, {}, 0};
+}
+
+}  // namespace tamro

@@ -1,0 +1,108 @@
+// Settings: everything a program sets on an editor, as one plain value. The
+// editor keeps its current value behind a small lock (a setting may be
+// changed from any thread); each read takes a copy when it starts and asks
+// only that copy until it ends.
+//
+// Every setting is one row of TAMRO_SETTINGS below. A row makes the field of
+// Settings, the editor's pair of calls (Editor::SetName and GetName, defined
+// in editor.cpp) and the default editor's free pair (defined in
+// default_editor.cpp); the calls are declared in the public headers by role.
+// Adding a setting is its row, its declarations and its documentation.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+
+#include "tamro/types.h"
+
+namespace tamro::detail {
+
+// The console columns of the view a line is shown in unless told otherwise.
+inline constexpr int DefaultViewWidth = 60;
+
+// What a Set call may be given: every value, or one it checks (and may
+// bring into range). False refuses the value and nothing changes.
+template <typename T>
+constexpr bool acceptAny(T&) {
+  return true;
+}
+inline bool acceptViewWidth(int& columns) { return columns == FitTerminal || columns >= MinViewWidth; }
+inline bool acceptPromptWidth(int& columns) {
+  columns = std::max(columns, 0);
+  return true;
+}
+inline bool acceptLineCapacity(std::size_t& characters) { return characters >= 1 && characters <= MaxLineCapacity; }
+
+using WriteBound = std::optional<std::chrono::milliseconds>;
+
+// X(Name, field, type, parameter type of Set, initial value, Set's result, check)
+// clang-format off
+#define TAMRO_SETTINGS(X)                                                                                       \
+  X(WidthRule,               widthRule,          WidthRule,      WidthRule,           WidthRule::Fixed,          void, acceptAny)          \
+  X(ViewWidth,               viewColumns,        int,            int,                 DefaultViewWidth,          bool, acceptViewWidth)    \
+  X(PromptWidth,             printedPromptWidth, int,            int,                 0,                         void, acceptPromptWidth)  \
+  X(BracketedPaste,          paste,              BracketedPaste, BracketedPaste,      BracketedPaste::Off,       void, acceptAny)          \
+  X(ShortDrawing,            shortDrawing,       bool,           bool,                false,                     void, acceptAny)          \
+  X(WidthProfile,            widthProfile,       WidthProfile,   const WidthProfile&, PerCodePointProfile,       void, acceptAny)          \
+  X(LineCapacity,            lineCapacity,       std::size_t,    std::size_t,         DefaultLineCapacity,       bool, acceptLineCapacity) \
+  X(BellWhenFull,            bellWhenFull,       bool,           bool,                false,                     void, acceptAny)          \
+  X(RedrawOnResize,          redrawOnResize,     bool,           bool,                false,                     void, acceptAny)          \
+  X(CompletionSpace,         completionSpace,    bool,           bool,                false,                     void, acceptAny)          \
+  X(HistorySkipLeadingSpace, historySkipSpace,   bool,           bool,                false,                     void, acceptAny)          \
+  X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound, std::nullopt,          void, acceptAny)
+// clang-format on
+
+struct Settings {
+#define TAMRO_SETTING_FIELD(Name, field, Type, Param, initial, Result, accept) Type field = initial;
+  TAMRO_SETTINGS(TAMRO_SETTING_FIELD)
+#undef TAMRO_SETTING_FIELD
+};
+
+// Calls `f(name, field)` for every setting, in the list's order: `name` is
+// the setting's name in its Set and Get calls, `field` a pointer to its
+// member of Settings.
+template <typename F>
+void forEachSetting(F&& f) {
+#define TAMRO_SETTING_VISIT(Name, field, Type, Param, initial, Result, accept) f(#Name, &Settings::field);
+  TAMRO_SETTINGS(TAMRO_SETTING_VISIT)
+#undef TAMRO_SETTING_VISIT
+}
+
+// An editor's current settings, set and taken from any thread.
+class SettingsValue {
+ public:
+  explicit SettingsValue(const Settings& initial) : value_(initial) {}
+
+  Settings get() const {
+    std::lock_guard hold(lock_);
+    return value_;
+  }
+  // Sets `field` to `v` when `accept` takes it.
+  template <typename T, typename Accept>
+  bool set(T Settings::*field, T v, Accept accept) {
+    if (!accept(v)) return false;
+    std::lock_guard hold(lock_);
+    value_.*field = v;
+    return true;
+  }
+  template <typename T>
+  void set(T Settings::*field, std::type_identity_t<T> v) {
+    set(field, std::move(v), acceptAny<T>);
+  }
+
+ private:
+  mutable std::mutex lock_;
+  Settings value_;
+};
+
+// A Set call's result from whether its value was taken.
+template <typename Result>
+Result settingResult(bool taken) {
+  if constexpr (!std::is_void_v<Result>) return taken;
+}
+
+}  // namespace tamro::detail
