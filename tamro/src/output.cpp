@@ -2,38 +2,13 @@
 
 #include <cstdio>
 #include <iostream>
-#if defined(__GLIBC__)
-#include <stdio_ext.h>
-#endif
-#if defined(__GLIBCXX__)
-#include <ext/stdio_sync_filebuf.h>
-#endif
 
+#include "standard_streams.h"
 #include "utf.h"
 
 namespace tamro::detail {
 
 namespace {
-
-// Whether std::cout writes straight into stdout's buffer, as it does while
-// synchronised with stdio (the default): flushing stdout flushes it too.
-bool coutIntoStdout() {
-#if defined(__GLIBCXX__)
-  return dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(std::cout.rdbuf()) != nullptr;
-#else
-  return false;
-#endif
-}
-
-// Whether stdout's buffer holds anything, where the C library can tell
-// without taking the stream's lock.
-bool stdoutPending() {
-#if defined(__GLIBC__)
-  return __fpending(stdout) > 0;
-#else
-  return true;
-#endif
-}
 
 // What the program has written to standard output but its streams still
 // hold. Their locks are taken only when there is something to write: a

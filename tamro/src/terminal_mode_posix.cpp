@@ -1,0 +1,388 @@
+// Terminal key mode on POSIX and the signal handlers that give the terminal
+// back: the process-wide record of every terminal in key mode, the handlers
+// put in front of the program's own, and the console's members that enter
+// and leave key mode.
+//
+// On a terminal, key mode is a raw-ish termios: no canonical input, no echo,
+// no extended processing, CR kept as CR, no XON/XOFF, one byte at a time,
+// and Ctrl+C and Ctrl+Z arriving as the characters 0x03 and 0x1A as they do
+// on a Windows console, while Ctrl+\ stays a signal. Output processing is
+// left as the user had it.
+//
+// The user's settings come back (TCSANOW, so typed-ahead input stays) when
+// the line ends, at exit, and before a signal takes its effect: SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the process with the terminal as
+// it was; SIGTSTP, SIGTTIN and SIGTTOU stop it so, and SIGCONT puts key mode
+// back once the process is in the foreground again (also after SIGSTOP,
+// which cannot be caught). Every other signal whose default action ends the
+// process (SIGALRM, SIGUSR1, SIGSEGV, ...) and that the program has left at
+// its default gives the terminal back first too. Settings are taken only in
+// the foreground, so a process started in the background never records the
+// shell's own. They are given back through a descriptor of the library's
+// own, so a program that closes its standard input still gets them back.
+// Every terminal in key mode, of every editor, is given back alike.
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+#include "posix_platform.h"
+
+namespace tamro::detail {
+
+std::atomic<KeyModeTerminal*> g_terminals[MaxTerminals];
+
+volatile sig_atomic_t g_forked = 0;
+volatile sig_atomic_t g_inCallerHandler = 0;
+volatile sig_atomic_t g_generation = 0;
+
+std::mutex g_usersLock;
+
+namespace {
+
+// The signals whose effect the terminal is given back for. The first ones
+// are handled even when the program has a handler of its own (which runs
+// from ours); the others only while they are at their default action.
+constexpr int ChainedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+constexpr int FatalByDefault[] = {
+    SIGALRM,   SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+    SIGSYS,    SIGTRAP, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+struct sigaction g_previous[NSIG];
+bool g_installed[NSIG] = {};
+sigset_t g_handledSet;  // what was installed: blocked while a handler runs
+
+bool isChained(int sig) {
+  for (int s : ChainedSignals)
+    if (s == sig) return true;
+  return false;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag)
+    return false;
+  for (std::size_t i = 0; i < NCCS; ++i)
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  return true;
+}
+
+termios keyModeOf(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP);
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  t.c_lflag |= ISIG;  // Ctrl+\ stays a signal
+  t.c_cc[VINTR] = _POSIX_VDISABLE;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  t.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+// A terminal that is not the process's controlling terminal has no job
+// control: the process counts as being in its foreground.
+bool inForeground(const KeyModeTerminal& t) {
+  pid_t group = tcgetpgrp(t.fd);
+  return group == -1 || group == getpgrp();
+}
+
+bool terminalHasKeyMode(const KeyModeTerminal& t) {
+  termios now;
+  return tcgetattr(t.fd, &now) == 0 && sameSettings(now, t.keys);
+}
+
+}  // namespace
+
+void applyKeyMode(KeyModeTerminal& t, bool record) {
+  if (!t.wanted || t.applied || g_forked || !inForeground(t)) return;
+  termios now;
+  if (tcgetattr(t.fd, &now) != 0) return;
+  if (record || !sameSettings(now, t.keys)) {
+    t.user = now;
+    t.keys = keyModeOf(now);
+  }
+  if (tcsetattr(t.fd, TCSANOW, &t.keys) == 0) t.applied = 1;
+}
+
+void giveBack(KeyModeTerminal& t) {
+  if (!t.applied || g_forked) return;
+  t.applied = 0;
+  if (!inForeground(t) && !terminalHasKeyMode(t)) return;
+  tcsetattr(t.fd, TCSANOW, &t.user);
+}
+
+void runProgramHandler(struct sigaction& action, int sig, siginfo_t* info, void* context) {
+  const struct sigaction prev = action;
+  if (prev.sa_flags & SA_RESETHAND) {
+    action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+  }
+  sigset_t saved;
+  pthread_sigmask(SIG_BLOCK, &prev.sa_mask, &saved);
+  if (prev.sa_flags & SA_NODEFER) {
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  }
+  if (prev.sa_flags & SA_SIGINFO) {
+    prev.sa_sigaction(sig, info, context);
+  } else {
+    prev.sa_handler(sig);
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+namespace {
+
+bool ignoredByDefault(int sig) { return sig == SIGCHLD || sig == SIGCONT || sig == SIGURG || sig == SIGWINCH; }
+
+// Whether a signal is pending that will end or stop the process as soon as
+// it is unblocked (a handler that reset it to the default and raised it).
+bool fatalSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int s = 1; s < NSIG; ++s) {
+    if (sigismember(&pending, s) != 1 || ignoredByDefault(s)) continue;
+    struct sigaction now;
+    if (sigaction(s, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL) return true;
+  }
+  return false;
+}
+
+void onSignal(int sig, siginfo_t* info, void* context);
+
+struct sigaction ourAction(int sig) {
+  struct sigaction ours = {};
+  ours.sa_sigaction = onSignal;
+  ours.sa_flags = SA_SIGINFO | SA_RESTART | (g_previous[sig].sa_flags & SA_ONSTACK);
+  ours.sa_mask = g_handledSet;
+  return ours;
+}
+
+// The signal's default effect, here and now: the process ends, or stops
+// until SIGCONT, after which our handler is put back.
+void takeDefault(int sig) {
+  if (sig == SIGCONT) return;  // continuing has already happened
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  raise(sig);
+  pthread_sigmask(SIG_BLOCK, &one, nullptr);
+  struct sigaction ours = ourAction(sig);
+  sigaction(sig, &ours, nullptr);
+}
+
+void passOn(int sig, siginfo_t* info, void* context) {
+  const struct sigaction prev = g_previous[sig];
+  const bool withInfo = (prev.sa_flags & SA_SIGINFO) != 0;
+  if (withInfo ? prev.sa_sigaction == nullptr : prev.sa_handler == SIG_IGN) return;
+  if (!withInfo && prev.sa_handler == SIG_DFL) {
+    takeDefault(sig);
+    return;
+  }
+  g_inCallerHandler = g_inCallerHandler + 1;
+  runProgramHandler(g_previous[sig], sig, info, context);
+  g_inCallerHandler = g_inCallerHandler - 1;
+}
+
+// Gives the terminals back, lets the signal do what it would have done, and
+// puts key mode back if the process goes on (after the program's handler
+// returned, or after a stop).
+void onSignal(int sig, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  const bool hasHandler = (g_previous[sig].sa_flags & SA_SIGINFO) ||
+                          (g_previous[sig].sa_handler != SIG_DFL && g_previous[sig].sa_handler != SIG_IGN);
+  if (sig == SIGCONT && !hasHandler) {
+    // The shell may have changed the settings while the process was stopped.
+    forEachTerminal([](KeyModeTerminal& t) {
+      if (t.applied && inForeground(t) && !terminalHasKeyMode(t)) t.applied = 0;
+    });
+  } else {
+    forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+    passOn(sig, info, context);
+  }
+  if (!fatalSignalPending()) forEachTerminal([](KeyModeTerminal& t) { applyKeyMode(t, false); });
+  errno = savedErrno;
+}
+
+// Installs our handler for one signal, unless the program ignores it or, for
+// a signal that is not chained, has a handler of its own.
+void install(int sig) {
+  if (g_installed[sig]) return;
+  struct sigaction current;
+  if (sigaction(sig, nullptr, &current) != 0) return;
+  bool atDefault = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+  bool ignored = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
+  if (ignored || (!isChained(sig) && !atDefault)) return;  // left as the program set it
+  g_previous[sig] = current;
+  struct sigaction ours = ourAction(sig);
+  g_installed[sig] = sigaction(sig, &ours, nullptr) == 0;
+}
+
+template <typename F>
+void forEachHandledSignal(F f) {
+  for (int s : ChainedSignals) f(s);
+  for (int s : FatalByDefault) f(s);
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+#endif
+}
+
+void installHandlers() {
+  sigemptyset(&g_handledSet);
+  forEachHandledSignal([](int s) { sigaddset(&g_handledSet, s); });
+  forEachHandledSignal(install);
+}
+
+// Puts back what the program had, where our handler is still in place: a
+// handler the program installed meanwhile stays.
+void removeHandlers() {
+  forEachHandledSignal([](int s) {
+    if (!g_installed[s]) return;
+    g_installed[s] = false;
+    struct sigaction current;
+    if (sigaction(s, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onSignal) sigaction(s, &g_previous[s], nullptr);
+  });
+}
+
+void onFork() {
+  g_forked = 1;
+  g_generation = g_generation + 1;
+}
+
+// In the background a tcsetattr not blocked from SIGTTOU would stop the
+// process on its way out.
+void restoreAtExit() {
+  SignalsBlocked blocked;
+  forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+}
+
+int g_users = 0;  // under g_usersLock
+
+}  // namespace
+
+SignalsBlocked::SignalsBlocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  forEachHandledSignal([&set](int s) { sigaddset(&set, s); });
+  pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+void registerProcessHooks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    pthread_atfork(nullptr, nullptr, onFork);
+    std::atexit(restoreAtExit);
+  });
+}
+
+// ---- The console's key mode ----
+
+// A child forked inside a line starts afresh, as its own owner, and owns
+// no terminal's settings. After a program's handler jumped out of ours
+// (siglongjmp), its count is reset; the editor forgets the lines it left.
+void PosixConsole::recoverFromForkOrJump() {
+  if (!g_inCallerHandler && !g_forked) return;
+  SignalsBlocked blocked;
+  g_inCallerHandler = 0;
+  wake_->blocked.store(false);  // a read jumped out of
+  putInputBack(*wake_);
+  if (g_forked) {
+    forEachTerminal([](KeyModeTerminal& t) {
+      t.applied = 0;
+      t.wanted = 0;
+    });
+    depth_ = 0;
+  }
+  g_forked = 0;
+}
+
+// The handlers are installed while any terminal has a line under way.
+void PosixConsole::acquireHandlers() {
+  std::lock_guard hold(g_usersLock);
+  SignalsBlocked blocked;
+  if (g_users++ == 0) installHandlers();
+}
+void PosixConsole::releaseHandlers() {
+  std::lock_guard hold(g_usersLock);
+  SignalsBlocked blocked;
+  if (--g_users == 0) removeHandlers();
+}
+
+// The terminal's own descriptor and its place among those the handlers
+// give back, made the first time key mode is wanted.
+bool PosixConsole::registerTerminal() {
+  if (slot_ >= 0) return true;
+  if (terminal_.fd < 0) terminal_.fd = fcntl(in_, F_DUPFD_CLOEXEC, 3);
+  if (terminal_.fd < 0) return false;
+  for (int i = 0; i < MaxTerminals; ++i) {
+    KeyModeTerminal* none = nullptr;
+    if (g_terminals[i].compare_exchange_strong(none, &terminal_, std::memory_order_acq_rel)) {
+      slot_ = i;
+      return true;
+    }
+  }
+  return false;  // so many terminals at once: this one is still given back when its line ends
+}
+
+void PosixConsole::enterKeyMode() {
+  if (!isTerminal_) return;
+  SignalsBlocked blocked;
+  registerTerminal();
+  if (terminal_.fd < 0) return;
+  if (!handlersHeld_) {
+    handlersHeld_ = true;
+    acquireHandlers();  // they stay until a line ends
+  }
+  terminal_.wanted = 1;
+  // In the background this does nothing: the first read stops the process
+  // (SIGTTIN), and SIGCONT in the foreground sets key mode.
+  applyKeyMode(terminal_, true);
+}
+
+void PosixConsole::leaveKeyMode() {
+  if (!isTerminal_) return;
+  SignalsBlocked blocked;
+  terminal_.wanted = 0;
+  giveBack(terminal_);
+}
+
+// SIGTSTP to the process group, as the terminal sends for Ctrl+Z, once
+// the terminal is given back; unless the program ignores SIGTSTP (a shell
+// without job control starts it so).
+bool PosixConsole::canSuspend() {
+  struct sigaction current;
+  if (!isTerminal_ || depth_ == 0 || sigaction(SIGTSTP, nullptr, &current) != 0) return false;
+  return (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN;
+}
+void PosixConsole::suspend() {
+  leaveKeyMode();
+  kill(0, SIGTSTP);
+  enterKeyMode();
+}
+
+}  // namespace tamro::detail
