@@ -12,11 +12,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress CtrlC{0x03, 'C'};
-const KeyPress CtrlO{0x0F, 'O'};
-const KeyPress CtrlR{0x12, 'R'};
-const KeyPress EscKey{0x1B, vk::Escape};
-
 TEST(Editors, EachHasTablesHistoryAndSettingsOfItsOwn) {
   ScriptedEditor a, b;
   a.editor.GetKeyMap()[Ctrl('O')] = [](ReadLineBuffer& line) -> KeyFuncResult {

@@ -8,9 +8,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress CtrlC{0x03, 'C'};
-const KeyPress CtrlD{0x04, 'D'};
-
 detail::Text chars(std::string_view s) { return detail::decodeUtf8(s); }
 
 TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {

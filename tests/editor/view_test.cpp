@@ -13,8 +13,6 @@
 namespace tamro::test {
 namespace {
 
-const std::string Long = rep("0123456789", 10);
-
 struct MoveTo {
   std::ptrdiff_t to;
 };

@@ -12,8 +12,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress Tab{0x09, vk::Tab};
-
 // The words of the word before the cursor's beginning, as a program's
 // completer would find them.
 std::vector<std::string> words(std::string_view line, std::size_t cursor) {

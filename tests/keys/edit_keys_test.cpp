@@ -60,7 +60,6 @@ const std::string Undo = "\x1f", Redo = "\x1b\x1f", CtrlXCtrlU = "\x18\x15";
 const std::string CtrlT = "\x14", AltT = "\x1bt", AltU = "\x1bu", AltL = "\x1bl", AltC = "\x1b\x63", AltF = "\x1b\x66";
 const std::string AltY = "\x1by", AltDot = "\x1b.", CtrlV = "\x16", CtrlL = "\x0c";
 const std::string CtrlR = "\x12", CtrlS = "\x13", CtrlG = "\x07", Up = "\x1b[A", Down = "\x1b[B";
-const KeyPress Esc{0x1B, vk::Escape};
 
 struct Case {
   const char* name;
@@ -236,7 +235,7 @@ TEST(BoundKeys, QuotedInsertPutsInTheKeyAsItIsWhateverItIsBoundTo) {
 TEST(BoundKeys, EscapeInASearchKeepsTheMatchAndCtrlGRestoresTheLine) {
   Bound kept(WidthRule::Fixed, {"first", "second"});
   kept.feed("x" + CtrlR + "ir");
-  kept.feed(Esc);
+  kept.feed(EscKey);
   EXPECT_EQ(kept.row(), "> first");
   EXPECT_EQ(kept.col(), 2 + 1);  // at the match
   kept.feed("!");
@@ -249,7 +248,7 @@ TEST(BoundKeys, EscapeInASearchKeepsTheMatchAndCtrlGRestoresTheLine) {
   plain.editor.AddHistory("first");
   plain.editor.StartLine("> ");
   plain.editor.Feed("x" + CtrlR + "ir");
-  plain.editor.Feed(std::span<const KeyPress>(&Esc, 1));
+  plain.editor.Feed(std::span<const KeyPress>(&EscKey, 1));
   EXPECT_EQ(plain.editor.Feed("\r")->text, "x");
 }
 

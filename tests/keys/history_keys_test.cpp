@@ -12,16 +12,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress UpKey{0, vk::Up};
-const KeyPress DownKey{0, vk::Down};
-const KeyPress CtrlP{0x10, 'P'};
-const KeyPress CtrlN{0x0E, 'N'};
-const KeyPress CtrlR{0x12, 'R'};
-const KeyPress CtrlG{0x07, 'G'};
-const KeyPress EscKey{0x1B, vk::Escape};
-
-const std::string Long = rep("0123456789", 10);
-
 // The history keys bound as BindAll binds them, for one test.
 struct HistoryBindings {
   ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryBack};
@@ -80,14 +70,6 @@ TEST(HistoryKeys, EditsToTheTypedLineSurviveBrowsing) {
   line.step({UpKey});
   EXPECT_EQ(line.b.String(), "two");  // an edited entry is not kept
 }
-
-// One step of a search and what the terminal shows after it.
-struct SearchStep {
-  Keys keys;
-  std::string row;
-  long col;
-  bool bell;
-};
 
 void runSteps(HistoryLine& line, std::initializer_list<SearchStep> steps) {
   int n = 0;

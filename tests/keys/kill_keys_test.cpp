@@ -9,10 +9,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress CtrlK{0x0B, 'K'};
-const KeyPress CtrlU{0x15, 'U'};
-const KeyPress CtrlW{0x17, 'W'};
-const KeyPress CtrlY{0x19, 'Y'};
 // The word keys on keys of their own here; binding them to Alt is tested
 // with the bind calls.
 constexpr KeyCode F1 = vk::F1, F2 = vk::F1 + 1, F3 = vk::F1 + 2, F4 = vk::F1 + 3;
@@ -32,8 +28,6 @@ struct Bindings {
   ScopedBinding<KeyCode> d{ZeroMap, F3, KeyFuncKillWordForward};
   ScopedBinding<KeyCode> bs{ZeroMap, F4, KeyFuncKillWordBack};
 };
-
-const std::string Long = rep("0123456789", 10);
 
 const KeyCase keyCases[] = {
     // Kills after the cursor redraw the rest and erase what it left.

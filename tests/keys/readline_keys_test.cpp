@@ -7,8 +7,6 @@
 namespace tamro::test {
 namespace {
 
-// 100 distinct-looking ASCII characters, so an off-by-one shows in the bytes.
-const std::string Long = rep("0123456789", 10);
 const std::string Digits61 = rep("0123456789", 6) + "X";
 
 const KeyCase cases[] = {

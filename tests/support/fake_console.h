@@ -17,6 +17,7 @@
 #include "console.h"
 #include "editor.h"
 #include "grapheme.h"
+#include "keys.h"
 #include "line.h"
 #include "readline_loop.h"
 #include "tamro/readline.h"
@@ -111,15 +112,6 @@ inline std::vector<InputRecord> recordsOf(const Keys& keys) {
   for (const KeyPress& k : keys) r.push_back({detail::KeyEventType, true, k.unicode, k.keycode, k.modifiers});
   return r;
 }
-
-// The keys a console gives for these, as the testing kit names them.
-inline const KeyPress LeftKey = testing::Press(testing::Key::Left);
-inline const KeyPress RightKey = testing::Press(testing::Key::Right);
-inline const KeyPress HomeKey = testing::Press(testing::Key::Home);
-inline const KeyPress EndKey = testing::Press(testing::Key::End);
-inline const KeyPress DeleteKey = testing::Press(testing::Key::Delete);
-inline const KeyPress BackspaceKey = testing::Press(testing::Key::Backspace);
-inline const KeyPress EnterKey = testing::Press(testing::Key::Enter);
 
 // The virtual key code a US keyboard gives for an ASCII letter or digit; 0 otherwise.
 inline KeyCode codeOf(Char c) {

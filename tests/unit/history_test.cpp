@@ -222,8 +222,6 @@ TEST(HistoryBrowser, StaysOnItsEntryWhileTheHistoryChanges) {
 TEST(HistoryBrowser, UpAndDownAroundAnEntryAddedMeanwhile) {
   ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryBack};
   ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryForward};
-  const KeyPress UpKey{0, vk::Up};
-  const KeyPress DownKey{0, vk::Down};
   Line line;
   line.editor.history.add("first");
   line.editor.history.add("second");
@@ -412,20 +410,10 @@ TEST(HistoryBrowser, StaysOnItsEntryWhenACopyIsDropped) {
   EXPECT_EQ(utf8(b.previous(Text{})), "(none)");
 }
 
-// One step of a search and what it must leave: the text, the match (entry
-// and position, or none) and whether it is failing.
-struct SearchStep {
-  char op;  // a character to narrow by, '<' to widen, '^' for again
-  bool ok;
-  std::string needle;
-  std::optional<History::Match> match;
-  bool failing;
-};
-
-void runSearch(const History& h, std::initializer_list<SearchStep> steps) {
+void runSearch(const History& h, std::initializer_list<HistorySearchStep> steps) {
   detail::HistorySearch s(h);
   int n = 0;
-  for (const SearchStep& st : steps) {
+  for (const HistorySearchStep& st : steps) {
     bool ok = st.op == '<' ? s.widen() : st.op == '^' ? s.again() : s.narrow(st.op);
     SCOPED_TRACE(::testing::Message() << "step " << n++ << " '" << st.op << "'");
     EXPECT_EQ(ok, st.ok);
