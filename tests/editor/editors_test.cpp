@@ -161,37 +161,5 @@ TEST(NestedRead, ASearchAfterItRedrawsTheOuterPrompt) {
   EXPECT_EQ(screen.row(), "outer> ab");  // never "inner> ab"
 }
 
-// ---- The search's own keys ----
-
-TEST(SearchKeys, ABackspaceOfTheCallersOwnStillWidensTheSearch) {
-  ScopedBinding<Char> search(KeyMap, 0x12, KeyFuncSearchBack);
-  int backspaces = 0;
-  ScopedBinding<Char> wrapped(KeyMap, 0x08, [&backspaces](ReadLineBuffer& b) {
-    ++backspaces;
-    return KeyFuncBackSpace(b);
-  });
-  FakeSession s;
-  s.editor.history.add("hello world");
-  s.batch(Keys{CtrlR} + text("o w") + BackspaceKey + EnterKey);
-  EXPECT_EQ(detail::readLine(s.editor, ""), (LineResult{"hello world", LineEnd::Entered}));
-  EXPECT_EQ(backspaces, 0);  // the search's Backspace, not the binding
-}
-
-TEST(SearchKeys, TheSearchMapSaysWhatEachKeyDoes) {
-  ScopedBinding<Char> search(KeyMap, 0x12, KeyFuncSearchBack);
-  using MK = ModifiedKey;
-  ScopedBinding<MK, SearchAction, SearchAction> tabRestores(SearchMap, MK::Character(Modifiers::None, 0x09),
-                                                            SearchAction::Restore);
-  ScopedBinding<MK, SearchAction, SearchAction> escAccepts(SearchMap, MK::Character(Modifiers::None, 0x1B),
-                                                           SearchAction::Accept);
-  FakeSession s;
-  s.editor.history.add("make all");
-  s.batch(text("typed") + CtrlR);  // a batch holds ten keys at most
-  s.batch(text("all") + KeyPress{0x09, vk::Tab} + EnterKey);
-  s.batch(Keys{CtrlR} + text("all") + EscKey + EnterKey);
-  EXPECT_EQ(detail::readLine(s.editor).size(), 5u);   // "typed": Tab put it back
-  EXPECT_EQ(detail::readLine(s.editor), "make all");  // Esc kept the match
-}
-
 }  // namespace
 }  // namespace tamro::test

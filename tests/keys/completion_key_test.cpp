@@ -303,3 +303,42 @@ TEST(CandidateCompletion, EachFormReplacesTheOtherAndNullUnbindsTab) {
 
 }  // namespace
 }  // namespace tamro::test
+
+namespace tamro::test {
+namespace {
+
+TEST(CompletionSpace, FollowsTheOneCandidateWhenTheProgramAsks) {
+  auto complete = [](std::string_view line, std::size_t cursor) {
+    std::string_view before = line.substr(0, cursor);
+    std::string_view word = before.substr(before.find_last_of(' ') + 1);
+    std::vector<std::string> out;
+    for (std::string_view w : {"help", "hello", "history", "src/"}) {
+      if (w.starts_with(word)) out.emplace_back(w);
+    }
+    return out;
+  };
+  struct {
+    const char* name;
+    std::string keys;
+    bool on;
+    std::string text;
+  } rows[] = {
+      {"one candidate", "hi\t", true, "history "},
+      {"the word is the candidate already", "help\t", true, "help "},
+      {"a candidate ending in '/'", "sr\t", true, "src/"},
+      {"a space after the word already", "hi \x02\t", true, "history "},
+      {"several: their common prefix only", "he\t", true, "hel"},
+      {"off", "hi\t", false, "history"},
+  };
+  for (const auto& c : rows) {
+    ScriptedEditor e;
+    e.editor.SetCompletion(complete);
+    e.editor.SetCompletionSpace(c.on);
+    e.editor.StartLine("> ");
+    e.editor.Feed(c.keys);
+    EXPECT_EQ(e.editor.Feed("\r")->text, c.text) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tamro::test
