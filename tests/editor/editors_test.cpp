@@ -155,7 +155,7 @@ TEST(NestedRead, ASearchAfterItRedrawsTheOuterPrompt) {
   s.editor.history.add("ab");
   s.batch(text("ab") + CtrlO + EnterKey + CtrlR + EscKey + EnterKey);
   EXPECT_EQ(detail::readLine(s.editor, "outer> "), (LineResult{"ab", LineEnd::Entered}));
-  Screen screen;
+  FixedScreen screen;
   std::string out = s.console.output;
   screen.feed(out.substr(out.rfind("got \n") + 5, out.size() - out.rfind("got \n") - 6));
   EXPECT_EQ(screen.row(), "outer> ab");  // never "inner> ab"

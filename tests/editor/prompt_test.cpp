@@ -22,7 +22,7 @@ TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {
 }
 
 TEST(Prompt, ItsWidthIsTheLinesAndAnEmptyOneKeepsIt) {
-  Line line;
+  LineSession line;
   line.line.promptWidth = 7;
   detail::startPrompt(line.line, "");
   EXPECT_EQ(line.line.promptWidth, 7);
@@ -108,8 +108,8 @@ const RedrawCase redraws[] = {
 };
 
 // A line as GetLine starts it, with the keys pressed and everything drawn fed to a screen.
-struct PromptedLine : Line {
-  Screen screen;
+struct PromptedLine : LineSession {
+  FixedScreen screen;
   explicit PromptedLine(const RedrawCase& c) {
     detail::startPrompt(line, c.prompt);
     screen.feed(drawn());
@@ -195,7 +195,7 @@ TEST(PrintAbove, ShortDrawingWritesOverTheRowFromItsStart) {
       line.editor.printedPromptWidth = static_cast<int>(c.printed.size());
       line.line.shortDrawing = on;
       line.reading(true);
-      Screen row;  // the row before: the program's prompt, then what the line drew
+      FixedScreen row;  // the row before: the program's prompt, then what the line drew
       row.feed(c.printed + line.screen.row());
       row.col = line.screen.col + static_cast<long>(c.printed.size());
       detail::printAbove(line.editor, c.text);

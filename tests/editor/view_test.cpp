@@ -67,7 +67,7 @@ const PrimitiveCase cases[] = {
     {"wide over narrow", text("abcd"), Replace{W + W2, 1}, bs(4) + W + W2 + bs(2), {2, 1, 0, 60}},
 };
 
-void apply(Line& line, const std::variant<MoveTo, Replace>& op) {
+void apply(LineSession& line, const std::variant<MoveTo, Replace>& op) {
   if (const auto* m = std::get_if<MoveTo>(&op)) {
     detail::moveCursor(line.access(), m->to);
   } else {
@@ -79,7 +79,7 @@ void apply(Line& line, const std::variant<MoveTo, Replace>& op) {
 
 TEST(Cursor, EachPrimitiveWritesExactlyItsBytes) {
   for (const PrimitiveCase& c : cases) {
-    Line line(c.before);
+    LineSession line(c.before);
     line.drawn();
     apply(line, c.op);
     EXPECT_EQ(line.drawn(), c.drawn) << c.name;
@@ -91,8 +91,8 @@ TEST(Cursor, EachPrimitiveWritesExactlyItsBytes) {
 // shows the view.
 TEST(Cursor, TheScreenShowsTheView) {
   for (const PrimitiveCase& c : cases) {
-    Line line;
-    Screen screen;
+    LineSession line;
+    FixedScreen screen;
     pressOnScreen(line, screen, c.before);
     apply(line, c.op);
     screen.feed(line.drawn());
@@ -118,9 +118,9 @@ TEST(Cursor, HomeWithShortDrawingOnlyBackspacesWhenNothingScrolls) {
   for (const Case& c : homes) {
     std::string drawn[2];
     for (bool on : {false, true}) {
-      Line line;
+      LineSession line;
       line.line.shortDrawing = on;
-      Screen screen;
+      FixedScreen screen;
       pressOnScreen(line, screen, c.before);
       line.press(HomeKey);
       drawn[on] = line.drawn();
@@ -152,7 +152,7 @@ TEST(Paste, WithShortDrawingIsDrawnOnceFromBeforeToAfter) {
   };
   for (const Case& c : pastes) {
     std::string drawn[2];
-    Screen screens[2];
+    FixedScreen screens[2];
     for (bool on : {false, true}) {
       FakeSession s;
       s.editor.shortDrawing = on;
@@ -180,7 +180,7 @@ TEST(Paste, WithShortDrawingIsDrawnOnceFromBeforeToAfter) {
 }
 
 TEST(Cursor, ALineThatDoesNotFitChangesNothing) {
-  Line line(text("abc"));
+  LineSession line(text("abc"));
   line.drawn();
   std::vector<Char> chars(256, 'x');
   EXPECT_FALSE(detail::replaceLine(line.access(), chars, 0));

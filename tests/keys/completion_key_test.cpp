@@ -25,7 +25,7 @@ std::vector<std::string> words(std::string_view line, std::size_t cursor) {
   return out;
 }
 
-struct Completing : Line {
+struct Completing : LineSession {
   ScopedBinding<Char> tab{KeyMap, 0x09, KeyFuncComplete};
   explicit Completing(const Keys& keys) {
     complete(words);
@@ -84,7 +84,7 @@ TEST(TabCompletion, TheScreenShowsTheView) {
   for (const KeyCase& c : tabCases) {
     if (c.drawn.find('\n') != std::string::npos) continue;
     Completing line({});
-    Screen screen;
+    FixedScreen screen;
     pressOnScreen(line, screen, c.before + c.key);
     expectScreenShowsView(line, screen, c.name);
   }

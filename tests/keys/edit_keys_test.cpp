@@ -16,7 +16,7 @@ namespace {
 // "> ", and what its bytes put on a terminal row.
 struct Bound : ScriptedEditor {
   WidthRule rule;
-  Screen fixed;
+  FixedScreen fixed;
   TerminalScreen terminal;
   std::string bytes;  // everything drawn after the prompt
 

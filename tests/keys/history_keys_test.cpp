@@ -58,7 +58,7 @@ TEST(HistoryKeys, ControlCharactersInEntriesAndThePromptAreDrawnAsPlaceholders) 
 TEST(HistoryBrowser, UpAndDownAroundAnEntryAddedMeanwhile) {
   ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryBack};
   ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryForward};
-  Line line;
+  LineSession line;
   line.editor.history.add("first");
   line.editor.history.add("second");
   line.press(text("typed line") + UpKey + UpKey);

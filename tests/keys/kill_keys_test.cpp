@@ -133,8 +133,8 @@ TEST(KillYank, EachKeyWritesExactlyItsBytes) {
 TEST(KillYank, TheScreenShowsTheView) {
   Bindings keys;
   for (const KeyCase& c : keyCases) {
-    Line line;
-    Screen screen;
+    LineSession line;
+    FixedScreen screen;
     pressOnScreen(line, screen, c.before + c.key);
     State s = line.state();
     EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
@@ -161,7 +161,7 @@ TEST(KillYank, KillsInARowJoin) {
       {"yank twice", text("ab") + CtrlU + CtrlY + CtrlY, "abab"},
   };
   for (const auto& c : cases) {
-    Line line(c.keys);
+    LineSession line(c.keys);
     EXPECT_EQ(line.b.String(), c.line) << c.name;
   }
 }
@@ -217,7 +217,7 @@ TEST(KillYank, TheBindCallsBindTheConventionalKeys) {
       {"Left without Ctrl still moves one", {LeftKey}, "one two three", 12},
   };
   for (const auto& c : cases) {
-    Line line(start + c.keys);
+    LineSession line(start + c.keys);
     EXPECT_EQ(line.b.String(), c.line) << c.name;
     EXPECT_EQ(line.state().cursor, c.cursor) << c.name;
   }

@@ -107,7 +107,7 @@ TEST(Editing, EachKeyWritesExactlyItsBytes) {
 // `cursor`, as a terminal that moves by character widths sees it.
 TEST(Editing, TheConsoleCursorFollowsTheBuffer) {
   for (const KeyCase& c : cases) {
-    Line line;
+    LineSession line;
     std::string all;
     for (const KeyPress& k : c.before + c.key) {
       line.press({k});

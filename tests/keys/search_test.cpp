@@ -72,7 +72,7 @@ TEST(HistorySearch, EnterAcceptsAndEndsTheLine) {
   s.batch(Keys{CtrlR} + text("l") + EnterKey);
   s.batch(Keys{CtrlR} + text("zz"));  // input ends during a search: the match (none) stays
   EXPECT_EQ(detail::readLine(s.editor, "$ "), (LineResult{"ls -l", LineEnd::Entered}));
-  Screen screen;
+  FixedScreen screen;
   std::string bytes = s.drawn();
   screen.feed(bytes.substr(0, bytes.size() - 1));
   EXPECT_EQ(screen.row(), "$ ls -l");  // the prompt is back before the line ends
@@ -133,7 +133,7 @@ TEST(HistorySearch, ASearchEndedFromAnotherThreadIsDrawnAtOnce) {
     for (int i = 0; i < 2000; ++i) {
       {
         std::lock_guard hold(m);
-        Screen screen;
+        FixedScreen screen;
         screen.feed(output);
         if (screen.row() == what) return true;
       }

@@ -194,16 +194,16 @@ struct FakeSession {
 
 // One line being edited on an in-memory editor, key by key, as a read would
 // dispatch them.
-struct Line : FakeSession {
+struct LineSession : FakeSession {
   std::unique_ptr<detail::Line> owned = std::make_unique<detail::Line>(editor);
   detail::Line& line = *owned;
   ReadLineBuffer& b = line.buffer;
 
-  Line() { detail::startLine(line); }
-  explicit Line(const Keys& keys) : Line() { press(keys); }
-  Line(const Line&) = delete;
-  Line& operator=(const Line&) = delete;
-  ~Line() { editor.lines.clear(); }
+  LineSession() { detail::startLine(line); }
+  explicit LineSession(const Keys& keys) : LineSession() { press(keys); }
+  LineSession(const LineSession&) = delete;
+  LineSession& operator=(const LineSession&) = delete;
+  ~LineSession() { editor.lines.clear(); }
 
   void press(const Keys& keys) {
     for (const KeyPress& k : keys) detail::press(b, k);
@@ -283,11 +283,11 @@ inline long column(std::string_view bytes) {
   return col;
 }
 
-// One terminal row as a person sees it: a character is written at the
-// cursor's column and moves it right by its width (a wide one covers two
-// columns, a zero-width one is not shown), a backspace moves it back one
-// column, a carriage return to the first, BEL does nothing.
-class Screen {
+// One terminal row as a person sees it under the fixed rule: a character is
+// written at the cursor's column and moves it right by its width (a wide one
+// covers two columns, a zero-width one is not shown), a backspace moves it
+// back one column, a carriage return to the first, BEL does nothing.
+class FixedScreen {
  public:
   long col = 0;
 
@@ -364,7 +364,7 @@ inline View viewOf(ReadLineBuffer& line) {
 }
 
 // A line as ReadLine starts it on an editor set to the terminal rule.
-struct TerminalLine : Line {
+struct TerminalLine : LineSession {
   TerminalLine() {
     editor.widthRule = WidthRule::Terminal;
     detail::startLine(line);

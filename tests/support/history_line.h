@@ -22,8 +22,8 @@ struct HistoryBindings {
 
 // A line after `prompt` on a session with `entries` in its history; what
 // it draws also goes to a screen.
-struct HistoryLine : Line {
-  Screen screen;
+struct HistoryLine : LineSession {
+  FixedScreen screen;
   HistoryLine(std::initializer_list<std::string_view> entries, std::string_view prompt = "") {
     for (std::string_view e : entries) editor.history.add(e);
     detail::startPrompt(line, prompt);
