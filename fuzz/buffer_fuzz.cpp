@@ -56,7 +56,7 @@ std::ptrdiff_t numberOf(fuzz::Reader& in, std::ptrdiff_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Reader in(data, size);
-  test::Line line;
+  test::LineSession line;
   ReadLineBuffer& b = line.b;
   std::vector<Char> model;  // what the line should hold
 

@@ -34,7 +34,7 @@ using fuzz::check;
 using test::column;
 using test::FakeConsole;
 using test::Keys;
-using test::Line;
+using test::LineSession;
 
 // Keys worth hitting often: the editing keys and characters of every width.
 constexpr KeyPress EditingKeys[] = {
@@ -140,13 +140,13 @@ Oddities oddities(ReadLineBuffer& line) {
 
 // Edits a line key by key and checks it after each one.
 struct Checked {
-  Line line;
+  LineSession line;
   long col = 0;  // the console cursor, from the bytes written so far
   std::string drawn;
   bool ended = false;  // the last key ended the line
   Oddities odd;        // of the line as it stands
 
-  test::Screen* screen = nullptr;  // a terminal row fed everything drawn, when set
+  test::FixedScreen* screen = nullptr;  // a terminal row fed everything drawn, when set
 
   // Columns the shown prompt takes beyond the prompt (the search's state).
   long shift = 0;
@@ -446,7 +446,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same keys again, with some of them standing for a move of the cursor
   // or a replacement of the line through the cursor primitives instead.
   Checked primitives;
-  test::Screen screen;
+  test::FixedScreen screen;
   primitives.screen = &screen;
   for (std::size_t j = 0; j < keys.size(); ++j) {
     const KeyPress& k = keys[j];

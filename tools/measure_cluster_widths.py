@@ -17,7 +17,7 @@ it prints their versions.
 
 usage: measure_cluster_widths.py [SEQUENCE...]
   a SEQUENCE is hex code points joined by '+', e.g. 1F44D+1F3FD; without one,
-  the cases of tests/cluster_width_test.cpp and some that cross clusters.
+  the cases of tests/unit/cluster_width_test.cpp and some that cross clusters.
 """
 import os
 import shutil

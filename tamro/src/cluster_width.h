@@ -33,7 +33,7 @@
 // regional indicator regionalIndicatorWidth.
 //
 // What the presets were checked against (tools/measure_cluster_widths.py,
-// the cases in tests/cluster_width_test.cpp):
+// the cases in tests/unit/cluster_width_test.cpp):
 //   - PerCodePointProfile, every code point on its own as xterm and pyte
 //     draw: the terminal rule's sum. pyte 0.8.0 with wcwidth 0.2.5 agrees but
 //     for lone regional indicators and Hangul V and T jamo (a column each

@@ -7,8 +7,6 @@
 namespace tamro::test {
 namespace {
 
-// 100 distinct-looking ASCII characters, so an off-by-one shows in the bytes.
-const std::string Long = rep("0123456789", 10);
 const std::string Digits61 = rep("0123456789", 6) + "X";
 
 const KeyCase cases[] = {
@@ -109,7 +107,7 @@ TEST(Editing, EachKeyWritesExactlyItsBytes) {
 // `cursor`, as a terminal that moves by character widths sees it.
 TEST(Editing, TheConsoleCursorFollowsTheBuffer) {
   for (const KeyCase& c : cases) {
-    Line line;
+    LineSession line;
     std::string all;
     for (const KeyPress& k : c.before + c.key) {
       line.press({k});

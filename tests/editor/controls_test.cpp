@@ -19,7 +19,7 @@ bool onlyPlainControls(std::string_view bytes) {
 
 TEST(Controls, UnboundDelIsInsertedAndDrawnAsThePlaceholder) {
   ScopedBinding del(KeyMap, 0x7F, nullptr);
-  Line line(text("ab"));
+  LineSession line(text("ab"));
   line.drawn();
   line.press(Keys{{0x7F, 0}});
   EXPECT_EQ(line.drawn(), "?");
@@ -48,7 +48,7 @@ TEST(Controls, ACellHoldingOneIsDrawnAsThePlaceholder) {
        BEL + rep("?", 59) + bs(59) + rep("?", 59) + " " + bs(60)},
   };
   for (const auto& c : cases) {
-    Line line;
+    LineSession line;
     ASSERT_GE(line.b.InsertString(0, c.line), 0) << c.name;
     line.press(c.keys);
     std::string drawn = line.drawn();
@@ -59,7 +59,7 @@ TEST(Controls, ACellHoldingOneIsDrawnAsThePlaceholder) {
 }
 
 TEST(Controls, RepaintDrawsThePlaceholder) {
-  Line line;
+  LineSession line;
   line.b.InsertString(0, "x\x1b]0;title\a\u009d");
   line.b.Repaint(0, 0);
   EXPECT_EQ(line.drawn(), "x?]0;title??" + bs(12));

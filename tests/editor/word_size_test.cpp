@@ -44,7 +44,7 @@ TEST(WordSize, WideArgumentsAreNotCutShort) {
       {"Repaint a wide erase", [](ReadLineBuffer& b) { b.Repaint(0, wide(2)); }, "abc" + sp(512) + bs(515)},
   };
   for (const auto& c : cases) {
-    Line line;
+    LineSession line;
     line.b.InsertString(0, "abc");
     c.call(line.b);
     EXPECT_EQ(line.drawn(), c.drawn) << c.name;

@@ -20,7 +20,7 @@ struct KeyCase {
 };
 
 // On a line as ReadLine starts it (a TerminalLine for the terminal rule).
-template <typename L = Line>
+template <typename L = LineSession>
 void expectKeyCase(const KeyCase& c) {
   L line(c.before);
   line.drawn();
@@ -30,7 +30,7 @@ void expectKeyCase(const KeyCase& c) {
 }
 
 // Presses `keys` on `line`, feeding what each key draws to `screen`.
-inline void pressOnScreen(Line& line, Screen& screen, const Keys& keys) {
+inline void pressOnScreen(LineSession& line, FixedScreen& screen, const Keys& keys) {
   for (const KeyPress& k : keys) {
     line.press(k);
     screen.feed(line.drawn());
@@ -39,7 +39,7 @@ inline void pressOnScreen(Line& line, Screen& screen, const Keys& keys) {
 
 // A terminal fed all that `line` drew shows the view, the cursor at its
 // column.
-inline void expectScreenShowsView(Line& line, const Screen& screen, const char* name) {
+inline void expectScreenShowsView(LineSession& line, const FixedScreen& screen, const char* name) {
   State s = line.state();
   EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << name;
   EXPECT_EQ(screen.row(), viewOf(line.b).text) << name;

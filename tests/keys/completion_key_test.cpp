@@ -12,8 +12,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress Tab{0x09, vk::Tab};
-
 // The words of the word before the cursor's beginning, as a program's
 // completer would find them.
 std::vector<std::string> words(std::string_view line, std::size_t cursor) {
@@ -27,7 +25,7 @@ std::vector<std::string> words(std::string_view line, std::size_t cursor) {
   return out;
 }
 
-struct Completing : Line {
+struct Completing : LineSession {
   ScopedBinding<Char> tab{KeyMap, 0x09, KeyFuncComplete};
   explicit Completing(const Keys& keys) {
     complete(words);
@@ -86,7 +84,7 @@ TEST(TabCompletion, TheScreenShowsTheView) {
   for (const KeyCase& c : tabCases) {
     if (c.drawn.find('\n') != std::string::npos) continue;
     Completing line({});
-    Screen screen;
+    FixedScreen screen;
     pressOnScreen(line, screen, c.before + c.key);
     expectScreenShowsView(line, screen, c.name);
   }
@@ -301,6 +299,45 @@ TEST(CandidateCompletion, EachFormReplacesTheOtherAndNullUnbindsTab) {
   EXPECT_FALSE(e.editor.GetKeyMap().contains(0x09));
   EXPECT_FALSE(detail::EditorAccess::core(e.editor).completers.plain);
   EXPECT_FALSE(detail::EditorAccess::core(e.editor).completers.rich);
+}
+
+}  // namespace
+}  // namespace tamro::test
+
+namespace tamro::test {
+namespace {
+
+TEST(CompletionSpace, FollowsTheOneCandidateWhenTheProgramAsks) {
+  auto complete = [](std::string_view line, std::size_t cursor) {
+    std::string_view before = line.substr(0, cursor);
+    std::string_view word = before.substr(before.find_last_of(' ') + 1);
+    std::vector<std::string> out;
+    for (std::string_view w : {"help", "hello", "history", "src/"}) {
+      if (w.starts_with(word)) out.emplace_back(w);
+    }
+    return out;
+  };
+  struct {
+    const char* name;
+    std::string keys;
+    bool on;
+    std::string text;
+  } rows[] = {
+      {"one candidate", "hi\t", true, "history "},
+      {"the word is the candidate already", "help\t", true, "help "},
+      {"a candidate ending in '/'", "sr\t", true, "src/"},
+      {"a space after the word already", "hi \x02\t", true, "history "},
+      {"several: their common prefix only", "he\t", true, "hel"},
+      {"off", "hi\t", false, "history"},
+  };
+  for (const auto& c : rows) {
+    ScriptedEditor e;
+    e.editor.SetCompletion(complete);
+    e.editor.SetCompletionSpace(c.on);
+    e.editor.StartLine("> ");
+    e.editor.Feed(c.keys);
+    EXPECT_EQ(e.editor.Feed("\r")->text, c.text) << c.name;
+  }
 }
 
 }  // namespace

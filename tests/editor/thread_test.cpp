@@ -61,13 +61,13 @@ TEST(Threads, PrintWhileALineIsEdited) {
 // Rows of a terminal: a line feed starts the next row at its first column.
 std::vector<std::string> rowsOf(std::string_view bytes) {
   std::vector<std::string> rows;
-  Screen row;
+  FixedScreen row;
   for (std::size_t at = 0;;) {
     std::size_t lf = bytes.find('\n', at);
     row.feed(bytes.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at));
     rows.push_back(row.row());
     if (lf == std::string_view::npos) return rows;
-    row = Screen();
+    row = FixedScreen();
     at = lf + 1;
   }
 }

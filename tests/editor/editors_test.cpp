@@ -12,11 +12,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress CtrlC{0x03, 'C'};
-const KeyPress CtrlO{0x0F, 'O'};
-const KeyPress CtrlR{0x12, 'R'};
-const KeyPress EscKey{0x1B, vk::Escape};
-
 TEST(Editors, EachHasTablesHistoryAndSettingsOfItsOwn) {
   ScriptedEditor a, b;
   a.editor.GetKeyMap()[Ctrl('O')] = [](ReadLineBuffer& line) -> KeyFuncResult {
@@ -160,42 +155,10 @@ TEST(NestedRead, ASearchAfterItRedrawsTheOuterPrompt) {
   s.editor.history.add("ab");
   s.batch(text("ab") + CtrlO + EnterKey + CtrlR + EscKey + EnterKey);
   EXPECT_EQ(detail::readLine(s.editor, "outer> "), (LineResult{"ab", LineEnd::Entered}));
-  Screen screen;
+  FixedScreen screen;
   std::string out = s.console.output;
   screen.feed(out.substr(out.rfind("got \n") + 5, out.size() - out.rfind("got \n") - 6));
   EXPECT_EQ(screen.row(), "outer> ab");  // never "inner> ab"
-}
-
-// ---- The search's own keys ----
-
-TEST(SearchKeys, ABackspaceOfTheCallersOwnStillWidensTheSearch) {
-  ScopedBinding<Char> search(KeyMap, 0x12, KeyFuncSearchBack);
-  int backspaces = 0;
-  ScopedBinding<Char> wrapped(KeyMap, 0x08, [&backspaces](ReadLineBuffer& b) {
-    ++backspaces;
-    return KeyFuncBackSpace(b);
-  });
-  FakeSession s;
-  s.editor.history.add("hello world");
-  s.batch(Keys{CtrlR} + text("o w") + BackspaceKey + EnterKey);
-  EXPECT_EQ(detail::readLine(s.editor, ""), (LineResult{"hello world", LineEnd::Entered}));
-  EXPECT_EQ(backspaces, 0);  // the search's Backspace, not the binding
-}
-
-TEST(SearchKeys, TheSearchMapSaysWhatEachKeyDoes) {
-  ScopedBinding<Char> search(KeyMap, 0x12, KeyFuncSearchBack);
-  using MK = ModifiedKey;
-  ScopedBinding<MK, SearchAction, SearchAction> tabRestores(SearchMap, MK::Character(Modifiers::None, 0x09),
-                                                            SearchAction::Restore);
-  ScopedBinding<MK, SearchAction, SearchAction> escAccepts(SearchMap, MK::Character(Modifiers::None, 0x1B),
-                                                           SearchAction::Accept);
-  FakeSession s;
-  s.editor.history.add("make all");
-  s.batch(text("typed") + CtrlR);  // a batch holds ten keys at most
-  s.batch(text("all") + KeyPress{0x09, vk::Tab} + EnterKey);
-  s.batch(Keys{CtrlR} + text("all") + EscKey + EnterKey);
-  EXPECT_EQ(detail::readLine(s.editor).size(), 5u);   // "typed": Tab put it back
-  EXPECT_EQ(detail::readLine(s.editor), "make all");  // Esc kept the match
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 // A line as ReadLine starts it on an editor with room for `capacity`
 // characters, the bell on or off.
-struct LongLine : Line {
+struct LongLine : LineSession {
   LongLine(std::size_t capacity, bool bell) {
     setting(editor, &detail::Settings::lineCapacity, capacity);
     setting(editor, &detail::Settings::bellWhenFull, bell);

@@ -54,12 +54,12 @@ TEST(ModifiedMap, BindsModifiedKeysAndOtherwiseDispatchIsUnchanged) {
   ScopedBinding<ModifiedKey> shiftLeft(ModifiedMap, ModifiedKey::Code(Shift, vk::Left), markModifiers);
   ScopedBinding<ModifiedKey> ctrlA(ModifiedMap, ModifiedKey::Character(Ctrl, 0x01), markModifiers);
   for (const auto& c : cases) {
-    Line line(text("ab"));
+    LineSession line(text("ab"));
     line.press(c.key);
     EXPECT_EQ(line.b.String(), c.text) << c.name;
     EXPECT_EQ(line.b.Key(), c.key) << c.name;
   }
-  Line line(text("ab") + KeyPress{0, vk::Left, Ctrl | Shift});
+  LineSession line(text("ab") + KeyPress{0, vk::Left, Ctrl | Shift});
   EXPECT_EQ(line.state().cursor, 1);
 }
 
@@ -111,7 +111,7 @@ KeyFuncResult wordBack(ReadLineBuffer& line) {
 TEST(PublicAccess, ACallersWordFunctionMovesAndScrollsThroughThePrimitive) {
   ScopedBinding<ModifiedKey> altB(ModifiedMap, ModifiedKey::Character(Alt, 'b'), wordBack);
   const KeyPress AltB{'b', 'B', Alt};
-  Line line(text("one two  three"));
+  LineSession line(text("one two  three"));
   line.drawn();
   line.press(AltB);
   EXPECT_EQ(line.drawn(), bs(5));
@@ -125,7 +125,7 @@ TEST(PublicAccess, ACallersWordFunctionMovesAndScrollsThroughThePrimitive) {
   EXPECT_EQ(line.b.Length(), 14);
 
   // Left of the view, the view scrolls as Left does at its edge.
-  Line wide(text(rep("word ", 30)));
+  LineSession wide(text(rep("word ", 30)));
   wide.press(AltB);
   EXPECT_EQ(wide.state(), (State{150, 145, 91, 60}));
   wide.press(times(12, AltB));

@@ -8,9 +8,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress CtrlC{0x03, 'C'};
-const KeyPress CtrlD{0x04, 'D'};
-
 detail::Text chars(std::string_view s) { return detail::decodeUtf8(s); }
 
 TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {
@@ -25,7 +22,7 @@ TEST(Prompt, IsWrittenAndFlushedBeforeTheFirstRead) {
 }
 
 TEST(Prompt, ItsWidthIsTheLinesAndAnEmptyOneKeepsIt) {
-  Line line;
+  LineSession line;
   line.line.prompt.width = 7;
   detail::startPrompt(line.line, "");
   EXPECT_EQ(line.line.prompt.width, 7);
@@ -111,8 +108,8 @@ const RedrawCase redraws[] = {
 };
 
 // A line as GetLine starts it, with the keys pressed and everything drawn fed to a screen.
-struct PromptedLine : Line {
-  Screen screen;
+struct PromptedLine : LineSession {
+  FixedScreen screen;
   explicit PromptedLine(const RedrawCase& c) {
     detail::startPrompt(line, c.prompt);
     screen.feed(drawn());
@@ -199,7 +196,7 @@ TEST(PrintAbove, ShortDrawingWritesOverTheRowFromItsStart) {
       line.line.settings.printedPromptWidth = static_cast<int>(c.printed.size());  // and the read started already
       line.line.settings.shortDrawing = on;
       line.reading(true);
-      Screen row;  // the row before: the program's prompt, then what the line drew
+      FixedScreen row;  // the row before: the program's prompt, then what the line drew
       row.feed(c.printed + line.screen.row());
       row.col = line.screen.col + static_cast<long>(c.printed.size());
       detail::printAbove(line.editor, c.text);

@@ -104,7 +104,7 @@ struct Reference {
 };
 
 // What sets one editor apart from the others.
-struct Terminal {
+struct EditorSetup {
   std::string prompt;
   int view;
   WidthRule rule;
@@ -159,7 +159,7 @@ constexpr const char* Home = "\x1b[H";
 constexpr const char* End = "\x1b[F";
 
 TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
-  const Terminal setups[] = {
+  const EditorSetup setups[] = {
       {"zero> ",
        20,
        WidthRule::Fixed,
@@ -209,7 +209,7 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
     });
   }
 
-  Screen screens[N];
+  FixedScreen screens[N];
   for (int i = 0; i < N; ++i) {
     refs[i].editor.StartLine(setups[i].prompt);
     std::string prompt = refs[i].take();
@@ -219,7 +219,7 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
   }
   std::vector<LineResult> expected[N];
   std::size_t most = 0;
-  for (const Terminal& s : setups) most = std::max(most, s.keys.size());
+  for (const EditorSetup& s : setups) most = std::max(most, s.keys.size());
   for (std::size_t k = 0; k < most; ++k) {
     for (int i = 0; i < N; ++i) {  // a key to each terminal, then what each drew
       if (k < setups[i].keys.size()) pty[i].type(setups[i].keys[k]);
@@ -240,7 +240,7 @@ TEST(EditorsOnTerminals, ThreeAtOnceEachWithItsOwnHistoryBindingsAndWidths) {
         if (ref.Reading()) {
           ASSERT_TRUE(pty[i].awaitKeyMode());  // the next line's prompt is drawn
         }
-        screens[i] = Screen();
+        screens[i] = FixedScreen();
         got.erase(0, lf + 1);
       }
       screens[i].feed(got);

@@ -1,51 +1,24 @@
-// The history store (adding, capacity, reverse search), browsing it, the history
-// file's format, and the platform's whole-file read and atomic replace.
+// The history store (adding, capacity, reverse search), browsing it and the
+// history file's format.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "history_search.h"
+#include "history_entries.h"
 #include "history_store.h"
 #include "support.h"
 #include "utf.h"
-
-namespace tamro::detail {
-void PrintTo(const History::Match& m, std::ostream* os) { *os << "{entry " << m.entry << ", pos " << m.pos << "}"; }
-}  // namespace tamro::detail
 
 namespace tamro::test {
 namespace {
 
 using detail::History;
 using detail::Text;
-
-std::string utf8(const Text& t) {
-  std::string s;
-  for (Char c : t) detail::appendUtf8(s, c);
-  return s;
-}
-
-std::string utf8(const std::optional<Text>& t) { return t ? utf8(*t) : "(none)"; }
-
-std::vector<std::string> entries(const History& h) {
-  std::vector<std::string> v;
-  for (std::size_t i = 0; i < h.size(); ++i) v.emplace_back(h.utf8(i));
-  return v;
-}
-
-History with(std::initializer_list<std::string_view> lines) {
-  History h;
-  for (std::string_view l : lines) h.add(l);
-  return h;
-}
 
 TEST(History, AddSkipsEmptyLinesAndARepeatOfTheNewest) {
   History h;
@@ -215,27 +188,6 @@ TEST(HistoryBrowser, StaysOnItsEntryWhileTheHistoryChanges) {
       EXPECT_EQ(got, down ? c.downs : c.upsAfter) << c.name << (down ? ", then Down" : ", then Up");
     }
   }
-}
-
-// Up, then an entry added from another thread, then Down: the line typed
-// comes back, and the next Up starts from the newest entry.
-TEST(HistoryBrowser, UpAndDownAroundAnEntryAddedMeanwhile) {
-  ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryBack};
-  ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryForward};
-  const KeyPress UpKey{0, vk::Up};
-  const KeyPress DownKey{0, vk::Down};
-  Line line;
-  line.editor.history.add("first");
-  line.editor.history.add("second");
-  line.press(text("typed line") + UpKey + UpKey);
-  EXPECT_EQ(line.b.String(), "first");
-  line.editor.history.add("x");
-  line.press(DownKey);
-  EXPECT_EQ(line.b.String(), "second");
-  line.press(DownKey);
-  EXPECT_EQ(line.b.String(), "typed line");
-  line.press(UpKey);
-  EXPECT_EQ(line.b.String(), "x");
 }
 
 TEST(History, FindBeforeGivesTheNewestEntryAndTheLastOccurrence) {
@@ -412,57 +364,6 @@ TEST(HistoryBrowser, StaysOnItsEntryWhenACopyIsDropped) {
   EXPECT_EQ(utf8(b.previous(Text{})), "(none)");
 }
 
-// One step of a search and what it must leave: the text, the match (entry
-// and position, or none) and whether it is failing.
-struct SearchStep {
-  char op;  // a character to narrow by, '<' to widen, '^' for again
-  bool ok;
-  std::string needle;
-  std::optional<History::Match> match;
-  bool failing;
-};
-
-void runSearch(const History& h, std::initializer_list<SearchStep> steps) {
-  detail::HistorySearch s(h);
-  int n = 0;
-  for (const SearchStep& st : steps) {
-    bool ok = st.op == '<' ? s.widen() : st.op == '^' ? s.again() : s.narrow(st.op);
-    SCOPED_TRACE(::testing::Message() << "step " << n++ << " '" << st.op << "'");
-    EXPECT_EQ(ok, st.ok);
-    EXPECT_EQ(utf8(s.needle()), st.needle);
-    EXPECT_EQ(s.match(), st.match);
-    EXPECT_EQ(s.failing(), st.failing);
-  }
-}
-
-TEST(HistorySearch, NarrowAgainAndWiden) {
-  using M = History::Match;
-  History h = with({"make test", "git commit", "make all", "ls", "make all", "vim"});
-  runSearch(h, {
-                   {'^', false, "", std::nullopt, false},  // nothing to repeat yet
-                   {'<', false, "", std::nullopt, false},  // nothing to undo
-                   {'m', true, "m", M{5, 2}, false},       // "vim", the newest with an m
-                   {'a', true, "ma", M{4, 0}, false},      // narrowing moves on to older entries
-                   {'^', true, "ma", M{0, 0}, false},      // entry 2 is skipped: the text shown already
-                   {'^', false, "ma", M{0, 0}, false},     // no older match: nothing changes
-                   {'x', false, "max", M{0, 0}, true},     // no match: the text grows, the match stays
-                   {'y', false, "maxy", M{0, 0}, true},
-                   {'^', false, "maxy", M{0, 0}, true},
-                   {'<', true, "max", M{0, 0}, true},
-                   {'<', true, "ma", M{0, 0}, false},
-                   {'<', true, "ma", M{4, 0}, false},  // widening undoes an again too
-                   {'k', true, "mak", M{4, 0}, false},
-                   {'<', true, "ma", M{4, 0}, false},
-                   {'<', true, "m", M{5, 2}, false},
-                   {'<', true, "", std::nullopt, false},
-                   {'<', false, "", std::nullopt, false},
-               });
-  // Narrowing keeps to the current match and older ones, never newer.
-  runSearch(with({"abc", "ab"}),
-            {{'a', true, "a", M{1, 0}, false}, {'b', true, "ab", M{1, 0}, false}, {'c', true, "abc", M{0, 0}, false}});
-  runSearch(History{}, {{'a', false, "a", std::nullopt, true}, {'^', false, "a", std::nullopt, true}});
-}
-
 // ---- The file format ----
 
 // The entries a history file gives, its bytes handed to the parser in
@@ -535,160 +436,6 @@ TEST(HistoryFile, FormatRoundTrips) {
   EXPECT_EQ(file, "one\n\u4E00 wide\n\x1B[1mbold\ntwo lines\n");
   EXPECT_EQ(parsed(file), (std::vector<std::string>{"one", "\u4E00 wide", "\x1B[1mbold", "two lines"}));
   EXPECT_EQ(detail::formatHistoryFile(History{}), "");
-}
-
-// ---- Files on disk ----
-
-namespace fs = std::filesystem;
-
-// A fresh directory of its own for each test, removed afterwards.
-class HistoryDisk : public ::testing::Test {
- protected:
-  fs::path dir;
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("tamro-history-" + std::string(info->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Paths go to the library as UTF-8, whatever the platform's own form.
-  static fs::path fromUtf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
-  static std::string toUtf8(const fs::path& p) {
-    std::u8string u = p.u8string();
-    return {u.begin(), u.end()};
-  }
-  std::string path(std::string_view name) const { return toUtf8(dir / fromUtf8(name)); }
-  std::vector<std::string> listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(toUtf8(e.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  static std::string contents(const std::string& p) {
-    std::ifstream in(fromUtf8(p), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  // readFile, the bytes and the number of pieces kept.
-  std::string readBytes;
-  std::size_t pieces = 0;
-  detail::FileRead read(const std::string& p) {
-    readBytes.clear();
-    pieces = 0;
-    return detail::readFile(p, [&](std::string_view piece) {
-      EXPECT_LE(piece.size(), detail::ReadPiece);
-      readBytes += piece;
-      ++pieces;
-    });
-  }
-};
-
-TEST_F(HistoryDisk, ReplaceWritesOrReplacesAndLeavesNoTemporaryFile) {
-  std::string file = path("history");
-  EXPECT_EQ(detail::saveFile(file, "one\n"), "");
-  EXPECT_EQ(contents(file), "one\n");
-  std::string big(100000, 'x');  // more than one write's worth
-  EXPECT_EQ(detail::saveFile(file, big), "");
-  EXPECT_EQ(contents(file), big);
-  EXPECT_EQ(detail::saveFile(file, ""), "");
-  EXPECT_EQ(contents(file), "");
-  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
-}
-
-TEST_F(HistoryDisk, ReadGivesTheBytesOrSaysMissing) {
-  std::string file = path("history");
-  std::string bytes("a\0\xFF\r\n", 5);
-  ASSERT_EQ(detail::saveFile(file, bytes), "");
-  EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
-  EXPECT_EQ(readBytes, bytes);
-  std::string big = rep("0123456789", 20000);  // several pieces
-  ASSERT_EQ(detail::saveFile(file, big), "");
-  EXPECT_EQ(read(file).status, detail::FileRead::Status::Read);
-  EXPECT_EQ(readBytes, big);
-  EXPECT_EQ(pieces, (big.size() + detail::ReadPiece - 1) / detail::ReadPiece);
-
-  EXPECT_EQ(read(path("absent")).status, detail::FileRead::Status::Missing);
-  EXPECT_EQ(read(path("no-such-dir/history")).status, detail::FileRead::Status::Missing);
-
-  // A directory is no regular file, and so an error, which names it.
-  fs::create_directory(dir / "a-directory");
-  detail::FileRead r = read(path("a-directory"));
-  EXPECT_EQ(r.status, detail::FileRead::Status::Failed);
-  EXPECT_EQ(r.error, path("a-directory") + " is not a regular file");
-  EXPECT_EQ(readBytes, "");
-}
-
-// A history file that is the null device (or a link to it) is switched off:
-// loading it adds nothing, and that is no error.
-TEST_F(HistoryDisk, TheNullDeviceLoadsAsNoEntries) {
-#ifdef _WIN32
-  const std::string null = "NUL";
-#else
-  const std::string null = "/dev/null";
-#endif
-  History h = with({"kept"});
-  HistoryFileResult r = detail::loadHistoryFile(h, null);
-  EXPECT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.entries, 0u);
-  EXPECT_EQ(entries(h), (std::vector<std::string>{"kept"}));
-  EXPECT_EQ(read(null).status, detail::FileRead::Status::Read);
-}
-
-TEST_F(HistoryDisk, LoadKeepsTheNewestEntriesOrNoneOnAnError) {
-  std::string file = path("history");
-  std::string lines;
-  for (int i = 0; i < 2500; ++i) lines += "line " + std::to_string(i) + "\n";
-  ASSERT_EQ(detail::saveFile(file, lines + "last"), "");
-  History h = with({"before"});
-  h.setCapacity(1000);
-  HistoryFileResult r = detail::loadHistoryFile(h, file);
-  EXPECT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.entries, 1000u);
-  ASSERT_EQ(h.size(), 1000u);
-  EXPECT_EQ(h.utf8(0), "line 1501");
-  EXPECT_EQ(h.utf8(999), "last");
-
-  // Loading adds as add does: the file's first line repeats the newest entry.
-  History small = with({"last but one", "line 0"});
-  ASSERT_EQ(detail::saveFile(file, "line 0\nx\n"), "");
-  EXPECT_EQ(detail::loadHistoryFile(small, file).entries, 1u);
-  EXPECT_EQ(entries(small), (std::vector<std::string>{"last but one", "line 0", "x"}));
-
-  fs::create_directory(dir / "a-directory");
-  r = detail::loadHistoryFile(h, path("a-directory"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.entries, 0u);
-  EXPECT_EQ(h.size(), 1000u);
-  EXPECT_EQ(h.utf8(999), "last");
-  r = detail::loadHistoryFile(h, path("absent"));
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.entries, 0u);
-}
-
-TEST_F(HistoryDisk, AFailedReplaceLeavesTheTargetAndNoTemporaryFile) {
-  // A directory in the file's place cannot be replaced by a file.
-  fs::create_directory(dir / "history");
-  std::ofstream(dir / "history" / "keep") << "kept";
-  std::string error = detail::saveFile(path("history"), "new\n");
-  EXPECT_NE(error, "");
-  EXPECT_EQ(contents((dir / "history" / "keep").string()), "kept");
-  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
-
-  // No directory to put the temporary file in.
-  EXPECT_NE(detail::saveFile(path("missing/history"), "x"), "");
-  EXPECT_NE(detail::saveFile("", "x"), "");
-  EXPECT_NE(detail::saveFile(path("nul") + std::string(1, '\0') + "x", "x"), "");
-  EXPECT_EQ(read(path("nul") + std::string(1, '\0')).status, detail::FileRead::Status::Failed);
-  EXPECT_EQ(listing(), (std::vector<std::string>{"history"}));
-}
-
-TEST_F(HistoryDisk, PathsAreUtf8) {
-  std::string file = path("h\u00E9\u4E00");
-  ASSERT_EQ(detail::saveFile(file, "x\n"), "");
-  read(file);
-  EXPECT_EQ(readBytes, "x\n");
-  EXPECT_EQ(listing(), (std::vector<std::string>{"h\u00E9\u4E00"}));
 }
 
 }  // namespace

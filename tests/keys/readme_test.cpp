@@ -15,7 +15,7 @@ void bindAsTheReadmeShows(){
 
 TEST(ReadmeExample, CtrlOEndsTheLineEnterDoesNothingUpGoesToTheStart) {
   bindAsTheReadmeShows();
-  Line line(text("abc"));
+  LineSession line(text("abc"));
   line.drawn();
 
   EXPECT_EQ(line.press(EnterKey), Continue);

@@ -17,6 +17,7 @@
 #include "dispatch.h"
 #include "editor.h"
 #include "grapheme.h"
+#include "keys.h"
 #include "read.h"
 #include "read_loop.h"
 #include "tamro/readline.h"
@@ -112,15 +113,6 @@ inline std::vector<InputRecord> recordsOf(const Keys& keys) {
   return r;
 }
 
-// The keys a console gives for these, as the testing kit names them.
-inline const KeyPress LeftKey = testing::Press(testing::Key::Left);
-inline const KeyPress RightKey = testing::Press(testing::Key::Right);
-inline const KeyPress HomeKey = testing::Press(testing::Key::Home);
-inline const KeyPress EndKey = testing::Press(testing::Key::End);
-inline const KeyPress DeleteKey = testing::Press(testing::Key::Delete);
-inline const KeyPress BackspaceKey = testing::Press(testing::Key::Backspace);
-inline const KeyPress EnterKey = testing::Press(testing::Key::Enter);
-
 // The virtual key code a US keyboard gives for an ASCII letter or digit; 0 otherwise.
 inline KeyCode codeOf(Char c) {
   if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(c - 'a' + 'A');
@@ -210,16 +202,16 @@ struct FakeSession {
 
 // One line being edited on an in-memory editor, key by key, as a read would
 // dispatch them.
-struct Line : FakeSession {
+struct LineSession : FakeSession {
   std::unique_ptr<detail::Read> owned = std::make_unique<detail::Read>(editor);
   detail::Read& line = *owned;
   ReadLineBuffer& b = line.buffer;
 
-  Line() { detail::startLine(line); }
-  explicit Line(const Keys& keys) : Line() { press(keys); }
-  Line(const Line&) = delete;
-  Line& operator=(const Line&) = delete;
-  ~Line() { editor.lines.clear(); }
+  LineSession() { detail::startLine(line); }
+  explicit LineSession(const Keys& keys) : LineSession() { press(keys); }
+  LineSession(const LineSession&) = delete;
+  LineSession& operator=(const LineSession&) = delete;
+  ~LineSession() { editor.lines.clear(); }
 
   void press(const Keys& keys) {
     for (const KeyPress& k : keys) detail::press(b, k);
@@ -299,11 +291,11 @@ inline long column(std::string_view bytes) {
   return col;
 }
 
-// One terminal row as a person sees it: a character is written at the
-// cursor's column and moves it right by its width (a wide one covers two
-// columns, a zero-width one is not shown), a backspace moves it back one
-// column, a carriage return to the first, BEL does nothing.
-class Screen {
+// One terminal row as a person sees it under the fixed rule: a character is
+// written at the cursor's column and moves it right by its width (a wide one
+// covers two columns, a zero-width one is not shown), a backspace moves it
+// back one column, a carriage return to the first, BEL does nothing.
+class FixedScreen {
  public:
   long col = 0;
 
@@ -380,7 +372,7 @@ inline View viewOf(ReadLineBuffer& line) {
 }
 
 // A line as ReadLine starts it on an editor set to the terminal rule.
-struct TerminalLine : Line {
+struct TerminalLine : LineSession {
   TerminalLine() {
     setting(editor, &detail::Settings::widthRule, WidthRule::Terminal);
     detail::startLine(line);

@@ -7,8 +7,6 @@
 namespace tamro::test {
 namespace {
 
-const std::string Long = rep("abcdefghijklmnopqrstuvwxyz", 5).substr(0, 120);
-
 struct ResizeSession : FakeSession {
   explicit ResizeSession(bool redraw, int width = 80) {
     console.width = width;
@@ -30,16 +28,16 @@ std::string freshRow(int columns) { return "\n" + sp(columns - 1) + "\r> "; }
 
 TEST(RedrawOnResize, DrawsTheLineAgainFittedToEachNewWidth) {
   ResizeSession s(true);
-  s.type(text(Long));
+  s.type(text(LongLetters));
   s.resize(50);
   s.resize(100);
   s.type(times(10, LeftKey) + EnterKey);
-  EXPECT_EQ(s.getLine("> ").text, Long);
+  EXPECT_EQ(s.getLine("> ").text, LongLetters);
   std::string drawn = s.drawn();
   // 80 columns: a view of 77, 76 characters shown before the cursor at the end.
   // 50: 47 and 46; 100: 97 and 96, every character from the 25th on.
-  std::string at50 = freshRow(50) + Long.substr(120 - 46);
-  std::string at100 = freshRow(100) + Long.substr(120 - 96);
+  std::string at50 = freshRow(50) + LongLetters.substr(120 - 46);
+  std::string at100 = freshRow(100) + LongLetters.substr(120 - 96);
   EXPECT_NE(drawn.find(at50 + at100 + bs(10)), std::string::npos) << drawn;
   EXPECT_EQ(s.console.watching, 0) << "watched only while the line is read";
 }

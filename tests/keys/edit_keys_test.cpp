@@ -16,7 +16,7 @@ namespace {
 // "> ", and what its bytes put on a terminal row.
 struct Bound : ScriptedEditor {
   WidthRule rule;
-  Screen fixed;
+  FixedScreen fixed;
   TerminalScreen terminal;
   std::string bytes;  // everything drawn after the prompt
 
@@ -60,7 +60,6 @@ const std::string Undo = "\x1f", Redo = "\x1b\x1f", CtrlXCtrlU = "\x18\x15";
 const std::string CtrlT = "\x14", AltT = "\x1bt", AltU = "\x1bu", AltL = "\x1bl", AltC = "\x1b\x63", AltF = "\x1b\x66";
 const std::string AltY = "\x1by", AltDot = "\x1b.", CtrlV = "\x16", CtrlL = "\x0c";
 const std::string CtrlR = "\x12", CtrlS = "\x13", CtrlG = "\x07", Up = "\x1b[A", Down = "\x1b[B";
-const KeyPress Esc{0x1B, vk::Escape};
 
 struct Case {
   const char* name;
@@ -236,7 +235,7 @@ TEST(BoundKeys, QuotedInsertPutsInTheKeyAsItIsWhateverItIsBoundTo) {
 TEST(BoundKeys, EscapeInASearchKeepsTheMatchAndCtrlGRestoresTheLine) {
   Bound kept(WidthRule::Fixed, {"first", "second"});
   kept.feed("x" + CtrlR + "ir");
-  kept.feed(Esc);
+  kept.feed(EscKey);
   EXPECT_EQ(kept.row(), "> first");
   EXPECT_EQ(kept.col(), 2 + 1);  // at the match
   kept.feed("!");
@@ -249,7 +248,7 @@ TEST(BoundKeys, EscapeInASearchKeepsTheMatchAndCtrlGRestoresTheLine) {
   plain.editor.AddHistory("first");
   plain.editor.StartLine("> ");
   plain.editor.Feed("x" + CtrlR + "ir");
-  plain.editor.Feed(std::span<const KeyPress>(&Esc, 1));
+  plain.editor.Feed(std::span<const KeyPress>(&EscKey, 1));
   EXPECT_EQ(plain.editor.Feed("\r")->text, "x");
 }
 
@@ -288,97 +287,6 @@ TEST(BoundKeys, SuspendRingsWhereNothingCanStopTheProgram) {
   e.output.clear();
   e.editor.Feed("a\x1a");
   EXPECT_EQ(e.output, "a" + BEL);
-}
-
-}  // namespace
-}  // namespace tamro::test
-
-namespace tamro::test {
-namespace {
-
-// Bracketed paste, which the program turns on: the paste is text for the
-// line, never keys that end it or complete.
-struct Pasting : ScriptedEditor {
-  explicit Pasting(BracketedPaste paste) {
-    editor.SetBracketedPaste(paste);
-    BindAll(editor);
-    editor.SetCompletion([](std::string_view, std::size_t) { return std::vector<std::string>{"completed"}; });
-    editor.StartLine("> ");
-  }
-};
-
-const std::string ThreeLines = "\x1b[200~ls -l\r\necho\tx\nthird\x1b[201~";
-
-TEST(BracketedPaste, ThreeLinesBecomeOneWithNothingRun) {
-  Pasting p(BracketedPaste::LineEndsAsSpaces);
-  EXPECT_EQ(p.output, "\x1b[?2004h> ");
-  p.output.clear();
-  EXPECT_EQ(p.editor.Feed(ThreeLines), std::nullopt);
-  EXPECT_EQ(p.output, "ls -l echo?x third");
-  std::optional<LineResult> r = p.editor.Feed("\r");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->text, "ls -l echo\tx third");
-  EXPECT_TRUE(p.output.ends_with("\x1b[?2004l\n"));
-}
-
-TEST(BracketedPaste, LineEndsKeptWhenTheProgramSaysSo) {
-  Pasting p(BracketedPaste::LineEndsKept);
-  p.editor.Feed(ThreeLines);
-  EXPECT_EQ(p.editor.Feed("\r")->text, "ls -l\necho\tx\nthird");
-}
-
-TEST(BracketedPaste, IsOneUndoStep) {
-  Pasting p(BracketedPaste::LineEndsAsSpaces);
-  p.editor.Feed("x" + ThreeLines + "\x1f");
-  EXPECT_EQ(p.editor.Feed("\r")->text, "x");
-}
-
-TEST(BracketedPaste, OffThePasteIsKeysAsToday) {
-  Pasting p(BracketedPaste::Off);
-  EXPECT_EQ(p.output, "> ");
-  std::optional<LineResult> r = p.editor.Feed(ThreeLines);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->text, "ls -l");
-  EXPECT_EQ(p.output.find('\x1b'), std::string::npos);
-}
-
-}  // namespace
-}  // namespace tamro::test
-
-namespace tamro::test {
-namespace {
-
-TEST(CompletionSpace, FollowsTheOneCandidateWhenTheProgramAsks) {
-  auto complete = [](std::string_view line, std::size_t cursor) {
-    std::string_view before = line.substr(0, cursor);
-    std::string_view word = before.substr(before.find_last_of(' ') + 1);
-    std::vector<std::string> out;
-    for (std::string_view w : {"help", "hello", "history", "src/"}) {
-      if (w.starts_with(word)) out.emplace_back(w);
-    }
-    return out;
-  };
-  struct {
-    const char* name;
-    std::string keys;
-    bool on;
-    std::string text;
-  } rows[] = {
-      {"one candidate", "hi\t", true, "history "},
-      {"the word is the candidate already", "help\t", true, "help "},
-      {"a candidate ending in '/'", "sr\t", true, "src/"},
-      {"a space after the word already", "hi \x02\t", true, "history "},
-      {"several: their common prefix only", "he\t", true, "hel"},
-      {"off", "hi\t", false, "history"},
-  };
-  for (const auto& c : rows) {
-    ScriptedEditor e;
-    e.editor.SetCompletion(complete);
-    e.editor.SetCompletionSpace(c.on);
-    e.editor.StartLine("> ");
-    e.editor.Feed(c.keys);
-    EXPECT_EQ(e.editor.Feed("\r")->text, c.text) << c.name;
-  }
 }
 
 }  // namespace

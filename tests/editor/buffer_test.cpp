@@ -7,7 +7,7 @@ namespace tamro::test {
 namespace {
 
 TEST(Buffer, CapacityIs255Characters) {
-  Line line;
+  LineSession line;
   ASSERT_EQ(line.b.InsertString(0, std::string(254, 'a')), 254);
   EXPECT_EQ(line.b.InsertString(254, "b"), 1);
   EXPECT_EQ(line.state().length, 255);
@@ -22,14 +22,14 @@ TEST(Buffer, CapacityIs255Characters) {
 }
 
 TEST(Buffer, InsertStringNeverInsertsAPrefix) {
-  Line line;
+  LineSession line;
   ASSERT_EQ(line.b.InsertString(0, std::string(250, 'a')), 250);
   EXPECT_EQ(line.b.InsertString(0, "123456"), -1);
   EXPECT_EQ(line.b.String(), std::string(250, 'a'));
 }
 
 TEST(Buffer, InsertShiftsTheTail) {
-  Line line;
+  LineSession line;
   line.b.InsertString(0, "ad");
   Char bc[] = {'b', 'c'};
   EXPECT_TRUE(line.b.Insert(1, bc));
@@ -54,14 +54,14 @@ TEST(Buffer, InsertStringDecodesEachMalformedByteAsReplacement) {
       {"\xF0\x9F\x98\x80", "\U0001F600"},
   };
   for (const auto& c : cases) {
-    Line line;
+    LineSession line;
     line.b.InsertString(0, c.in);
     EXPECT_EQ(line.b.String(), c.out) << c.in;
   }
 }
 
 TEST(Buffer, DeleteReturnsTheRemovedWidth) {
-  Line line;
+  LineSession line;
   line.b.InsertString(0, "a" + W + Acute + "b");
   EXPECT_EQ(line.b.Delete(4, 1), 0);  // at the end: refused
   EXPECT_EQ(line.b.Delete(3, 2), 0);  // reaching past the end: refused whole, not clipped
@@ -75,7 +75,7 @@ TEST(Buffer, DeleteReturnsTheRemovedWidth) {
 }
 
 TEST(Buffer, OutOfRangeArgumentsChangeNothing) {
-  Line line;
+  LineSession line;
   line.b.InsertString(0, "abc");
   Char x[] = {'x'};
   EXPECT_FALSE(line.b.Insert(-1, x));
@@ -107,7 +107,7 @@ TEST(Buffer, RepaintDrawsUpToTheRightEdge) {
       {"erase at most 512 columns", "abc", 1, PTRDIFF_MAX, "bc" + sp(512) + bs(514)},
   };
   for (const auto& c : cases) {
-    Line line;
+    LineSession line;
     line.b.InsertString(0, c.line);
     line.b.Repaint(c.pos, c.del);
     EXPECT_EQ(line.drawn(), c.drawn) << c.name;
@@ -115,7 +115,7 @@ TEST(Buffer, RepaintDrawsUpToTheRightEdge) {
 }
 
 TEST(Buffer, StringIsUtf8) {
-  Line line;
+  LineSession line;
   EXPECT_EQ(line.b.String(), "");
   line.b.InsertString(0, "a\u4E00");
   EXPECT_EQ(line.b.String(), "a\xE4\xB8\x80");
@@ -126,7 +126,7 @@ TEST(Buffer, StringIsUtf8) {
 }
 
 TEST(Buffer, WidthBetweenSumsTheCells) {
-  Line line;
+  LineSession line;
   line.b.InsertString(0, "a" + W + Acute + "b");
   auto b = line.access();
   EXPECT_EQ(b.widthBetween(0, 4), 4);

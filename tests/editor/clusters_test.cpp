@@ -16,7 +16,7 @@ const std::string Thumb = "\U0001F44D", Tone = "\U0001F3FD";
 const std::string Heart = "\u2764", Vs16 = "\uFE0F";
 
 // A line under the terminal rule and `profile`, as ReadLine starts it.
-struct ProfileLine : Line {
+struct ProfileLine : LineSession {
   explicit ProfileLine(const WidthProfile& profile, const Keys& keys = {}) {
     setting(editor, &detail::Settings::widthRule, WidthRule::Terminal);
     setting(editor, &detail::Settings::widthProfile, profile);

@@ -83,7 +83,7 @@ TEST(ReadLine, KeysWithoutBindingsAreIgnored) {
       {0, vk::Shift}, {0, vk::Control}, {0, vk::F1},     {0, vk::Prior},     {0, vk::Up}, {0, vk::Down},
   };
   for (const KeyPress& k : ignored) {
-    Line line(text("ab"));
+    LineSession line(text("ab"));
     line.drawn();
     line.press({k});
     EXPECT_EQ(line.drawn(), "") << k.unicode << "/" << k.keycode;
@@ -94,7 +94,7 @@ TEST(ReadLine, KeysWithoutBindingsAreIgnored) {
 TEST(ReadLine, TheCharacterDecidesTheTable) {
   // A key with a character is looked up by it, even when its key code is
   // bound in ZeroMap: this 'x' carries the Left key's code.
-  Line line(text("ab"));
+  LineSession line(text("ab"));
   line.drawn();
   line.press({{'x', vk::Left}});
   EXPECT_EQ(line.b.String(), "abx");
@@ -141,14 +141,14 @@ TEST(Insert, DrawsAndScrollsRight) {
 }
 
 TEST(Insert, ZeroWidthAtTheLeftEdgePushesTheCursorPastTheView) {
-  Line line;
+  LineSession line;
   line.press(text("a" + Acute + Acute + rep(W, 29) + "y" + W));
   EXPECT_EQ(column(line.drawn()), 61);
   EXPECT_EQ(line.state(), (State{34, 34, 3, 60}));
 }
 
 TEST(Insert, AFullLineTakesNothingMore) {
-  Line line(text(std::string(255, 'a')));
+  LineSession line(text(std::string(255, 'a')));
   ASSERT_EQ(line.state().length, 255);
   line.drawn();
   line.press(text("bc") + HomeKey);
@@ -169,7 +169,7 @@ TEST(Rebinding, EnterCanBeMadeInertAndAnotherKeyCanEndTheLine) {
 }
 
 TEST(Rebinding, ANullBindingGetsTheDefault) {
-  Line line;
+  LineSession line;
   {
     ScopedBinding q(KeyMap, 'q', nullptr);
     ScopedBinding left(ZeroMap, vk::Left, nullptr);
@@ -186,7 +186,7 @@ TEST(Rebinding, AKeyFunctionOfTheCallersOwn) {
     b.Repaint(0, 0);
     return Continue;
   });
-  Line line(text("ab") + HomeKey);
+  LineSession line(text("ab") + HomeKey);
   line.drawn();
   line.press(Keys{{0x15, 0x55}});
   EXPECT_EQ(line.b.String(), ">ab");

@@ -13,8 +13,6 @@
 namespace tamro::test {
 namespace {
 
-const std::string Long = rep("0123456789", 10);
-
 struct MoveTo {
   std::ptrdiff_t to;
 };
@@ -69,7 +67,7 @@ const PrimitiveCase cases[] = {
     {"wide over narrow", text("abcd"), Replace{W + W2, 1}, bs(4) + W + W2 + bs(2), {2, 1, 0, 60}},
 };
 
-void apply(Line& line, const std::variant<MoveTo, Replace>& op) {
+void apply(LineSession& line, const std::variant<MoveTo, Replace>& op) {
   if (const auto* m = std::get_if<MoveTo>(&op)) {
     detail::moveCursor(line.access(), m->to);
   } else {
@@ -81,7 +79,7 @@ void apply(Line& line, const std::variant<MoveTo, Replace>& op) {
 
 TEST(Cursor, EachPrimitiveWritesExactlyItsBytes) {
   for (const PrimitiveCase& c : cases) {
-    Line line(c.before);
+    LineSession line(c.before);
     line.drawn();
     apply(line, c.op);
     EXPECT_EQ(line.drawn(), c.drawn) << c.name;
@@ -93,8 +91,8 @@ TEST(Cursor, EachPrimitiveWritesExactlyItsBytes) {
 // shows the view.
 TEST(Cursor, TheScreenShowsTheView) {
   for (const PrimitiveCase& c : cases) {
-    Line line;
-    Screen screen;
+    LineSession line;
+    FixedScreen screen;
     pressOnScreen(line, screen, c.before);
     apply(line, c.op);
     screen.feed(line.drawn());
@@ -120,9 +118,9 @@ TEST(Cursor, HomeWithShortDrawingOnlyBackspacesWhenNothingScrolls) {
   for (const Case& c : homes) {
     std::string drawn[2];
     for (bool on : {false, true}) {
-      Line line;
+      LineSession line;
       line.line.settings.shortDrawing = on;
-      Screen screen;
+      FixedScreen screen;
       pressOnScreen(line, screen, c.before);
       line.press(HomeKey);
       drawn[on] = line.drawn();
@@ -154,7 +152,7 @@ TEST(Paste, WithShortDrawingIsDrawnOnceFromBeforeToAfter) {
   };
   for (const Case& c : pastes) {
     std::string drawn[2];
-    Screen screens[2];
+    FixedScreen screens[2];
     for (bool on : {false, true}) {
       FakeSession s;
       setting(s.editor, &detail::Settings::shortDrawing, on);
@@ -182,7 +180,7 @@ TEST(Paste, WithShortDrawingIsDrawnOnceFromBeforeToAfter) {
 }
 
 TEST(Cursor, ALineThatDoesNotFitChangesNothing) {
-  Line line(text("abc"));
+  LineSession line(text("abc"));
   line.drawn();
   std::vector<Char> chars(256, 'x');
   EXPECT_FALSE(detail::replaceLine(line.access(), chars, 0));

@@ -9,10 +9,6 @@
 namespace tamro::test {
 namespace {
 
-const KeyPress CtrlK{0x0B, 'K'};
-const KeyPress CtrlU{0x15, 'U'};
-const KeyPress CtrlW{0x17, 'W'};
-const KeyPress CtrlY{0x19, 'Y'};
 // The word keys on keys of their own here; binding them to Alt is tested
 // with the bind calls.
 constexpr KeyCode F1 = vk::F1, F2 = vk::F1 + 1, F3 = vk::F1 + 2, F4 = vk::F1 + 3;
@@ -32,8 +28,6 @@ struct Bindings {
   ScopedBinding<KeyCode> d{ZeroMap, F3, KeyFuncKillWordForward};
   ScopedBinding<KeyCode> bs{ZeroMap, F4, KeyFuncKillWordBack};
 };
-
-const std::string Long = rep("0123456789", 10);
 
 const KeyCase keyCases[] = {
     // Kills after the cursor redraw the rest and erase what it left.
@@ -139,8 +133,8 @@ TEST(KillYank, EachKeyWritesExactlyItsBytes) {
 TEST(KillYank, TheScreenShowsTheView) {
   Bindings keys;
   for (const KeyCase& c : keyCases) {
-    Line line;
-    Screen screen;
+    LineSession line;
+    FixedScreen screen;
     pressOnScreen(line, screen, c.before + c.key);
     State s = line.state();
     EXPECT_EQ(screen.col, line.access().widthBetween(s.viewstart, s.cursor)) << c.name;
@@ -167,7 +161,7 @@ TEST(KillYank, KillsInARowJoin) {
       {"yank twice", text("ab") + CtrlU + CtrlY + CtrlY, "abab"},
   };
   for (const auto& c : cases) {
-    Line line(c.keys);
+    LineSession line(c.keys);
     EXPECT_EQ(line.b.String(), c.line) << c.name;
   }
 }
@@ -223,7 +217,7 @@ TEST(KillYank, TheBindCallsBindTheConventionalKeys) {
       {"Left without Ctrl still moves one", {LeftKey}, "one two three", 12},
   };
   for (const auto& c : cases) {
-    Line line(start + c.keys);
+    LineSession line(start + c.keys);
     EXPECT_EQ(line.b.String(), c.line) << c.name;
     EXPECT_EQ(line.state().cursor, c.cursor) << c.name;
   }

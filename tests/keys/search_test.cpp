@@ -1,93 +1,16 @@
-// The history keys and the reverse search on a line being edited: exact
-// bytes, where they leave the line, and what a terminal shows.
+// The reverse search on a line being edited: exact bytes, where it leaves
+// the line, what a terminal shows, and the search's own keys.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
-#include "prompt.h"
+#include "history_line.h"
 #include "support.h"
 
 namespace tamro::test {
 namespace {
-
-const KeyPress UpKey{0, vk::Up};
-const KeyPress DownKey{0, vk::Down};
-const KeyPress CtrlP{0x10, 'P'};
-const KeyPress CtrlN{0x0E, 'N'};
-const KeyPress CtrlR{0x12, 'R'};
-const KeyPress CtrlG{0x07, 'G'};
-const KeyPress EscKey{0x1B, vk::Escape};
-
-const std::string Long = rep("0123456789", 10);
-
-// The history keys bound as BindAll binds them, for one test.
-struct HistoryBindings {
-  ScopedBinding<KeyCode> up{ZeroMap, vk::Up, KeyFuncHistoryBack};
-  ScopedBinding<KeyCode> down{ZeroMap, vk::Down, KeyFuncHistoryForward};
-  ScopedBinding<Char> ctrlP{KeyMap, 0x10, KeyFuncHistoryBack};
-  ScopedBinding<Char> ctrlN{KeyMap, 0x0E, KeyFuncHistoryForward};
-  ScopedBinding<Char> ctrlR{KeyMap, 0x12, KeyFuncSearchBack};
-};
-
-// A line after `prompt` on a session with `entries` in its history; what
-// it draws also goes to a screen.
-struct HistoryLine : Line {
-  Screen screen;
-  HistoryLine(std::initializer_list<std::string_view> entries, std::string_view prompt = "") {
-    for (std::string_view e : entries) editor.history.add(e);
-    detail::startPrompt(line, prompt);
-    screen.feed(drawn());
-  }
-  std::string step(const Keys& keys) {
-    press(keys);
-    std::string bytes = drawn();
-    screen.feed(bytes);
-    return bytes;
-  }
-};
-
-TEST(HistoryKeys, UpAndDownReplaceTheLineWithTheCursorAtItsEnd) {
-  HistoryBindings keys;
-  const KeyCase cases[] = {
-      {"Up shows the newest, scrolled as End", {}, {UpKey}, Long.substr(41), {100, 100, 41, 60}},
-      {"Up again shows the one before", {UpKey}, {UpKey}, bs(59) + "two words" + sp(50) + bs(50), {9, 9, 0, 60}},
-      {"Up at the oldest does nothing", times(3, UpKey), {UpKey}, "", {3, 3, 0, 60}},
-      {"Down after the newest brings the typed line back",
-       text("ab") + LeftKey + UpKey,
-       {DownKey},
-       bs(59) + "ab" + sp(57) + bs(57),
-       {2, 2, 0, 60}},
-      {"Down on the line being typed does nothing", text("ab"), {DownKey}, "", {2, 2, 0, 60}},
-      {"Ctrl+P and Ctrl+N as Up and Down", {CtrlP, CtrlP}, {CtrlN}, bs(9) + Long.substr(41), {100, 100, 41, 60}},
-  };
-  for (const auto& c : cases) {
-    HistoryLine line({"one", "two words", Long});
-    line.step(c.before);
-    EXPECT_EQ(line.step(c.key), c.drawn) << c.name;
-    EXPECT_EQ(line.state(), c.after) << c.name;
-    EXPECT_EQ(line.screen.row(), viewOf(line.b).text) << c.name;
-    EXPECT_EQ(line.screen.col, line.access().widthBetween(line.state().viewstart, line.state().cursor)) << c.name;
-  }
-}
-
-TEST(HistoryKeys, EditsToTheTypedLineSurviveBrowsing) {
-  HistoryBindings keys;
-  HistoryLine line({"one", "two"});
-  line.step(text("draft") + UpKey + UpKey + text("!") + DownKey + DownKey);
-  EXPECT_EQ(line.b.String(), "draft");
-  line.step({UpKey});
-  EXPECT_EQ(line.b.String(), "two");  // an edited entry is not kept
-}
-
-// One step of a search and what the terminal shows after it.
-struct SearchStep {
-  Keys keys;
-  std::string row;
-  long col;
-  bool bell;
-};
 
 void runSteps(HistoryLine& line, std::initializer_list<SearchStep> steps) {
   int n = 0;
@@ -149,7 +72,7 @@ TEST(HistorySearch, EnterAcceptsAndEndsTheLine) {
   s.batch(Keys{CtrlR} + text("l") + EnterKey);
   s.batch(Keys{CtrlR} + text("zz"));  // input ends during a search: the match (none) stays
   EXPECT_EQ(detail::readLine(s.editor, "$ "), (LineResult{"ls -l", LineEnd::Entered}));
-  Screen screen;
+  FixedScreen screen;
   std::string bytes = s.drawn();
   screen.feed(bytes.substr(0, bytes.size() - 1));
   EXPECT_EQ(screen.row(), "$ ls -l");  // the prompt is back before the line ends
@@ -165,18 +88,6 @@ TEST(HistorySearch, AScrolledMatchIsShownInTheView) {
                      {text("needle"), "(search)'needle': " + Long.substr(41), 18 + 59, false},
                      {{EscKey}, "", 0, false},
                  });
-}
-
-TEST(HistoryKeys, ControlCharactersInEntriesAndThePromptAreDrawnAsPlaceholders) {
-  HistoryBindings keys;
-  HistoryLine line({"\x1b[31mred\x07", "tab\there"}, "\x1b]0;x\x07> ");
-  EXPECT_EQ(line.screen.row(), "?]0;x?>");
-  std::string bytes;
-  for (const Keys& k : {Keys{UpKey}, Keys{UpKey}, Keys{CtrlR}, text("red")}) bytes += line.step(k);
-  EXPECT_EQ(bytes.find_first_of("\x1b\x09"), std::string::npos);
-  EXPECT_EQ(line.screen.row(), "(search)'red': ?[31mred?");
-  line.step({EscKey});
-  EXPECT_EQ(line.screen.row(), "?]0;x?> ?[31mred?");
 }
 
 // Search text longer than every entry cannot match: it grows no further,
@@ -222,7 +133,7 @@ TEST(HistorySearch, ASearchEndedFromAnotherThreadIsDrawnAtOnce) {
     for (int i = 0; i < 2000; ++i) {
       {
         std::lock_guard hold(m);
-        Screen screen;
+        FixedScreen screen;
         screen.feed(output);
         if (screen.row() == what) return true;
       }
@@ -235,6 +146,38 @@ TEST(HistorySearch, ASearchEndedFromAnotherThreadIsDrawnAtOnce) {
   EXPECT_TRUE(shows("> ab"));
   e.Stop();
   reader.join();
+}
+
+// ---- The search's own keys ----
+
+TEST(SearchKeys, ABackspaceOfTheCallersOwnStillWidensTheSearch) {
+  ScopedBinding<Char> search(KeyMap, 0x12, KeyFuncSearchBack);
+  int backspaces = 0;
+  ScopedBinding<Char> wrapped(KeyMap, 0x08, [&backspaces](ReadLineBuffer& b) {
+    ++backspaces;
+    return KeyFuncBackSpace(b);
+  });
+  FakeSession s;
+  s.editor.history.add("hello world");
+  s.batch(Keys{CtrlR} + text("o w") + BackspaceKey + EnterKey);
+  EXPECT_EQ(detail::readLine(s.editor, ""), (LineResult{"hello world", LineEnd::Entered}));
+  EXPECT_EQ(backspaces, 0);  // the search's Backspace, not the binding
+}
+
+TEST(SearchKeys, TheSearchMapSaysWhatEachKeyDoes) {
+  ScopedBinding<Char> search(KeyMap, 0x12, KeyFuncSearchBack);
+  using MK = ModifiedKey;
+  ScopedBinding<MK, SearchAction, SearchAction> tabRestores(SearchMap, MK::Character(Modifiers::None, 0x09),
+                                                            SearchAction::Restore);
+  ScopedBinding<MK, SearchAction, SearchAction> escAccepts(SearchMap, MK::Character(Modifiers::None, 0x1B),
+                                                           SearchAction::Accept);
+  FakeSession s;
+  s.editor.history.add("make all");
+  s.batch(text("typed") + CtrlR);  // a batch holds ten keys at most
+  s.batch(text("all") + KeyPress{0x09, vk::Tab} + EnterKey);
+  s.batch(Keys{CtrlR} + text("all") + EscKey + EnterKey);
+  EXPECT_EQ(detail::readLine(s.editor).size(), 5u);   // "typed": Tab put it back
+  EXPECT_EQ(detail::readLine(s.editor), "make all");  // Esc kept the match
 }
 
 }  // namespace
