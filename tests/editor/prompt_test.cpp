@@ -221,5 +221,33 @@ TEST(PrintAbove, ShortDrawingWritesOverTheRowFromItsStart) {
   line.reading(false);
 }
 
+// Under short drawing the blanks after PrintAbove's text cover the row as
+// the read measures it: clusters by the width profile, in the prompt, the
+// line and the text alike.
+TEST(PrintAbove, ShortDrawingBlanksTheRowAsTheProfileMeasuresIt) {
+  const std::string family =
+      "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 2 columns in tmux, 6 a code point at a time
+  const struct {
+    const char* name;
+    std::string prompt, typed, text;
+    std::string expected;  // from the carriage return to the first line feed
+  } cases[] = {
+      {"a cluster-heavy prompt and line", family + family + "> ", family + "ab", "x", "\rx" + sp(9) + "\n"},
+      {"a cluster-heavy text", "> ", "abcdef", family, "\r" + family + sp(6) + "\n"},
+      {"a text as wide as the row", "> ", family, family + "xx", "\r" + family + "xx\n"},
+  };
+  for (const auto& c : cases) {
+    ScriptedEditor e;
+    e.editor.SetShortDrawing(true);
+    e.editor.SetWidthRule(WidthRule::Terminal);
+    e.editor.SetWidthProfile(TmuxProfile);
+    ASSERT_TRUE(e.editor.StartLine(c.prompt)) << c.name;
+    e.editor.Feed(c.typed);
+    e.output.clear();
+    e.editor.PrintAbove(c.text);
+    EXPECT_EQ(e.output.substr(0, e.output.find('\n') + 1), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tamro::test
