@@ -1,7 +1,8 @@
 // EditBuffer: the storage behind a ReadLineBuffer, the line being edited,
 // and the library's way into it. A key function reaches it, and through it
 // its read and editor, from the buffer it is given: `EditBuffer& b =
-// edit(line);`. The methods that need the read are defined in read.h.
+// edit(line);` (read.h). The methods that need the read are defined in
+// read.h and read.cpp.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "stops.h"
-#include "tamro/readline_buffer.h"
 #include "tamro/types.h"
 #include "text.h"
 
@@ -20,8 +20,10 @@ struct EditorCore;
 class Output;
 
 struct EditBuffer {
+  // The cells of a line of the default capacity (ReadLineBuffer::Cells).
+  static constexpr std::size_t DefaultCells = 256;
   // The cells: the line's characters, then room up to the capacity and one.
-  std::vector<Char> storage = std::vector<Char>(ReadLineBuffer::Cells, 0);
+  std::vector<Char> storage = std::vector<Char>(DefaultCells, 0);
   Char* cells = storage.data();
   std::ptrdiff_t length = 0;
   std::ptrdiff_t cursor = 0;  // 0 <= cursor <= length
@@ -36,7 +38,7 @@ struct EditBuffer {
   Output* output = nullptr;      // where it draws: its editor's
 
   // The storage behind a buffer.
-  static EditBuffer& of(const ReadLineBuffer& b) { return *b.edit_; }
+  static EditBuffer& of(const ReadLineBuffer& b);
 
   // The read this buffer belongs to, and its editor.
   Read& read() const { return *owner; }
@@ -86,8 +88,5 @@ struct EditBuffer {
     return i >= 0 && i < length && plain(i - 1) && plain(i) && plain(i + 1);
   }
 };
-
-// The storage behind `b`.
-inline EditBuffer& edit(const ReadLineBuffer& b) { return EditBuffer::of(b); }
 
 }  // namespace tamro::detail

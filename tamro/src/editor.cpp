@@ -1,13 +1,12 @@
-// EditorCore, and the Editor's constructors and its calls for reading, for
-// its key tables and for its settings: each hands the work to the read loop
-// or the editor's state.
+// EditorCore: one editor's state, its tables, and a Read made over its
+// history and output.
 #include "editor.h"
 
 #include <mutex>
 
 #include "read.h"
-#include "read_loop.h"
-#include "tamro/readline.h"
+#include "search_state.h"
+#include "tamro/keys.h"
 
 namespace tamro {
 
@@ -62,80 +61,15 @@ KeyBinding EditorCore::bindingOf(KeyPress key) const {
   return f;
 }
 
-EditorCore& EditorAccess::core(const Editor& e) { return *e.core_; }
+Read::Read(EditorCore& e) : editor(e), buffer(edit), history(e.history) {
+  edit.owner = this;
+  edit.output = &e.out;
+}
 
-EditorCore& defaultCore() { return EditorAccess::core(DefaultEditor()); }
+Read& looseRead() {
+  static Read* read = new Read(defaultCore());  // never destroyed: buffers may outlive static destruction
+  return *read;
+}
 
 }  // namespace detail
-
-using detail::EditorCore;
-using detail::Tables;
-
-Editor::Editor() : Editor(std::make_unique<EditorCore>(detail::makeStandardConsole(), Tables::Own)) {}
-
-Editor::Editor(NativeHandle input, NativeHandle output)
-    : Editor(std::make_unique<EditorCore>(detail::makeHandleConsole(input, output), Tables::Own)) {}
-
-Editor::Editor(ReadFunction read, WriteFunction write) : Editor(std::move(read), std::move(write), nullptr) {}
-
-Editor::Editor(ReadFunction read, WriteFunction write, ColumnsFunction columns)
-    : Editor(std::make_unique<EditorCore>(
-          detail::makeFunctionConsole(std::move(read), std::move(write), std::move(columns)), Tables::Own)) {}
-
-Editor::Editor(std::unique_ptr<EditorCore> core) : core_(std::move(core)) { core_->face = this; }
-
-Editor::~Editor() = default;
-
-Editor& DefaultEditor() {
-  // Never destroyed, so that a thread still printing while the process
-  // exits finds it whole.
-  static Editor* editor = new Editor(std::make_unique<EditorCore>(detail::makeStandardConsole(), Tables::Process));
-  return *editor;
-}
-
-// ---- Reading ----
-
-std::string Editor::ReadLine() { return detail::readLine(*core_); }
-std::string Editor::ReadLine(std::string_view prompt) { return detail::readLine(*core_, prompt).text; }
-LineResult Editor::GetLine(std::string_view prompt, const LineStart& start) {
-  return detail::readLine(*core_, prompt, start);
-}
-KeyPress Editor::GetKey() { return detail::getKey(*core_); }
-bool Editor::InputEnded() const { return core_->keys.ended(); }
-void Editor::Print(std::string_view text) { detail::print(*core_, text); }
-void Editor::PrintAbove(std::string_view text) { detail::printAbove(*core_, text); }
-
-bool Editor::StartLine(std::string_view prompt, const LineStart& start) {
-  return detail::startFedLine(*core_, prompt, start);
-}
-std::optional<LineResult> Editor::Feed() { return detail::feed(*core_); }
-std::optional<LineResult> Editor::Feed(std::string_view bytes) { return detail::feed(*core_, bytes); }
-std::optional<LineResult> Editor::Feed(std::span<const KeyPress> keys) { return detail::feed(*core_, keys); }
-NativeHandle Editor::WaitHandle() const { return core_->console->waitHandle(); }
-std::optional<std::chrono::milliseconds> Editor::WakeIn() const { return detail::wakeIn(*core_); }
-bool Editor::Reading() const {
-  std::lock_guard hold(core_->lock);
-  return core_->current() != nullptr;
-}
-bool Editor::Stop() { return detail::stop(*core_); }
-
-// ---- Key tables ----
-
-CharTable& Editor::GetKeyMap() { return *core_->tables.keyMap; }
-CodeTable& Editor::GetZeroMap() { return *core_->tables.zeroMap; }
-ModifiedTable& Editor::GetModifiedMap() { return *core_->tables.modifiedMap; }
-SearchTable& Editor::GetSearchMap() { return *core_->tables.searchMap; }
-CharTable& Editor::GetCtrlXMap() { return *core_->tables.ctrlXMap; }
-
-// ---- Settings: a pair of calls for each row of the settings list ----
-
-#define TAMRO_SETTING_CALLS(Name, field, Type, Param, initial, Result, accept)                              \
-  Result Editor::Set##Name(Param v) {                                                                       \
-    return detail::settingResult<Result>(                                                                   \
-        core_->settings.set(&detail::Settings::field, Type(v), [](Type& x) { return detail::accept(x); })); \
-  }                                                                                                         \
-  Type Editor::Get##Name() const { return core_->settings.get().field; }
-TAMRO_SETTINGS(TAMRO_SETTING_CALLS)
-#undef TAMRO_SETTING_CALLS
-
 }  // namespace tamro

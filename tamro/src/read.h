@@ -40,7 +40,7 @@ struct ReadThread {
 };
 
 struct Read {
-  explicit Read(EditorCore& e);
+  explicit Read(EditorCore& e);  // editor.cpp: over the editor's history and output
   ~Read();
   Read(const Read&) = delete;
   Read& operator=(const Read&) = delete;
@@ -67,6 +67,10 @@ struct Read {
 Read& looseRead();
 
 // ---- EditBuffer's methods that need its read ----
+
+inline EditBuffer& EditBuffer::of(const ReadLineBuffer& b) { return *b.edit_; }
+// The storage behind `b`.
+inline EditBuffer& edit(const ReadLineBuffer& b) { return EditBuffer::of(b); }
 
 inline EditorCore& EditBuffer::editor() const { return owner->editor; }
 inline void EditBuffer::put(Char ch, std::ptrdiff_t n) const { out().putRep(ch, n); }

@@ -4,22 +4,10 @@
 // found as the line.
 #pragma once
 
-#include <cstddef>
-
-#include "history_search.h"
+#include "search_state.h"
 #include "tamro/types.h"
-#include "text.h"
 
 namespace tamro::detail {
-
-struct SearchMode {
-  explicit SearchMode(const HistorySearch& s) : search(s) {}
-  HistorySearch search;
-  // The line as it was when the search began, to put back on Restore (Ctrl+G).
-  Text original;
-  std::ptrdiff_t cursor = 0;
-  std::ptrdiff_t viewstart = 0;
-};
 
 // Starts a search on `line`, backward or forward, drawing its state.
 void startSearch(ReadLineBuffer& line, bool forward);
