@@ -31,9 +31,16 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tamroConfig.cmake.in
   ${PROJECT_BINARY_DIR}/tamroConfig.cmake
   INSTALL_DESTINATION ${TAMRO_CMAKE_DIR}
 )
-# 0.x releases may change the interface between minor versions.
+# As with the soname (tamro/CMakeLists.txt): 0.x releases may change the
+# interface between minor versions, so find_package(tamro 0.1) does not take
+# 0.2; from 1.0 on, any later release of the same major version will do.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(_tamro_compatibility SameMinorVersion)
+else()
+  set(_tamro_compatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/tamroConfigVersion.cmake
-  COMPATIBILITY SameMinorVersion
+  COMPATIBILITY ${_tamro_compatibility}
 )
 install(FILES ${PROJECT_BINARY_DIR}/tamroConfig.cmake ${PROJECT_BINARY_DIR}/tamroConfigVersion.cmake
   DESTINATION ${TAMRO_CMAKE_DIR}

@@ -12,7 +12,7 @@ set(CPACK_PACKAGE_CONTACT "${TAMRO_PACKAGE_MAINTAINER}")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
 
 # The archive's name says the system and which libraries it holds:
-# tamro-0.1.0-Linux-x86_64.tar.gz (both), tamro-0.1.0-win64-shared.zip.
+# tamro-0.2.0-Linux-x86_64.tar.gz (both), tamro-0.2.0-win64-shared.zip.
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(_tamro_system win64)
@@ -37,7 +37,7 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 if(TAMRO_BOTH_LIBRARIES)
   list(APPEND CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_NAME libtamro-dev)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # libtamro-dev_0.1.0_amd64.deb
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # libtamro-dev_0.2.0_amd64.deb
   set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "tamro reads one line from a text console or terminal, with editing
 keys, history and its search, completion and output printed above the line.

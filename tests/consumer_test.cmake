@@ -59,6 +59,37 @@ if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
 endif()
 
+# Whether the installed package's version file, as find_package reads it,
+# takes a request for version `want` (major.minor).
+function(package_takes want out)
+  file(GLOB_RECURSE version_file ${prefix}/*/tamroConfigVersion.cmake)
+  set(PACKAGE_FIND_VERSION ${want})
+  string(REPLACE "." ";" parts ${want})
+  list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+  list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
+  include(${version_file})
+  set(${out} ${PACKAGE_VERSION_COMPATIBLE} PARENT_SCOPE)
+endfunction()
+
+# It takes a request for its own major.minor; while the major version is 0
+# each minor version may change the ABI, so not one for the minor before.
+if(MODE STREQUAL "package")
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" own "${VERSION}")
+  set(major ${CMAKE_MATCH_1})
+  set(minor ${CMAKE_MATCH_2})
+  package_takes(${own} takes)
+  if(NOT takes)
+    message(FATAL_ERROR "the installed package ${VERSION} refuses find_package(tamro ${own})")
+  endif()
+  if(major EQUAL 0 AND minor GREATER 0)
+    math(EXPR before "${minor} - 1")
+    package_takes(0.${before} takes)
+    if(takes)
+      message(FATAL_ERROR "the installed package ${VERSION} takes find_package(tamro 0.${before})")
+    endif()
+  endif()
+endif()
+
 if(MODE STREQUAL "no-googletest")
   # Neither GoogleTest's package nor its sources are found: the tests are
   # left out, and the build says so.

@@ -10,7 +10,7 @@ completion and key bindings, through the library's C interface (ctypes).
 
 The shared library is the one the TAMRO_LIBRARY environment variable names,
 else one beside this file (libtamro.so, tamro.dll or libtamro.dylib), else
-the system's. Every string is str; the library speaks UTF-8.
+the system's (libtamro.so.0.2). Every string is str; the library speaks UTF-8.
 """
 import ctypes
 import enum
@@ -142,7 +142,8 @@ def _library_path() -> Optional[str]:
             return found[0]
     if sys.platform == "win32":
         return "tamro.dll"
-    return "libtamro.dylib" if sys.platform == "darwin" else "libtamro.so.0"
+    # The soname carries the minor while the major version is 0.
+    return "libtamro.dylib" if sys.platform == "darwin" else "libtamro.so.0.2"
 
 
 def load_library(path: Optional[str] = None) -> ctypes.CDLL:

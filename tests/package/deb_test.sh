@@ -52,6 +52,10 @@ deb=$(echo "$work"/build/packages/${package}_*.deb)
 [ -f "$deb" ] || fail "cpack made no $package package"
 [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "the package is named $(dpkg-deb -f "$deb" Package)"
 version=$(dpkg-deb -f "$deb" Version)
+# The shared library's soname: while the major version is 0 it carries the
+# minor too (libtamro.so.0.2), from 1 on the major alone.
+IFS=. read -r major minor _ <<<"$version"
+if [ "$major" -eq 0 ]; then soname=libtamro.so.$major.$minor; else soname=libtamro.so.$major; fi
 
 # What it holds, and which of its directories are there before it is
 # installed (those must stay, the others go with it). None of its files may
@@ -66,7 +70,7 @@ while read -r path; do
   fi
 done <"$work/contents"
 for want in include/tamro/readline.h include/tamro/tamro.h include/tamro/testing.h include/tamro/version.h \
-  libtamro.a libtamro.so libtamro.so.0 cmake/tamro/tamroConfig.cmake cmake/tamro/tamro-static-targets.cmake \
+  libtamro.a libtamro.so "$soname" cmake/tamro/tamroConfig.cmake cmake/tamro/tamro-static-targets.cmake \
   cmake/tamro/tamro-shared-targets.cmake pkgconfig/tamro.pc; do
   grep -q "/$want\$" "$work/contents" || fail "the package has no $want"
 done
@@ -85,7 +89,7 @@ run_example() {
 }
 # Whether `exe` loads the shared library (yes) or holds the static one (no).
 uses_shared() {
-  if readelf -d "$1" | grep -q 'NEEDED.*\[libtamro\.so\.0\]'; then echo yes; else echo no; fi
+  if readelf -d "$1" | grep NEEDED | grep -qF "[$soname]"; then echo yes; else echo no; fi
 }
 
 # find_package: the static library unless the shared one is asked for.
@@ -106,7 +110,7 @@ done
 # pkg-config: the shared library, as the linker takes it by default.
 read -ra flags <<<"$(pkg-config --cflags --libs tamro)"
 c++ -std=c++20 -o "$work/example-pc" "$source_dir/examples/main.cpp" "${flags[@]}"
-[ "$(uses_shared "$work/example-pc")" = yes ] || fail "pkg-config's example does not load libtamro.so.0"
+[ "$(uses_shared "$work/example-pc")" = yes ] || fail "pkg-config's example does not load $soname"
 run_example "$work/example-pc"
 
 # The C interface from a program built as C.

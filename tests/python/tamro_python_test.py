@@ -3,12 +3,14 @@ a pseudo-terminal: a child process reads lines on its own terminal with
 history, a completer and a key bound to a Python function, while this one
 types at it and reads what it drew.
 
-usage: tamro_python_test.py BINDINGS_DIR    (TAMRO_LIBRARY names the library)
+usage: tamro_python_test.py BINDINGS_DIR    (TAMRO_LIBRARY names the library,
+TAMRO_SONAME its soname and TAMRO_VERSION the version it was built as)
 Exits 77, for a skip, when there is no shared library to load.
 """
 import os
 import pty
 import select
+import subprocess
 import sys
 import tempfile
 import termios
@@ -134,6 +136,23 @@ class PythonModule(unittest.TestCase):
         self.assertEqual(os.waitstatus_to_exitcode(status), 0)
         with open(self.history, encoding="utf-8") as f:
             self.assertEqual(f.read().splitlines(), ["git show", "git status", "git show", "git status", "AB C!"])
+
+
+class SystemLibrary(unittest.TestCase):
+    @unittest.skipUnless(sys.platform.startswith("linux") and os.environ.get("TAMRO_SONAME"),
+                         "TAMRO_SONAME names the library's soname on Linux")
+    def test_found_by_its_soname(self):
+        """Without TAMRO_LIBRARY and with no library beside the module, the
+        module asks the loader for the library by the soname it was built
+        with, as it finds the system's."""
+        library = os.environ["TAMRO_LIBRARY"]
+        env = {k: v for k, v in os.environ.items() if k != "TAMRO_LIBRARY"}
+        env["LD_LIBRARY_PATH"] = os.path.dirname(library)
+        script = ("import sys; sys.path.insert(0, sys.argv[1]); import tamro; "
+                  "print(tamro._library_path()); print(tamro.version())")
+        out = subprocess.run([sys.executable, "-c", script, os.path.dirname(tamro.__file__)], env=env,
+                             capture_output=True, text=True, check=True).stdout
+        self.assertEqual(out.splitlines(), [os.environ["TAMRO_SONAME"], os.environ["TAMRO_VERSION"]])
 
 
 class Errors(unittest.TestCase):
