@@ -122,25 +122,3 @@ std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle outp
 std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns);
 
 }  // namespace tamro::detail
-
-namespace tamro::detail {
-
-// The Windows console's key records hold UTF-16 units. This joins a high
-// surrogate with the low one of the next key-down record (the pair may
-// straddle two batches) into one character, and makes a lone unit U+FFFD.
-// Only the Windows console's layer uses it; it lives here to be tested on
-// every platform.
-class SurrogateJoiner {
- public:
-  // Appends `batch`, with whole characters, to `out`. A high unit in the
-  // batch's last key-down record is held back until the next batch.
-  void join(std::span<const InputRecord> batch, std::vector<InputRecord>& out);
-  // Input has ended: a unit held back becomes U+FFFD.
-  void finish(std::vector<InputRecord>& out);
-
- private:
-  InputRecord held_{};
-  bool holding_ = false;
-};
-
-}  // namespace tamro::detail

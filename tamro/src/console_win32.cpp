@@ -19,6 +19,7 @@
 
 #include "byte_input.h"
 #include "console.h"
+#include "surrogate_joiner.h"
 #include "utf.h"
 
 namespace tamro::detail {

@@ -72,11 +72,14 @@ void drawLine(EditBuffer& b) {
 ShownView shownView(EditBuffer& b) {
   ShownView v;
   std::ptrdiff_t shown = 0;
-  for (std::ptrdiff_t i = b.viewstart; i < b.length; ++i) {
-    int w = b.width(b.cells[i]);
-    if (shown + w >= b.viewwidth && i >= b.cursor) break;
-    v.cells.emplace_back(drawable(b.cells[i]), w);
-    shown += w;
+  // A cluster at a time, as drawLine draws: its first character carries its
+  // columns, the rest none.
+  for (std::ptrdiff_t i = b.viewstart; i < b.length;) {
+    ClusterSpan c = b.clusterAt(i);
+    if (shown + c.width >= b.viewwidth && i >= b.cursor) break;
+    v.cells.emplace_back(drawable(b.cells[i]), c.width);
+    for (++i; i < c.end; ++i) v.cells.emplace_back(drawable(b.cells[i]), 0);
+    shown += c.width;
   }
   v.cursorCell = b.cursor - b.viewstart;
   v.cursorColumn = b.widthBetween(b.viewstart, b.cursor);

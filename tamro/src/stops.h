@@ -52,11 +52,4 @@ inline std::ptrdiff_t columnsOf(std::span<const Char> text, const WidthProfile& 
   return columnsBetween(text, 0, static_cast<std::ptrdiff_t>(text.size()), profile);
 }
 
-// The columns of a text by a line's rule and, under the terminal rule, its
-// width profile.
-inline std::ptrdiff_t textColumns(std::span<const Char> text, WidthRule rule, const WidthProfile& profile) {
-  if (rule != WidthRule::Terminal) return widthOf(text, rule);
-  return columnsOf(text, profile);
-}
-
 }  // namespace tamro::detail

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "console.h"
 #include "support.h"
+#include "surrogate_joiner.h"
 
 namespace tamro::test {
 namespace {
