@@ -3,44 +3,60 @@
 // process's default editor is the one whose tables are KeyMap, ZeroMap,
 // ModifiedMap and SearchMap.
 //
-// How the library is laid out (tamro/src):
-//   editor.h/.cpp        EditorCore, the Editor's public calls, DefaultEditor
-//   line.h/.cpp          Line: one read's state (buffer, prompt, how it ends,
-//                        the search, the key chains)
-//   readline_buffer.cpp  ReadLineBuffer's methods (MoveCursor is view.cpp's)
-//   buffer_access.h      BufferAccess: the library's view of a buffer's fields
-//   readline_loop.h/.cpp the read loop, written once for blocking and fed reads:
-//                        dispatch, GetLine, StartLine and Feed, Print, PrintAbove
-//   view.h/.cpp          moveCursor, replaceLine and replaceRange, the drawing
-//                        primitives for multi-character moves and changes
-//   prompt.h/.cpp        the prompt, and prompt and line drawn again in place
-//   readline_keys.cpp    the default key functions and the default key tables
-//   kill_keys.cpp        kill, yank and word motion keys, over
-//                        kill_buffer.h/.cpp and words.h/.cpp
-//   edit_keys.cpp        undo and redo (over undo.h/.cpp), redraw,
-//                        transpose, case, quoted insert, Ctrl+X, the bell,
-//                        suspend
-//   completion_key.cpp   Tab completion, over completion.h/.cpp
-//   history_keys.cpp     history keys and the history calls, over
-//                        history.h/.cpp (the store) and files.h (its file)
-//   search.h/.cpp        the history search, over history_search.h/.cpp
+// How the library is laid out (tamro/src), from the top down; a file
+// includes only what stands below it:
+//   readline.cpp         the Editor's calls (tamro/readline.h): constructors,
+//                        reading, tables, settings; DefaultEditor
+//   default_editor.cpp   every free call, each on the default editor
+//   editor_history.cpp   the Editor's history calls, over history_store.h
+//                        and files.h
+//   completion_key.cpp   Tab completion and SetCompletion, over completion.h
 //   bindings.cpp         the Bind... calls: each feature's conventional keys
-//   key_chain.h          KeyChain: what the key before did, for keys in a row
+//   print.cpp            Print and PrintAbove
+//   read_loop.h/.cpp     a read's life: start, keys waited for (GetLine) or
+//                        fed (StartLine, Feed), Stop, reads inside key
+//                        functions and reads jumped out of, the end
+//   dispatch.h/.cpp      one key through the tables, its undo step, the chains
+//   the key files        each holds one feature's keys and, in a header of
+//                        its own without a source of that name, its per-read
+//                        state:
+//     readline_keys.cpp  the default keys and tables (readline_keys.h:
+//                        insertKey, for the loop)
+//     edit_keys.cpp      redraw, transpose, case, quoted insert and Ctrl+X
+//                        (prefix_keys.h), the bell, suspend
+//     undo_keys.cpp      undo, redo, and each key's change recorded
+//                        (undo_keys.h; state in undo.h)
+//     kill_keys.cpp      kill, yank and word motion (state in kill_buffer.h)
+//     history_keys.cpp   Up, Down, last argument (history_browse.h)
+//     search.h/.cpp      the history search (search_state.h)
+//     paste_keys.cpp     bracketed paste (paste.h)
+//   prompt.h/.cpp        the prompt, and prompt and line drawn again in place
+//   view.h/.cpp          moveCursor, replaceLine, replaceRange: the drawing
+//                        primitives for multi-character moves and changes
+//   editor.h/.cpp        EditorCore, and a Read made over its parts
+//   read.h/.cpp          Read: one read's state, one member per feature, and
+//                        the edit buffer's methods that need it
+//   readline_buffer.cpp  ReadLineBuffer's public methods, over EditBuffer
+//   edit_buffer.h        EditBuffer: the buffer's storage, reached as edit(b)
+//   measure.h            Measure: every width question a read asks
+//   editor_settings.h    Settings: every setting, one row each
+//   prompt_state.h, key_chain.h   the prompt kept; what the key before did
 //   key_input.h/.cpp     KeyInput: batches of console records to key presses
 //   output.h/.cpp        Output: what the editor draws, written in one piece
 //   draw_lock.h          DrawLock: the lock that keeps drawing whole
 //   key_decoder.h/.cpp   KeyDecoder: terminal bytes to key presses (pure)
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
+//   completion, history_store, history_search, undo, kill_buffer, words,
+//   stops, cluster_width, grapheme, width, utf (.h/.cpp)   pure models;
+//                        terminal_width_tables.h and grapheme_tables.h are
+//                        generated (tools/)
 //   text.h               the text type and the control characters
-//   utf.h/.cpp, width.h/.cpp   the UTF-8/UTF-16 rules and display widths;
-//                        terminal_width_tables.h is generated (tools/), of
-//                        the CharRange in char_range.h
-//   grapheme.h/.cpp      grapheme clusters (grapheme_tables.h is generated)
-//   cluster_width.h/.cpp a cluster's columns by a width profile
-//   stops.h/.cpp         where the cursor may stand under the terminal rule
-//   console.h            the platform layer (Console) and its makers:
-//                        console_posix.cpp or console_win32.cpp, and
-//                        console_functions.cpp over a program's functions
+//   console.h            the platform layer (Console) and its makers, one
+//                        file set per platform: console_posix.cpp (reads and
+//                        writes), terminal_mode_posix.cpp, read_wake_posix.cpp
+//                        (posix_platform.h), or console_win32.cpp with
+//                        surrogate_joiner.h; console_functions.cpp over a
+//                        program's functions; standard_streams.h
 //   files.h              history files: files_posix.cpp or files_win32.cpp
 //   testing.cpp          the testing kit (tamro/testing.h)
 //   c_api.cpp            the C interface (tamro/tamro.h)
@@ -48,14 +64,21 @@
 // only the public headers, never one whose implementation includes them
 // (tools/check_layering.py checks it).
 // Where new things go:
-//   a key function       readline_keys.cpp (or a file of its own beside it for
-//                        a feature), declared in tamro/keys.h, written against
-//                        BufferAccess and drawing through view.h
-//   an editor setting or state   a field of EditorCore below, with its public
-//                        call in Editor (tamro/readline.h) and the default
-//                        editor's in the role's header; reached from a key
-//                        function as BufferAccess::editor()
-//   a line's own state   a field of Line (line.h)
+//   a key function       the key file of its feature (or a new one beside
+//                        them), declared in tamro/keys.h, reaching the line
+//                        as `EditBuffer& b = edit(line);` and drawing
+//                        through view.h
+//   a key's state during a read   a member of the feature's state struct in
+//                        its header, which Read holds; a new key chained on
+//                        the key before is one more Chain (key_chain.h)
+//   a setting            one row of TAMRO_SETTINGS (editor_settings.h),
+//                        which makes its field, its Editor pair (readline.cpp)
+//                        and its free pair (default_editor.cpp); declare
+//                        the pairs in tamro/readline.h and the role's
+//                        header, and document it. A read asks its copy,
+//                        read.settings; a call outside a read asks
+//                        editor.settings.get()
+//   an editor's own state   a member of EditorCore below
 //   a platform call      a virtual in Console (console.h), implemented in
 //                        console_posix.cpp, console_win32.cpp and
 //                        console_functions.cpp, and in the tests' FakeConsole
