@@ -47,8 +47,8 @@ void BindAll() { BindAll(DefaultEditor()); }
 
 // ---- Settings: a pair for each row of the settings list ----
 
-#define TAMRO_SETTING_FREE_CALLS(Name, field, Type, Param, initial, Result, accept) \
-  Result Set##Name(Param v) { return DefaultEditor().Set##Name(v); }                \
+#define TAMRO_SETTING_FREE_CALLS(Name, field, Type, Param, param, initial, Result, accept) \
+  Result Set##Name(Param param) { return DefaultEditor().Set##Name(param); }               \
   Type Get##Name() { return DefaultEditor().Get##Name(); }
 TAMRO_SETTINGS(TAMRO_SETTING_FREE_CALLS)
 #undef TAMRO_SETTING_FREE_CALLS

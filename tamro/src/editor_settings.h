@@ -39,25 +39,26 @@ inline bool acceptLineCapacity(std::size_t& characters) { return characters >= 1
 
 using WriteBound = std::optional<std::chrono::milliseconds>;
 
-// X(Name, field, type, parameter type of Set, initial value, Set's result, check)
+// X(Name, field, type, Set's parameter type and name, initial value, Set's
+//   result, check)
 // clang-format off
-#define TAMRO_SETTINGS(X)                                                                                       \
-  X(WidthRule,               widthRule,          WidthRule,      WidthRule,           WidthRule::Fixed,          void, acceptAny)          \
-  X(ViewWidth,               viewColumns,        int,            int,                 DefaultViewWidth,          bool, acceptViewWidth)    \
-  X(PromptWidth,             printedPromptWidth, int,            int,                 0,                         void, acceptPromptWidth)  \
-  X(BracketedPaste,          paste,              BracketedPaste, BracketedPaste,      BracketedPaste::Off,       void, acceptAny)          \
-  X(ShortDrawing,            shortDrawing,       bool,           bool,                false,                     void, acceptAny)          \
-  X(WidthProfile,            widthProfile,       WidthProfile,   const WidthProfile&, PerCodePointProfile,       void, acceptAny)          \
-  X(LineCapacity,            lineCapacity,       std::size_t,    std::size_t,         DefaultLineCapacity,       bool, acceptLineCapacity) \
-  X(BellWhenFull,            bellWhenFull,       bool,           bool,                false,                     void, acceptAny)          \
-  X(RedrawOnResize,          redrawOnResize,     bool,           bool,                false,                     void, acceptAny)          \
-  X(CompletionSpace,         completionSpace,    bool,           bool,                false,                     void, acceptAny)          \
-  X(HistorySkipLeadingSpace, historySkipSpace,   bool,           bool,                false,                     void, acceptAny)          \
-  X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound, std::nullopt,          void, acceptAny)
+#define TAMRO_SETTINGS(X)                                                                                                                            \
+  X(WidthRule,               widthRule,          WidthRule,          WidthRule,           rule,       WidthRule::Fixed,    void, acceptAny)          \
+  X(ViewWidth,               viewColumns,        int,                int,                 columns,    DefaultViewWidth,    bool, acceptViewWidth)    \
+  X(PromptWidth,             printedPromptWidth, int,                int,                 columns,    0,                   void, acceptPromptWidth)  \
+  X(BracketedPaste,          paste,              BracketedPaste,     BracketedPaste,      paste,      BracketedPaste::Off, void, acceptAny)          \
+  X(ShortDrawing,            shortDrawing,       bool,               bool,                on,         false,               void, acceptAny)          \
+  X(WidthProfile,            widthProfile,       WidthProfile,       const WidthProfile&, profile,    PerCodePointProfile, void, acceptAny)          \
+  X(LineCapacity,            lineCapacity,       std::size_t,        std::size_t,         characters, DefaultLineCapacity, bool, acceptLineCapacity) \
+  X(BellWhenFull,            bellWhenFull,       bool,               bool,                on,         false,               void, acceptAny)          \
+  X(RedrawOnResize,          redrawOnResize,     bool,               bool,                on,         false,               void, acceptAny)          \
+  X(CompletionSpace,         completionSpace,    bool,               bool,                on,         false,               void, acceptAny)          \
+  X(HistorySkipLeadingSpace, historySkipSpace,   bool,               bool,                on,         false,               void, acceptAny)          \
+  X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound,  bound,      std::nullopt,        void, acceptAny)
 // clang-format on
 
 struct Settings {
-#define TAMRO_SETTING_FIELD(Name, field, Type, Param, initial, Result, accept) Type field = initial;
+#define TAMRO_SETTING_FIELD(Name, field, Type, Param, param, initial, Result, accept) Type field = initial;
   TAMRO_SETTINGS(TAMRO_SETTING_FIELD)
 #undef TAMRO_SETTING_FIELD
 };
@@ -67,7 +68,7 @@ struct Settings {
 // member of Settings.
 template <typename F>
 void forEachSetting(F&& f) {
-#define TAMRO_SETTING_VISIT(Name, field, Type, Param, initial, Result, accept) f(#Name, &Settings::field);
+#define TAMRO_SETTING_VISIT(Name, field, Type, Param, param, initial, Result, accept) f(#Name, &Settings::field);
   TAMRO_SETTINGS(TAMRO_SETTING_VISIT)
 #undef TAMRO_SETTING_VISIT
 }
@@ -83,7 +84,7 @@ class SettingsValue {
   }
   // Sets `field` to `v` when `accept` takes it.
   template <typename T, typename Accept>
-  bool set(T Settings::*field, T v, Accept accept) {
+  bool set(T Settings::*field, std::type_identity_t<T> v, Accept accept) {
     if (!accept(v)) return false;
     std::lock_guard hold(lock_);
     value_.*field = v;

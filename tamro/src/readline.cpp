@@ -89,11 +89,11 @@ CharTable& Editor::GetCtrlXMap() { return *core_->tables.ctrlXMap; }
 
 // ---- Settings: a pair of calls for each row of the settings list ----
 
-#define TAMRO_SETTING_CALLS(Name, field, Type, Param, initial, Result, accept)                              \
-  Result Editor::Set##Name(Param v) {                                                                       \
-    return detail::settingResult<Result>(                                                                   \
-        core_->settings.set(&detail::Settings::field, Type(v), [](Type& x) { return detail::accept(x); })); \
-  }                                                                                                         \
+#define TAMRO_SETTING_CALLS(Name, field, Type, Param, param, initial, Result, accept)                 \
+  Result Editor::Set##Name(Param param) {                                                             \
+    auto take = [](auto& x) { return detail::accept(x); };                                            \
+    return detail::settingResult<Result>(core_->settings.set(&detail::Settings::field, param, take)); \
+  }                                                                                                   \
   Type Editor::Get##Name() const { return core_->settings.get().field; }
 TAMRO_SETTINGS(TAMRO_SETTING_CALLS)
 #undef TAMRO_SETTING_CALLS

@@ -18,7 +18,7 @@ TEST(Settings, EveryRowHasItsCallsAndStartsAsListed) {
   detail::Settings initial;
   initial.shortDrawing = true;
   std::vector<std::string> names;
-#define TAMRO_SETTING_CHECK(Name, field, Type, Param, init, Result, accept) \
+#define TAMRO_SETTING_CHECK(Name, field, Type, Param, param, init, Result, accept) \
   EXPECT_EQ(e.Get##Name(), initial.field) << #Name;                         \
   e.Set##Name(e.Get##Name());                                               \
   EXPECT_EQ(e.Get##Name(), initial.field) << #Name;                         \
