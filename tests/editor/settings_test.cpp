@@ -19,10 +19,10 @@ TEST(Settings, EveryRowHasItsCallsAndStartsAsListed) {
   initial.shortDrawing = true;
   std::vector<std::string> names;
 #define TAMRO_SETTING_CHECK(Name, field, Type, Param, param, init, Result, accept) \
-  EXPECT_EQ(e.Get##Name(), initial.field) << #Name;                         \
-  e.Set##Name(e.Get##Name());                                               \
-  EXPECT_EQ(e.Get##Name(), initial.field) << #Name;                         \
-  EXPECT_EQ(DefaultEditor().Get##Name(), Get##Name()) << #Name;             \
+  EXPECT_EQ(e.Get##Name(), initial.field) << #Name;                                \
+  e.Set##Name(e.Get##Name());                                                      \
+  EXPECT_EQ(e.Get##Name(), initial.field) << #Name;                                \
+  EXPECT_EQ(DefaultEditor().Get##Name(), Get##Name()) << #Name;                    \
   names.emplace_back(#Name);
   TAMRO_SETTINGS(TAMRO_SETTING_CHECK)
 #undef TAMRO_SETTING_CHECK
