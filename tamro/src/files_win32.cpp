@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -213,7 +214,8 @@ std::wstring lockName(const std::wstring& target) {
   return std::wstring(L"Local\\tamro-history-") + hex;
 }
 
-// Opens the file at `path` (made when missing) under its lock.
+// Opens the file at `path` (made when missing) under its lock, waiting no
+// longer than SharedLockWait for it.
 void openShared(Shared& f, std::string_view path) {
   if (f.error = pathError(path); !f.error.empty()) return;
   std::wstring wide = widePath(path);
@@ -230,9 +232,12 @@ void openShared(Shared& f, std::string_view path) {
   f.target = finalPath(f.h, wide);
   f.close();
   f.lock = CreateMutexW(nullptr, FALSE, lockName(f.target).c_str());
-  DWORD waited = f.lock ? WaitForSingleObject(f.lock, INFINITE) : WAIT_FAILED;
+  DWORD waited = f.lock ? WaitForSingleObject(f.lock, static_cast<DWORD>(SharedLockWait.count())) : WAIT_FAILED;
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    f.error = failure("cannot lock", path, GetLastError());
+    if (waited == WAIT_TIMEOUT)
+      f.error = "cannot lock " + std::string(path) + ": another process holds its lock";
+    else
+      f.error = failure("cannot lock", path, GetLastError());
     if (f.lock) CloseHandle(f.lock);
     f.lock = nullptr;
     return;
@@ -248,9 +253,15 @@ std::string appendShared(std::string_view path, std::string_view bytes) {
   Shared f;
   openShared(f, path);
   if (!f.error.empty() || f.null) return f.error;
-  LARGE_INTEGER end{};
-  if (!SetFilePointerEx(f.h, end, nullptr, FILE_END) || !writeAll(f.h, bytes))
-    return failure("cannot write to", path, GetLastError());
+  LARGE_INTEGER end{}, before{};
+  if (!SetFilePointerEx(f.h, end, &before, FILE_END)) return failure("cannot write to", path, GetLastError());
+  if (!writeAll(f.h, bytes)) {
+    // No other sharer writes while the lock is held: what lies past the old
+    // end is this write's alone, and is taken back.
+    DWORD err = GetLastError();
+    if (SetFilePointerEx(f.h, before, nullptr, FILE_BEGIN)) SetEndOfFile(f.h);
+    return failure("cannot write to", path, err);
+  }
   return {};
 }
 
@@ -269,6 +280,30 @@ std::string updateShared(std::string_view path, const std::function<void(std::st
   }
   f.close();
   return replaceAtomically(f.target, path, make());
+}
+
+namespace {
+
+// The volume and file index of what `path` names, links followed.
+bool identify(std::string_view path, BY_HANDLE_FILE_INFORMATION& info) {
+  if (!pathError(path).empty()) return false;
+  HANDLE h =
+      CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool got = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  return got;
+}
+
+}  // namespace
+
+bool sameFile(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+  if (!identify(a, ia) || !identify(b, ib)) return false;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 }  // namespace tamro::detail

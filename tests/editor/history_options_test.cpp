@@ -8,6 +8,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tamro/readline.h"
@@ -161,6 +162,30 @@ TEST_F(SharedHistory, AFileThatCannotBeLoadedIsNotSharedAndSharingStops) {
   EXPECT_EQ(contents(file), "shared\n");
   ASSERT_TRUE(a->SaveHistory(file.string()));
   EXPECT_EQ(contents(file), "shared\nnot shared\n");  // a plain save of the history
+}
+
+// A save under another spelling of the shared file's path is a save to the
+// shared file: it merges, and the other editor's line stays.
+TEST_F(SharedHistory, ASaveUnderAnotherSpellingOfThePathMerges) {
+  fs::create_directories(dir / "sub");
+  std::vector<fs::path> spellings{dir / "sub" / ".." / "history"};
+  std::error_code linkError;
+  fs::create_symlink(file, dir / "link", linkError);
+#ifndef _WIN32
+  ASSERT_FALSE(linkError) << linkError.message();
+#endif
+  if (!linkError) spellings.push_back(dir / "link");
+  for (const fs::path& spelling : spellings) {
+    fs::remove(file);
+    Quiet a, b;
+    ASSERT_TRUE(a->ShareHistory(file.string()));
+    ASSERT_TRUE(b->ShareHistory(file.string()));
+    a->AddHistory("a");
+    b->AddHistory("b");
+    HistoryFileResult saved = a->SaveHistory(spelling.string());
+    EXPECT_TRUE(saved) << saved.error;
+    EXPECT_EQ(contents(file), "a\nb\n") << spelling;
+  }
 }
 
 }  // namespace
