@@ -79,6 +79,28 @@ std::wstring finalPath(HANDLE h, const std::wstring& fallback) {
   return path;
 }
 
+// Renames `from` over `to`. A file another handle has open cannot be
+// renamed over under Wine, even one opened with FILE_SHARE_DELETE, nor on
+// Windows one opened without it; other sharers hold the file open only
+// briefly outside its lock (to learn its name), and a reader for as long as
+// it reads, so a refusal is tried again a little later, for SharedLockWait
+// at most. Last error set as MoveFileExW sets it.
+bool renameOver(const std::wstring& from, const std::wstring& to) {
+  auto deadline = std::chrono::steady_clock::now() + SharedLockWait;
+  DWORD pause = 1;
+  for (;;) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DWORD err = GetLastError();
+    if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      SetLastError(err);
+      return false;
+    }
+    Sleep(pause);
+    pause = std::min<DWORD>(pause * 2, 10);
+  }
+}
+
 // Replaces the regular file at `target` (or makes it) with `bytes` by way of
 // a temporary file in its directory; errors name `path`, the name given.
 std::string replaceAtomically(const std::wstring& target, std::string_view path, std::string_view bytes) {
@@ -96,8 +118,7 @@ std::string replaceAtomically(const std::wstring& target, std::string_view path,
     error = failure("cannot flush", tempName, GetLastError());
   }
   CloseHandle(h);
-  if (error.empty() && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = failure("cannot replace", path, GetLastError());
+  if (error.empty() && !renameOver(temp, target)) error = failure("cannot replace", path, GetLastError());
   if (!error.empty()) DeleteFileW(temp.c_str());
   return error;
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "tamro/readline.h"
@@ -186,6 +187,36 @@ TEST_F(SharedHistory, ASaveUnderAnotherSpellingOfThePathMerges) {
     EXPECT_TRUE(saved) << saved.error;
     EXPECT_EQ(contents(file), "a\nb\n") << spelling;
   }
+}
+
+// Four editors (as four programs) on one file, each saving every 5 lines
+// while the others append: every call succeeds and no line is lost.
+TEST_F(SharedHistory, EditorsSavingWhileOthersAppendAllSucceed) {
+  constexpr int Editors = 4, Lines = 40;
+  std::vector<std::string> failures(Editors);
+  {
+    std::vector<std::jthread> threads;
+    for (int n = 0; n < Editors; ++n)
+      threads.emplace_back([&, n] {
+        Quiet q;
+        if (HistoryFileResult r = q->ShareHistory(file.string()); !r) failures[n] += r.error + "\n";
+        for (int i = 0; i < Lines; ++i) {
+          q->AddHistory(std::string(1, static_cast<char>('a' + n)) + std::to_string(i));
+          if (HistoryFileResult r = q->GetHistoryFileStatus(); !r) failures[n] += r.error + "\n";
+          if (i % 5 == 4)
+            if (HistoryFileResult r = q->SaveHistory(file.string()); !r) failures[n] += r.error + "\n";
+        }
+      });
+  }
+  for (const std::string& f : failures) EXPECT_EQ(f, "");
+  std::vector<int> next(Editors, 0);
+  std::ifstream in(file);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    ASSERT_TRUE(line.size() > 1 && line[0] >= 'a' && line[0] < 'a' + Editors) << line;
+    EXPECT_EQ(line.substr(1), std::to_string(next[line[0] - 'a']++)) << "line " << lines;
+  }
+  EXPECT_EQ(lines, Editors * Lines);
 }
 
 }  // namespace
