@@ -33,6 +33,7 @@ HistoryFileResult SaveHistory(std::string_view path) { return DefaultEditor().Sa
 void SetHistoryUnique(bool on) { DefaultEditor().SetHistoryUnique(on); }
 bool GetHistoryUnique() { return DefaultEditor().GetHistoryUnique(); }
 HistoryFileResult ShareHistory(std::string_view path) { return DefaultEditor().ShareHistory(path); }
+HistoryFileResult GetHistoryFileStatus() { return DefaultEditor().GetHistoryFileStatus(); }
 
 // ---- Key bindings ----
 

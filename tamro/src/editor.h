@@ -142,6 +142,10 @@ struct SharedHistory {
   std::mutex lock;
   std::string file;
   std::vector<std::string> unshared;
+  // Why the last append failed (it names the file), empty once one
+  // succeeds; and whether GetHistoryFileStatus has given it already.
+  std::string failure;
+  bool reported = false;
 };
 
 // Bytes the program handed in (Feed), decoded as a terminal's, and when the

@@ -57,13 +57,32 @@ bool Editor::AddHistory(std::string_view line) {
     core_->sharing.unshared.erase(core_->sharing.unshared.begin(),
                                   core_->sharing.unshared.end() - static_cast<std::ptrdiff_t>(capacity));
   std::size_t appended = 0;
+  std::string failure;
   for (const std::string& entry : core_->sharing.unshared) {
-    if (!detail::appendHistoryFile(entry, core_->sharing.file)) break;
+    HistoryFileResult r = detail::appendHistoryFile(entry, core_->sharing.file);
+    if (!r) {
+      failure = std::move(r.error);
+      break;
+    }
     ++appended;
   }
   core_->sharing.unshared.erase(core_->sharing.unshared.begin(),
                                 core_->sharing.unshared.begin() + static_cast<std::ptrdiff_t>(appended));
+  // A failure is reported once, however many lines it keeps back, until
+  // another takes its place or an append succeeds.
+  if (failure != core_->sharing.failure) {
+    core_->sharing.failure = std::move(failure);
+    core_->sharing.reported = false;
+  }
   return true;
+}
+
+HistoryFileResult Editor::GetHistoryFileStatus() {
+  std::lock_guard hold(core_->sharing.lock);
+  detail::SharedHistory& s = core_->sharing;
+  if (s.failure.empty() || s.reported) return {true, {}, s.unshared.size()};
+  s.reported = true;
+  return {false, s.failure, s.unshared.size()};
 }
 
 void Editor::SetHistoryCapacity(std::size_t n) { LockedHistory(*core_, Changing)->setCapacity(n); }
@@ -99,9 +118,12 @@ HistoryFileResult Editor::SaveHistory(std::string_view path) {
   detail::History copy = *LockedHistory(*core_);
   {
     std::lock_guard hold(core_->sharing.lock);
-    if (!core_->sharing.file.empty() && path == core_->sharing.file) {
+    if (!core_->sharing.file.empty() && detail::sameFile(path, core_->sharing.file)) {
       HistoryFileResult r = detail::mergeHistoryFile(core_->sharing.unshared, copy.capacity(), copy.unique(), path);
-      if (r) core_->sharing.unshared.clear();
+      if (r) {
+        core_->sharing.unshared.clear();
+        core_->sharing.failure.clear();
+      }
       return r;
     }
   }
@@ -117,12 +139,14 @@ HistoryFileResult Editor::ShareHistory(std::string_view path) {
     HistoryFileResult r = LoadHistory(path);
     if (!r) return r;
     std::lock_guard hold(core_->sharing.lock);
+    if (core_->sharing.file != path) core_->sharing.failure.clear();
     core_->sharing.file = path;
     return r;
   }
   std::lock_guard hold(core_->sharing.lock);
   core_->sharing.file.clear();
   core_->sharing.unshared.clear();
+  core_->sharing.failure.clear();
   return {true, {}, 0};
 }
 

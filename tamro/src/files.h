@@ -4,6 +4,7 @@
 // waits on a FIFO or device.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -56,11 +57,18 @@ std::string saveFile(std::string_view path, std::string_view bytes);
 // A file several processes share: each call below holds an advisory lock
 // while it runs, so the processes take turns (flock on the file on POSIX,
 // where a file another one replaced meanwhile is opened again; on Windows a
-// mutex named after the file, as a file held open cannot be renamed over). Only a regular file (made, 0600 on POSIX,
-// when missing) is shared; the null device takes the bytes and discards them; anything else is an error. Symbolic links
-// are followed as saveFile follows them.
+// mutex named after the file, as a file held open cannot be renamed over).
+// Only a regular file (made, 0600 on POSIX, when missing) is shared; the
+// null device takes the bytes and discards them; anything else is an error.
+// Symbolic links are followed as saveFile follows them.
+//
+// A call waits at most SharedLockWait for a lock another process holds,
+// then fails as "cannot lock PATH: another process holds its lock".
+inline constexpr std::chrono::milliseconds SharedLockWait{1000};
 
-// Appends `bytes` to the end of the file at `path`.
+// Appends `bytes` to the end of the file at `path`: all of them or, when a
+// write fails part way (a full disk), none, the file cut back to its size
+// before, so that no piece of a line is left for a later append to follow.
 std::string appendShared(std::string_view path, std::string_view bytes);
 
 // Reads the file at `path`, handing its pieces to `take` as readFile does,
@@ -69,5 +77,10 @@ std::string appendShared(std::string_view path, std::string_view bytes);
 // opened for reading is left as it is.
 std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
                          const std::function<std::string()>& make);
+
+// Whether paths `a` and `b` name one file, however each is spelt (`./h`,
+// `dir/../h`, a symbolic link): by the file's identity when both name one
+// that exists, otherwise by the text alone.
+bool sameFile(std::string_view a, std::string_view b);
 
 }  // namespace tamro::detail

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "files.h"
@@ -153,10 +155,27 @@ struct Shared {
   }
 };
 
-// Opens the file at `path` (made when missing) and takes its lock. Once it
-// holds the lock, the file must still be the one the path names: another
-// process's save may have replaced it while this one waited.
+// Takes the lock on `fd`, trying again a little later while another holds
+// it, until `deadline`; what failed, or empty.
+std::string lockBefore(int fd, std::string_view path, std::chrono::steady_clock::time_point deadline) {
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return failure("cannot lock", path, errno);
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return "cannot lock " + std::string(path) + ": another process holds its lock";
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(10));
+  }
+}
+
+// Opens the file at `path` (made when missing) and takes its lock, waiting
+// no longer than SharedLockWait for it. Once it holds the lock, the file
+// must still be the one the path names: another process's save may have
+// replaced it while this one waited.
 void openShared(Shared& f, std::string_view path) {
+  auto deadline = std::chrono::steady_clock::now() + SharedLockWait;
   if (f.error = pathError(path); !f.error.empty()) return;
   if (f.error = followLinks(std::string(path), f.target); !f.error.empty()) return;
   for (;;) {
@@ -177,13 +196,7 @@ void openShared(Shared& f, std::string_view path) {
       return;
     }
     ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
-    int r;
-    do r = ::flock(f.fd, LOCK_EX);
-    while (r != 0 && errno == EINTR);
-    if (r != 0) {
-      f.error = failure("cannot lock", path, errno);
-      return;
-    }
+    if (f.error = lockBefore(f.fd, path, deadline); !f.error.empty()) return;
     struct stat named {};
     if (::stat(f.target.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return;
     ::close(f.fd);
@@ -250,7 +263,17 @@ std::string appendShared(std::string_view path, std::string_view bytes) {
   Shared f;
   openShared(f, path);
   if (!f.error.empty() || f.null) return f.error;
-  if (!writeAll(f.fd, bytes)) return failure("cannot write to", path, errno);
+  struct stat before {};
+  if (::fstat(f.fd, &before) != 0) return failure("cannot examine", path, errno);
+  if (!writeAll(f.fd, bytes)) {
+    // No other sharer writes while the lock is held: what lies past the old
+    // end is this write's alone, and is taken back.
+    int err = errno;
+    int r;
+    do r = ::ftruncate(f.fd, before.st_size);
+    while (r != 0 && errno == EINTR);
+    return failure("cannot write to", path, err);
+  }
   return {};
 }
 
@@ -261,6 +284,15 @@ std::string updateShared(std::string_view path, const std::function<void(std::st
   if (!f.error.empty() || f.null) return f.error;
   if (!readAll(f.fd, take)) return failure("not replacing", path, errno, ", which cannot be read");
   return replaceAtomically(f.target, path, make());
+}
+
+bool sameFile(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (!pathError(a).empty() || !pathError(b).empty()) return false;
+  struct stat sa {
+  }, sb{};
+  if (::stat(std::string(a).c_str(), &sa) != 0 || ::stat(std::string(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace tamro::detail

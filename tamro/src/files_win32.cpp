@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,28 @@ std::wstring finalPath(HANDLE h, const std::wstring& fallback) {
   return path;
 }
 
+// Renames `from` over `to`. A file another handle has open cannot be
+// renamed over under Wine, even one opened with FILE_SHARE_DELETE, nor on
+// Windows one opened without it; other sharers hold the file open only
+// briefly outside its lock (to learn its name), and a reader for as long as
+// it reads, so a refusal is tried again a little later, for SharedLockWait
+// at most. Last error set as MoveFileExW sets it.
+bool renameOver(const std::wstring& from, const std::wstring& to) {
+  auto deadline = std::chrono::steady_clock::now() + SharedLockWait;
+  DWORD pause = 1;
+  for (;;) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DWORD err = GetLastError();
+    if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      SetLastError(err);
+      return false;
+    }
+    Sleep(pause);
+    pause = std::min<DWORD>(pause * 2, 10);
+  }
+}
+
 // Replaces the regular file at `target` (or makes it) with `bytes` by way of
 // a temporary file in its directory; errors name `path`, the name given.
 std::string replaceAtomically(const std::wstring& target, std::string_view path, std::string_view bytes) {
@@ -95,8 +118,7 @@ std::string replaceAtomically(const std::wstring& target, std::string_view path,
     error = failure("cannot flush", tempName, GetLastError());
   }
   CloseHandle(h);
-  if (error.empty() && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = failure("cannot replace", path, GetLastError());
+  if (error.empty() && !renameOver(temp, target)) error = failure("cannot replace", path, GetLastError());
   if (!error.empty()) DeleteFileW(temp.c_str());
   return error;
 }
@@ -213,7 +235,8 @@ std::wstring lockName(const std::wstring& target) {
   return std::wstring(L"Local\\tamro-history-") + hex;
 }
 
-// Opens the file at `path` (made when missing) under its lock.
+// Opens the file at `path` (made when missing) under its lock, waiting no
+// longer than SharedLockWait for it.
 void openShared(Shared& f, std::string_view path) {
   if (f.error = pathError(path); !f.error.empty()) return;
   std::wstring wide = widePath(path);
@@ -230,9 +253,12 @@ void openShared(Shared& f, std::string_view path) {
   f.target = finalPath(f.h, wide);
   f.close();
   f.lock = CreateMutexW(nullptr, FALSE, lockName(f.target).c_str());
-  DWORD waited = f.lock ? WaitForSingleObject(f.lock, INFINITE) : WAIT_FAILED;
+  DWORD waited = f.lock ? WaitForSingleObject(f.lock, static_cast<DWORD>(SharedLockWait.count())) : WAIT_FAILED;
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    f.error = failure("cannot lock", path, GetLastError());
+    if (waited == WAIT_TIMEOUT)
+      f.error = "cannot lock " + std::string(path) + ": another process holds its lock";
+    else
+      f.error = failure("cannot lock", path, GetLastError());
     if (f.lock) CloseHandle(f.lock);
     f.lock = nullptr;
     return;
@@ -248,9 +274,15 @@ std::string appendShared(std::string_view path, std::string_view bytes) {
   Shared f;
   openShared(f, path);
   if (!f.error.empty() || f.null) return f.error;
-  LARGE_INTEGER end{};
-  if (!SetFilePointerEx(f.h, end, nullptr, FILE_END) || !writeAll(f.h, bytes))
-    return failure("cannot write to", path, GetLastError());
+  LARGE_INTEGER end{}, before{};
+  if (!SetFilePointerEx(f.h, end, &before, FILE_END)) return failure("cannot write to", path, GetLastError());
+  if (!writeAll(f.h, bytes)) {
+    // No other sharer writes while the lock is held: what lies past the old
+    // end is this write's alone, and is taken back.
+    DWORD err = GetLastError();
+    if (SetFilePointerEx(f.h, before, nullptr, FILE_BEGIN)) SetEndOfFile(f.h);
+    return failure("cannot write to", path, err);
+  }
   return {};
 }
 
@@ -269,6 +301,30 @@ std::string updateShared(std::string_view path, const std::function<void(std::st
   }
   f.close();
   return replaceAtomically(f.target, path, make());
+}
+
+namespace {
+
+// The volume and file index of what `path` names, links followed.
+bool identify(std::string_view path, BY_HANDLE_FILE_INFORMATION& info) {
+  if (!pathError(path).empty()) return false;
+  HANDLE h =
+      CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool got = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  return got;
+}
+
+}  // namespace
+
+bool sameFile(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+  if (!identify(a, ia) || !identify(b, ib)) return false;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 }  // namespace tamro::detail

@@ -2,6 +2,8 @@
 // way leaves the old file as it was, and a FIFO or device is never waited on.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,11 +15,13 @@
 #include <sys/un.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -353,6 +357,82 @@ TEST_F(PosixFiles, ASharedFileFollowsLinksAndNeverTakesWhatItCannotRead) {
                         ": Permission denied");
   ASSERT_EQ(chmod(file.c_str(), 0600), 0);
   EXPECT_EQ(contents(file), "private\n");
+}
+
+// An editor with no input and no output: its history is what is tested.
+tamro::Editor quietEditor() {
+  return tamro::Editor([](std::span<char>, std::chrono::milliseconds) -> std::ptrdiff_t { return -1; },
+                       [](std::string_view) {});
+}
+
+// A lock another holder keeps (here an open file description of its own,
+// as another process's would be) is waited for a bounded time: the line is
+// kept, the failure reported once, and the line appended once the lock is
+// free. A child does it, so that a wait without end fails the test.
+TEST_F(PosixFiles, ALockHeldElsewhereIsWaitedForOnlyABoundedTime) {
+  std::string file = (dir / "history").string();
+  std::string locked = "cannot lock " + file + ": another process holds its lock";
+  std::string got = inChild([&] {
+    tamro::Editor e = quietEditor();
+    if (!e.ShareHistory(file)) return std::string("(cannot share)");
+    int held = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (held < 0 || flock(held, LOCK_EX) != 0) return std::string("(cannot lock)");
+    std::string log;
+    auto status = [&] {
+      tamro::HistoryFileResult r = e.GetHistoryFileStatus();
+      log += std::to_string(r.ok) + " " + r.error + " " + std::to_string(r.entries) + "\n";
+    };
+    log += std::to_string(e.AddHistory("one")) + "\n";
+    status();
+    log += std::to_string(e.AddHistory("two")) + "\n";
+    status();  // the same failure: not reported again
+    log += e.SaveHistory(file).error + "\n";
+    log += contents(file) + "|\n";
+    flock(held, LOCK_UN);
+    log += std::to_string(e.AddHistory("three")) + "\n";
+    status();
+    log += contents(file);
+    close(held);
+    return log;
+  });
+  EXPECT_EQ(got, "1\n0 " + locked + " 1\n1\n1  2\n" + locked + "\n|\n1\n1  0\none\ntwo\nthree\n");
+}
+
+// A full disk cuts an append short: the piece written is taken back, and
+// the whole line goes in with the next one once there is room. A small
+// file system of its own is mounted for it, so the test runs as root only.
+TEST_F(PosixFiles, AnAppendCutShortByAFullDiskLeavesNoPieceOfALine) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  fs::path disk = dir / "disk";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  fs::path file = disk / "history";
+  std::string old;
+  for (int i = 0; i < 40; ++i) old += std::string(99, static_cast<char>('a' + i % 26)) + "\n";
+  std::ofstream(file, std::ios::binary) << old;  // 4000 bytes: 96 left in its page
+  tamro::Editor e = quietEditor();
+  ASSERT_TRUE(e.ShareHistory(file.string()));
+  fs::path filler = disk / "filler";
+  {
+    int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    std::string page(4096, 'x');
+    while (write(fd, page.data(), page.size()) > 0) {
+    }
+    close(fd);
+  }
+  std::string cut(200, 'y'), next = "next";
+  EXPECT_TRUE(e.AddHistory(cut));
+  EXPECT_EQ(contents(file), old);
+  tamro::HistoryFileResult status = e.GetHistoryFileStatus();
+  EXPECT_EQ(status.error, "cannot write to " + file.string() + ": No space left on device");
+  fs::remove(filler);
+  EXPECT_TRUE(e.AddHistory(next));
+  EXPECT_EQ(contents(file), old + cut + "\n" + next + "\n");
 }
 
 }  // namespace

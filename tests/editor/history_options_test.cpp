@@ -8,6 +8,8 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "tamro/readline.h"
@@ -161,6 +163,60 @@ TEST_F(SharedHistory, AFileThatCannotBeLoadedIsNotSharedAndSharingStops) {
   EXPECT_EQ(contents(file), "shared\n");
   ASSERT_TRUE(a->SaveHistory(file.string()));
   EXPECT_EQ(contents(file), "shared\nnot shared\n");  // a plain save of the history
+}
+
+// A save under another spelling of the shared file's path is a save to the
+// shared file: it merges, and the other editor's line stays.
+TEST_F(SharedHistory, ASaveUnderAnotherSpellingOfThePathMerges) {
+  fs::create_directories(dir / "sub");
+  std::vector<fs::path> spellings{dir / "sub" / ".." / "history"};
+  std::error_code linkError;
+  fs::create_symlink(file, dir / "link", linkError);
+#ifndef _WIN32
+  ASSERT_FALSE(linkError) << linkError.message();
+#endif
+  if (!linkError) spellings.push_back(dir / "link");
+  for (const fs::path& spelling : spellings) {
+    fs::remove(file);
+    Quiet a, b;
+    ASSERT_TRUE(a->ShareHistory(file.string()));
+    ASSERT_TRUE(b->ShareHistory(file.string()));
+    a->AddHistory("a");
+    b->AddHistory("b");
+    HistoryFileResult saved = a->SaveHistory(spelling.string());
+    EXPECT_TRUE(saved) << saved.error;
+    EXPECT_EQ(contents(file), "a\nb\n") << spelling;
+  }
+}
+
+// Four editors (as four programs) on one file, each saving every 5 lines
+// while the others append: every call succeeds and no line is lost.
+TEST_F(SharedHistory, EditorsSavingWhileOthersAppendAllSucceed) {
+  constexpr int Editors = 4, Lines = 40;
+  std::vector<std::string> failures(Editors);
+  {
+    std::vector<std::jthread> threads;
+    for (int n = 0; n < Editors; ++n)
+      threads.emplace_back([&, n] {
+        Quiet q;
+        if (HistoryFileResult r = q->ShareHistory(file.string()); !r) failures[n] += r.error + "\n";
+        for (int i = 0; i < Lines; ++i) {
+          q->AddHistory(std::string(1, static_cast<char>('a' + n)) + std::to_string(i));
+          if (HistoryFileResult r = q->GetHistoryFileStatus(); !r) failures[n] += r.error + "\n";
+          if (i % 5 == 4)
+            if (HistoryFileResult r = q->SaveHistory(file.string()); !r) failures[n] += r.error + "\n";
+        }
+      });
+  }
+  for (const std::string& f : failures) EXPECT_EQ(f, "");
+  std::vector<int> next(Editors, 0);
+  std::ifstream in(file);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    ASSERT_TRUE(line.size() > 1 && line[0] >= 'a' && line[0] < 'a' + Editors) << line;
+    EXPECT_EQ(line.substr(1), std::to_string(next[line[0] - 'a']++)) << "line " << lines;
+  }
+  EXPECT_EQ(lines, Editors * Lines);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TAMRO_API HistoryFileResult LoadHistory(std::string_view path);
 // Writes the history to `path`, one entry a line: to a temporary file beside
 // it, renamed over it, so the file holds the old entries or all the new
 // ones; readable by its owner only on POSIX.
-// With a file shared (ShareHistory) and `path` naming it, the file is
-// merged instead: what it holds now, other processes' lines included, then
-// any line that could not be appended, the newest kept up to the capacity.
+// With a file shared (ShareHistory) and `path` naming that file, however
+// spelt (`./h`, `dir/../h`, a symbolic link), the file is merged instead: what it holds now, other processes' lines
+// included, then any line that could not be appended, the newest kept up to the capacity.
 TAMRO_API HistoryFileResult SaveHistory(std::string_view path);
 
 // ---- Options, all off by default ----
@@ -63,5 +63,14 @@ TAMRO_API bool GetHistorySkipLeadingSpace();
 // what others appended (see SaveHistory). A file that cannot be loaded is
 // not shared (the error). An empty path stops sharing.
 TAMRO_API HistoryFileResult ShareHistory(std::string_view path);
+// How appending to the shared file goes. Waiting for another process's
+// lock on it takes at most a second; an append that cannot be made (the
+// lock not got, a full disk) keeps the line, and AddHistory still returns
+// true: the line goes to the file with the next one that can be appended,
+// or with a merging save. `entries` is the number of lines waiting so. The
+// first call after an append fails returns that failure (not ok, and its
+// `error`, which names the file); later calls return ok until another
+// failure takes its place, or until an append succeeds and one fails again.
+TAMRO_API HistoryFileResult GetHistoryFileStatus();
 
 }  // namespace tamro

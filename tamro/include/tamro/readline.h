@@ -175,6 +175,7 @@ class TAMRO_API Editor {
   void SetHistorySkipLeadingSpace(bool on);
   bool GetHistorySkipLeadingSpace() const;
   HistoryFileResult ShareHistory(std::string_view path);
+  HistoryFileResult GetHistoryFileStatus();
 
   // ---- Settings (tamro/settings.h) ----
   void SetBracketedPaste(BracketedPaste paste);
