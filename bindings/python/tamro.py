@@ -11,12 +11,28 @@ completion and key bindings, through the library's C interface (ctypes).
 The shared library is the one the TAMRO_LIBRARY environment variable names,
 else one beside this file (libtamro.so, tamro.dll or libtamro.dylib), else
 the system's (libtamro.so.0.2). Every string is str; the library speaks UTF-8.
+
+Callbacks (a completer, a key function) run inside read_line, and nothing
+they raise unwinds through the library:
+- an Exception goes to the editor's error handler (set_error_handler), by
+  default print_error: its traceback above the line, which is drawn again
+  below it, where sys.stderr is the editor's terminal, else written to
+  sys.stderr. The key then acts as if the callback had returned nothing: a
+  completer's candidates are none, a key function goes on reading.
+- SystemExit and KeyboardInterrupt (any BaseException that is not an
+  Exception) end the line at once, with the terminal given back, and
+  read_line raises them.
+- close() inside a callback (or from another thread while a line is read)
+  ends the line as STOPPED; the editor is freed when read_line returns, so
+  the callback may go on using its buffer until it returns.
 """
 import ctypes
 import enum
 import glob
 import os
 import sys
+import threading
+import traceback
 from typing import Callable, Iterable, NamedTuple, Optional
 
 __all__ = ["Editor", "Buffer", "Line", "LineEnd", "WidthRule", "TamroError", "Mod", "KeyCode", "ctrl",
@@ -71,6 +87,8 @@ class KeyCode(enum.IntEnum):
 FIT_TERMINAL = 0
 CONTINUE = 0
 ENTER = 1
+_EINVAL = -1
+_EFAIL = -4
 
 
 def ctrl(c: str) -> str:
@@ -170,6 +188,15 @@ def _text(s: str) -> bytes:
     return s.encode("utf-8")
 
 
+def _from_the_program(error: BaseException) -> None:
+    """Drops the frames of this module that a traceback from a callback
+    starts with: it starts where the program's own code raised."""
+    tb = error.__traceback__
+    while tb is not None and tb.tb_next is not None and tb.tb_frame.f_code.co_filename == __file__:
+        tb = tb.tb_next
+    error.__traceback__ = tb
+
+
 class Buffer:
     """The line being edited, as a key callback sees it; valid only during
     the call. Positions count characters."""
@@ -209,6 +236,10 @@ class Buffer:
         _check(_lib.tamro_buffer_delete(self._h, count))
 
 
+def _candidates(complete, text: str, cursor: int) -> list:
+    return [_text(c) for c in complete(text, cursor)]
+
+
 class Editor:
     """An editor over the process's terminal, or over descriptors
     (`input`, `output`) of the caller's, which it does not close."""
@@ -221,14 +252,31 @@ class Editor:
             handle = _lib.tamro_editor_new_handles(input if input is not None else 0,
                                                    output if output is not None else 1)
         if not handle:
-            raise TamroError(-4, _lib.tamro_last_error().decode("utf-8", "replace"))
-        self._h = handle
+            raise TamroError(_EFAIL, _lib.tamro_last_error().decode("utf-8", "replace"))
+        # The output it draws on: None for the process's console, else the descriptor or HANDLE.
+        self._output = None if input is None and output is None else (output if output is not None else 1)
         self._callbacks = {}  # the C callbacks, kept alive while bound
+        self._on_error = None  # set_error_handler's, None for print_error
+        self._lock = threading.Lock()  # over _h, _reading and _closing
+        self._reading = 0  # read_line calls under way, one inside another's callback counted too
+        self._closing = False  # close() was called while a line was read
+        self._raised = None  # what a callback raised that ends the read, for read_line to raise
+        self._h = handle
 
     def close(self) -> None:
-        if self._h:
-            _lib.tamro_editor_free(self._h)
+        """Frees the editor. While a line is read on it (inside one of its
+        callbacks, or from another thread), the line ends as STOPPED and the
+        editor is freed when read_line returns."""
+        with self._lock:
+            handle = self._h
+            if not handle or self._closing:
+                return
+            if self._reading:
+                self._closing = True
+                _lib.tamro_stop(handle)
+                return
             self._h = None
+        _lib.tamro_editor_free(handle)
 
     def __enter__(self):
         return self
@@ -243,9 +291,31 @@ class Editor:
     # ---- Reading a line ----
 
     def read_line(self, prompt: str = "") -> Line:
+        """Writes `prompt` and reads a line after it. Raises the SystemExit or
+        KeyboardInterrupt a callback raised, which ended the line."""
+        with self._lock:
+            handle = self._h
+            if not handle or self._closing:
+                raise TamroError(_EINVAL, "read_line: the editor is closed")
+            self._reading += 1
         line = _Line()
-        _check(_lib.tamro_read_line(self._h, _text(prompt), ctypes.byref(line)))
-        text = ctypes.string_at(line.text, line.length).decode("utf-8", "replace") if line.text else ""
+        text = ""
+        try:
+            code = _lib.tamro_read_line(handle, _text(prompt), ctypes.byref(line))
+            if code == 0 and line.text:  # the editor owns the text: taken before it can be freed
+                text = ctypes.string_at(line.text, line.length).decode("utf-8", "replace")
+        finally:
+            with self._lock:
+                self._reading -= 1
+                free = self._closing and self._reading == 0
+                if free:
+                    self._h, self._closing = None, False
+            if free:
+                _lib.tamro_editor_free(handle)
+        raised, self._raised = self._raised, None
+        if raised is not None:
+            raise raised
+        _check(code)
         return Line(text, LineEnd(line.end))
 
     def stop(self) -> bool:
@@ -285,11 +355,76 @@ class Editor:
         _check(_lib.tamro_history_save(self._h, _text(os.fspath(path)), ctypes.byref(n)))
         return n.value
 
+    # ---- Callbacks and their errors ----
+
+    def set_error_handler(self, handler: Optional[Callable[[Exception], None]]) -> None:
+        """handler(exception) is called with each Exception one of this
+        editor's callbacks raises, while the line is read; None sets the
+        default again, print_error. A SystemExit or KeyboardInterrupt the
+        handler raises ends the line as one from the callback would; another
+        exception from it goes to print_error."""
+        self._on_error = handler
+
+    def print_error(self, error: BaseException) -> None:
+        """The default error handler: the traceback of `error` above the line,
+        which is drawn again below it, where sys.stderr is the editor's
+        terminal; else written to sys.stderr."""
+        text = "".join(traceback.format_exception(type(error), error, error.__traceback__))
+        if self._h and self._stderr_is_output():
+            self.print_above(text)
+        else:
+            sys.stderr.write(text)
+            sys.stderr.flush()
+
+    def _stderr_is_output(self) -> bool:
+        """Whether sys.stderr is the terminal the editor draws on."""
+        try:
+            err = sys.stderr.fileno()
+            if not os.isatty(err):
+                return False
+            if sys.platform == "win32":  # a process has one console: is the output a console?
+                import msvcrt
+                out = msvcrt.get_osfhandle(1) if self._output is None else self._output
+                mode = ctypes.c_ulong()
+                return bool(ctypes.windll.kernel32.GetConsoleMode(ctypes.c_void_p(out), ctypes.byref(mode)))
+            return os.path.samestat(os.fstat(err), os.fstat(1 if self._output is None else self._output))
+        except (AttributeError, OSError, ValueError):  # no descriptor (a StringIO), or a closed one
+            return False
+
+    def _call(self, function, *args):
+        """Runs a callback of the program's inside the library: (True, what it
+        returned), or (False, None) when it raised, which nothing lets unwind
+        through the library."""
+        try:
+            return True, function(*args)
+        except Exception as e:
+            _from_the_program(e)
+            try:
+                (self._on_error or self.print_error)(e)
+            except Exception as again:
+                try:
+                    self.print_error(again)
+                except Exception:  # sys.stderr itself failing: nowhere left to say it
+                    pass
+            except BaseException as ends:
+                self._end_read(ends)
+        except BaseException as e:
+            _from_the_program(e)
+            self._end_read(e)
+        return False, None
+
+    def _end_read(self, raised: BaseException) -> None:
+        """Ends the line being read, for read_line to raise `raised`."""
+        if self._raised is None:
+            self._raised = raised
+        _lib.tamro_stop(self._h)
+
     # ---- Completion and keys ----
 
     def set_completion(self, complete: Optional[Callable[[str, int], Iterable[str]]]) -> None:
         """complete(line, cursor) gives the candidates for the word before
-        the cursor (a character offset); None unbinds Tab."""
+        the cursor (a character offset); None unbinds Tab. What it raises is
+        handled as the module says: an Exception gives no candidates."""
         if complete is None:
             self._callbacks.pop("completion", None)
             _check(_lib.tamro_set_completion(self._h, _COMPLETER(), None))
@@ -299,11 +434,10 @@ class Editor:
             raw = ctypes.string_at(line)
             text = raw.decode("utf-8", "replace")
             chars = len(raw[:cursor].decode("utf-8", "replace"))
-            try:
-                for candidate in complete(text, chars):
-                    _lib.tamro_add_completion(completions, _text(candidate))
-            except Exception:  # an exception may not unwind through the library
-                sys.excepthook(*sys.exc_info())
+            # All taken before any is added: one that raises half way gives none.
+            ok, candidates = self._call(_candidates, complete, text, chars)
+            for candidate in candidates if ok else ():
+                _lib.tamro_add_completion(completions, candidate)
 
         c = _COMPLETER(call)
         _check(_lib.tamro_set_completion(self._h, c, None))
@@ -312,7 +446,8 @@ class Editor:
     def bind_key(self, key, function: Optional[Callable[[Buffer], Optional[int]]], modifiers: int = Mod.NONE) -> None:
         """Binds `key` (a one-character str, or a KeyCode for a key without
         one) with `modifiers` held to function(buffer), which returns ENTER to
-        end the line (anything else goes on); None unbinds it."""
+        end the line (anything else, or an Exception it raises, goes on);
+        None unbinds it."""
         character, code = (ord(key), 0) if isinstance(key, str) else (0, int(key))
         slot = ("key", int(modifiers), character, code)
         if function is None:
@@ -321,11 +456,8 @@ class Editor:
             return
 
         def call(handle, _user):
-            try:
-                return ENTER if function(Buffer(handle, self)) == ENTER else CONTINUE
-            except Exception:
-                sys.excepthook(*sys.exc_info())
-                return CONTINUE
+            ok, result = self._call(function, Buffer(handle, self))
+            return ENTER if ok and result == ENTER else CONTINUE
 
         f = _KEY_FUNCTION(call)
         _check(_lib.tamro_bind_key(self._h, int(modifiers), character, code, f, None))

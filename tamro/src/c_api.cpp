@@ -333,7 +333,7 @@ tamro_editor* tamro_buffer_editor(tamro_buffer* line) { return line ? line->edit
 
 // ---- Settings ----
 
-int tamro_set_width_rule(tamro_editor* editor, tamro_width_rule rule) {
+int tamro_set_width_rule(tamro_editor* editor, int rule) {
   if (!editor) return invalid("tamro_set_width_rule: editor may not be NULL");
   if (rule != TAMRO_WIDTH_FIXED && rule != TAMRO_WIDTH_TERMINAL) return invalid("tamro_set_width_rule: no such rule");
   editor->editor.SetWidthRule(rule == TAMRO_WIDTH_TERMINAL ? tamro::WidthRule::Terminal : tamro::WidthRule::Fixed);

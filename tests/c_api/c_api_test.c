@@ -258,6 +258,13 @@ int main(int argc, char** argv) {
   CHECK(tamro_history_save(e, "no-such-directory/history", &entries) == TAMRO_EFILE);
   CHECK(tamro_last_error()[0] != '\0');
   CHECK(tamro_bind_key(e, 0, 'a', TAMRO_KEY_LEFT, bracket, NULL) == TAMRO_EINVAL);
+  /* Values outside an enum's or the modifiers' range are refused, and the setting stays as it was. */
+  CHECK(tamro_set_width_rule(e, (tamro_width_rule)2) == TAMRO_EINVAL);
+  CHECK(strstr(tamro_last_error(), "no such rule") != NULL);
+  CHECK(tamro_set_width_rule(e, -1) == TAMRO_EINVAL);
+  CHECK(tamro_set_width_rule(e, 0x7FFFFFFF) == TAMRO_EINVAL);
+  CHECK(tamro_get_width_rule(e) == TAMRO_WIDTH_TERMINAL);
+  CHECK(tamro_bind_key(e, TAMRO_MOD_CTRL << 1, 'a', 0, bracket, NULL) == TAMRO_EINVAL);
   CHECK(tamro_read_line(NULL, "> ", NULL) == TAMRO_EINVAL);
   CHECK(tamro_stop(e) == 0); /* no line is being read */
   CHECK(strcmp(tamro_version(), "") != 0);

@@ -174,7 +174,8 @@ enum {
 /* The character a terminal sends for Ctrl and a letter: TAMRO_CTRL('R'). */
 #define TAMRO_CTRL(c) ((uint32_t)((c)&0x1F))
 
-/* What a key callback returns: go on reading, or end the line (entered). */
+/* What a key callback returns: go on reading, or end the line (entered).
+ * Any other value goes on reading, as TAMRO_CONTINUE does. */
 enum { TAMRO_CONTINUE = 0, TAMRO_ENTER = 1 };
 
 /* The line being edited, as a key callback sees it; valid only during the
@@ -188,7 +189,9 @@ typedef int (*tamro_key_function)(tamro_buffer* line, void* user);
  * named by it (`character`, `keycode` 0), one without by its key code
  * (`character` 0); with TAMRO_MOD_ALT or TAMRO_MOD_CTRL in `modifiers`, the
  * binding is for the key with them held. Ctrl and a letter is its control
- * character without modifiers, as a terminal sends it: TAMRO_CTRL('T'). */
+ * character without modifiers, as a terminal sends it: TAMRO_CTRL('T').
+ * TAMRO_EINVAL for a key named both ways or neither, a character above
+ * U+10FFFF, or a bit in `modifiers` that is not a TAMRO_MOD_... bit. */
 TAMRO_API int tamro_bind_key(tamro_editor* editor, unsigned modifiers, uint32_t character, uint16_t keycode,
                              tamro_key_function function, void* user);
 /* Binds the conventional keys: Ctrl+C, Ctrl+D, the history keys (Up, Down,
@@ -224,7 +227,10 @@ typedef enum tamro_width_rule {
 /* tamro_set_view_width's value for a view as wide as the terminal. */
 #define TAMRO_FIT_TERMINAL 0
 
-TAMRO_API int tamro_set_width_rule(tamro_editor* editor, tamro_width_rule rule);
+/* `rule` is a tamro_width_rule, taken as an int so that a value outside the
+ * enum, which C allows, is checked before it is used: TAMRO_EINVAL, and the
+ * rule stays as it was, for any other value. */
+TAMRO_API int tamro_set_width_rule(tamro_editor* editor, int rule);
 TAMRO_API tamro_width_rule tamro_get_width_rule(const tamro_editor* editor);
 /* The view's columns (at least 3) or TAMRO_FIT_TERMINAL; TAMRO_EINVAL for
  * any other value. 60 by default. */
