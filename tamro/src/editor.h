@@ -156,9 +156,9 @@ struct FedInput {
 };
 
 struct EditorCore {
-  EditorCore(std::unique_ptr<Console> c, Tables tables);
+  EditorCore(std::unique_ptr<Console> c, Tables which);
   // Over a console the caller keeps alive for as long as the editor (tests).
-  EditorCore(Console& c, Tables tables);
+  EditorCore(Console& c, Tables which);
   ~EditorCore();
   EditorCore(const EditorCore&) = delete;
   EditorCore& operator=(const EditorCore&) = delete;

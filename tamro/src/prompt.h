@@ -12,11 +12,11 @@
 
 namespace tamro::detail {
 
-// Writes `prompt` at the start of `line` and keeps its last line (after the
-// last line feed) as the prompt that is drawn again; a prompt that is not
-// empty sets the line's promptWidth to that line's width. Every character is
+// Writes `prompt` at the start of `read`'s line and keeps its last line
+// (after the last line feed) as the prompt that is drawn again; a prompt
+// that is not empty sets the read's prompt width to that line's width. Every character is
 // drawn as a cell of the line is.
-void startPrompt(Read& line, std::string_view prompt);
+void startPrompt(Read& read, std::string_view prompt);
 
 // Draws `text` (the prompt, or what stands in its place) as cells.
 void drawPromptText(Output& out, std::span<const Char> text);
