@@ -61,10 +61,10 @@ PosixConsole::PosixConsole(int in, int out, bool standard)
 }
 
 PosixConsole::~PosixConsole() {
-  if (slot_ >= 0) {
+  if (slot_ != nullptr) {
     SignalsBlocked blocked;
     giveBack(terminal_);
-    g_terminals[slot_].store(nullptr, std::memory_order_release);
+    slot_->store(nullptr, std::memory_order_release);
   }
   if (handlersHeld_) releaseHandlers();
   if (watching_ > 0) stopWatching();

@@ -35,9 +35,20 @@ struct KeyModeTerminal {
   volatile sig_atomic_t applied = 0;  // the terminal is in key mode by our doing
 };
 
-// Every terminal that may be in key mode, for the handlers to give back.
-inline constexpr int MaxTerminals = 256;
-extern std::atomic<KeyModeTerminal*> g_terminals[MaxTerminals];
+// Every terminal that may be in key mode, for the handlers to give back: a
+// first block of slots, and more linked on when that many terminals are
+// registered at once. A block is made outside the handlers, when a terminal
+// is registered, linked on with a compare-and-swap and never freed, so a
+// handler walks them with atomic loads alone, without a lock or an
+// allocation.
+inline constexpr int TerminalsPerBlock = 256;
+struct TerminalBlock {
+  std::atomic<KeyModeTerminal*> slots[TerminalsPerBlock] = {};
+  std::atomic<TerminalBlock*> next{nullptr};
+};
+static_assert(std::atomic<KeyModeTerminal*>::is_always_lock_free && std::atomic<TerminalBlock*>::is_always_lock_free,
+              "the signal handlers read the record of terminals");
+extern TerminalBlock g_terminals;
 
 extern volatile sig_atomic_t g_forked;           // this is a child forked from the process that set it up
 extern volatile sig_atomic_t g_inCallerHandler;  // a handler of the program's own runs from ours
@@ -49,8 +60,10 @@ extern std::mutex g_usersLock;
 
 template <typename F>
 void forEachTerminal(F f) {
-  for (auto& slot : g_terminals) {
-    if (KeyModeTerminal* t = slot.load(std::memory_order_acquire)) f(*t);
+  for (TerminalBlock* b = &g_terminals; b != nullptr; b = b->next.load(std::memory_order_acquire)) {
+    for (auto& slot : b->slots) {
+      if (KeyModeTerminal* t = slot.load(std::memory_order_acquire)) f(*t);
+    }
   }
 }
 
@@ -158,8 +171,8 @@ class PosixConsole final : public Console, private ByteSource {
   int depth_ = 0;                             // lines under way, nested ones counted too
   ByteInput input_;
   KeyModeTerminal terminal_;
-  int slot_ = -1;              // where terminal_ is registered for the handlers
-  bool handlersHeld_ = false;  // from key mode wanted until the last line ends
+  std::atomic<KeyModeTerminal*>* slot_ = nullptr;  // where terminal_ is registered for the handlers
+  bool handlersHeld_ = false;                      // from key mode wanted until the last line ends
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   ReadWake own_;            // when every shared one is taken

@@ -20,7 +20,8 @@
 // the foreground, so a process started in the background never records the
 // shell's own. They are given back through a descriptor of the library's
 // own, so a program that closes its standard input still gets them back.
-// Every terminal in key mode, of every editor, is given back alike.
+// Every terminal in key mode, of every editor, is given back alike, however
+// many there are.
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -31,12 +32,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 #include "posix_platform.h"
 
 namespace tamro::detail {
 
-std::atomic<KeyModeTerminal*> g_terminals[MaxTerminals];
+TerminalBlock g_terminals;
 
 volatile sig_atomic_t g_forked = 0;
 volatile sig_atomic_t g_inCallerHandler = 0;
@@ -334,19 +336,33 @@ void PosixConsole::releaseHandlers() {
 }
 
 // The terminal's own descriptor and its place among those the handlers
-// give back, made the first time key mode is wanted.
+// give back, made the first time key mode is wanted: a free slot, in a block
+// made and linked on here when every block is full.
 bool PosixConsole::registerTerminal() {
-  if (slot_ >= 0) return true;
+  if (slot_ != nullptr) return true;
   if (terminal_.fd < 0) terminal_.fd = fcntl(in_, F_DUPFD_CLOEXEC, 3);
   if (terminal_.fd < 0) return false;
-  for (int i = 0; i < MaxTerminals; ++i) {
-    KeyModeTerminal* none = nullptr;
-    if (g_terminals[i].compare_exchange_strong(none, &terminal_, std::memory_order_acq_rel)) {
-      slot_ = i;
-      return true;
+  for (TerminalBlock* b = &g_terminals; b != nullptr;) {
+    for (auto& slot : b->slots) {
+      KeyModeTerminal* none = nullptr;
+      if (slot.compare_exchange_strong(none, &terminal_, std::memory_order_acq_rel)) {
+        slot_ = &slot;
+        return true;
+      }
     }
+    TerminalBlock* next = b->next.load(std::memory_order_acquire);
+    if (next == nullptr) {
+      auto* fresh = new (std::nothrow) TerminalBlock;
+      if (fresh == nullptr) return false;  // still given back when its line ends
+      if (b->next.compare_exchange_strong(next, fresh, std::memory_order_acq_rel)) {
+        next = fresh;
+      } else {
+        delete fresh;  // another thread linked one on first: `next` is that one
+      }
+    }
+    b = next;
   }
-  return false;  // so many terminals at once: this one is still given back when its line ends
+  return false;
 }
 
 void PosixConsole::enterKeyMode() {
