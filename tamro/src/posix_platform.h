@@ -33,7 +33,16 @@ struct KeyModeTerminal {
   struct termios keys = {};           // key mode as last set
   volatile sig_atomic_t wanted = 0;   // a line or a key read wants key mode
   volatile sig_atomic_t applied = 0;  // the terminal is in key mode by our doing
+  // The bracketed paste mode a line wrote on (reportPaste), which the
+  // handlers turn off with the settings and on again with key mode.
+  int pasteFd = -1;                      // the library's own descriptor for the output it went to
+  volatile sig_atomic_t paste = 0;       // PasteMode: what the line wants
+  volatile sig_atomic_t pasteShown = 0;  // the terminal has it on by our doing
 };
+
+// What a line wants of the paste mode: on, or off since its read wrote it
+// off (the sequence may not be written yet, so a signal still turns it off).
+enum PasteMode : sig_atomic_t { PasteNone = 0, PasteWanted = 1, PasteEnding = 2 };
 
 // Every terminal that may be in key mode, for the handlers to give back: a
 // first block of slots, and more linked on when that many terminals are
@@ -75,6 +84,11 @@ void applyKeyMode(KeyModeTerminal& t, bool record);
 // Gives the user's settings back. In the background only while the terminal
 // still has our key mode: otherwise the settings there are the shell's.
 void giveBack(KeyModeTerminal& t);
+
+// The paste mode off where a line wrote it on, and on again once key mode is
+// back (from a handler, or at exit: write(2) alone).
+void takePasteModeOff(KeyModeTerminal& t);
+void putPasteModeBack(KeyModeTerminal& t);
 
 // Runs what the program had set for the signal, with its mask and flags.
 // Runs the program's handler in `action` (neither the default nor ignored)
@@ -198,6 +212,7 @@ class PosixConsole final : public Console, private ByteSource {
   static void acquireHandlers();
   static void releaseHandlers();
   bool registerTerminal();
+  void markPasteMode(bool on);
   void enterKeyMode();
   void leaveKeyMode();
 

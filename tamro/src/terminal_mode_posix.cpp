@@ -21,9 +21,11 @@
 // shell's own. They are given back through a descriptor of the library's
 // own, so a program that closes its standard input still gets them back.
 // Every terminal in key mode, of every editor, is given back alike, however
-// many there are.
+// many there are. The bracketed paste mode a line wrote on goes off with the
+// settings on each of these ways, and on again with key mode after a stop.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
@@ -33,8 +35,10 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <string_view>
 
 #include "posix_platform.h"
+#include "text.h"
 
 namespace tamro::detail {
 
@@ -109,6 +113,27 @@ bool terminalHasKeyMode(const KeyModeTerminal& t) {
   return tcgetattr(t.fd, &now) == 0 && sameSettings(now, t.keys);
 }
 
+// All of `bytes`, with write(2) and poll(2) alone, as a handler may; given up
+// on an error or an output that takes nothing for a second.
+void writeFromHandler(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd w{fd, POLLOUT, 0};
+      if (poll(&w, 1, 1000) != 1) return;
+    } else {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void applyKeyMode(KeyModeTerminal& t, bool record) {
@@ -127,6 +152,19 @@ void giveBack(KeyModeTerminal& t) {
   t.applied = 0;
   if (!inForeground(t) && !terminalHasKeyMode(t)) return;
   tcsetattr(t.fd, TCSANOW, &t.user);
+}
+
+void takePasteModeOff(KeyModeTerminal& t) {
+  if (!t.pasteShown || g_forked) return;
+  t.pasteShown = 0;
+  writeFromHandler(t.pasteFd, PasteModeOff);
+}
+
+// Only with key mode back: in the background the terminal is the shell's.
+void putPasteModeBack(KeyModeTerminal& t) {
+  if (t.paste != PasteWanted || t.pasteShown || !t.applied || g_forked) return;
+  t.pasteShown = 1;
+  writeFromHandler(t.pasteFd, PasteModeOn);
 }
 
 void runProgramHandler(struct sigaction& action, int sig, siginfo_t* info, void* context) {
@@ -218,15 +256,27 @@ void onSignal(int sig, siginfo_t* info, void* context) {
   const bool hasHandler = (g_previous[sig].sa_flags & SA_SIGINFO) ||
                           (g_previous[sig].sa_handler != SIG_DFL && g_previous[sig].sa_handler != SIG_IGN);
   if (sig == SIGCONT && !hasHandler) {
-    // The shell may have changed the settings while the process was stopped.
+    // The shell may have changed the settings while the process was stopped
+    // (after SIGSTOP, which no handler sees), and its paste mode with them.
     forEachTerminal([](KeyModeTerminal& t) {
-      if (t.applied && inForeground(t) && !terminalHasKeyMode(t)) t.applied = 0;
+      if (t.applied && inForeground(t) && !terminalHasKeyMode(t)) {
+        t.applied = 0;
+        t.pasteShown = 0;
+      }
     });
   } else {
-    forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+    forEachTerminal([](KeyModeTerminal& t) {
+      takePasteModeOff(t);
+      giveBack(t);
+    });
     passOn(sig, info, context);
   }
-  if (!fatalSignalPending()) forEachTerminal([](KeyModeTerminal& t) { applyKeyMode(t, false); });
+  if (!fatalSignalPending()) {
+    forEachTerminal([](KeyModeTerminal& t) {
+      applyKeyMode(t, false);
+      putPasteModeBack(t);
+    });
+  }
   errno = savedErrno;
 }
 
@@ -280,7 +330,10 @@ void onFork() {
 // process on its way out.
 void restoreAtExit() {
   SignalsBlocked blocked;
-  forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+  forEachTerminal([](KeyModeTerminal& t) {
+    takePasteModeOff(t);
+    giveBack(t);
+  });
 }
 
 int g_users = 0;  // under g_usersLock
@@ -317,6 +370,8 @@ void PosixConsole::recoverFromForkOrJump() {
     forEachTerminal([](KeyModeTerminal& t) {
       t.applied = 0;
       t.wanted = 0;
+      t.paste = PasteNone;
+      t.pasteShown = 0;
     });
     depth_ = 0;
   }
@@ -365,6 +420,22 @@ bool PosixConsole::registerTerminal() {
   return false;
 }
 
+// The paste mode a line writes on (to the output, through a descriptor of
+// the library's own) or off; what the handlers turn off and on again. When
+// the line writes it off the mode stays to be turned off by a signal until
+// the line ends, since the sequence may not be written yet.
+void PosixConsole::markPasteMode(bool on) {
+  SignalsBlocked blocked;
+  if (!on) {
+    if (terminal_.paste == PasteWanted) terminal_.paste = PasteEnding;
+    return;
+  }
+  if (terminal_.pasteFd < 0) terminal_.pasteFd = fcntl(out_, F_DUPFD_CLOEXEC, 3);
+  if (terminal_.pasteFd < 0) return;
+  terminal_.paste = PasteWanted;
+  terminal_.pasteShown = 1;
+}
+
 void PosixConsole::enterKeyMode() {
   if (!isTerminal_) return;
   SignalsBlocked blocked;
@@ -385,6 +456,10 @@ void PosixConsole::leaveKeyMode() {
   SignalsBlocked blocked;
   terminal_.wanted = 0;
   giveBack(terminal_);
+  if (depth_ == 0) {  // the lines are over, and the read wrote the paste mode off
+    terminal_.paste = PasteNone;
+    terminal_.pasteShown = 0;
+  }
 }
 
 // SIGTSTP to the process group, as the terminal sends for Ctrl+Z, once
@@ -395,10 +470,20 @@ bool PosixConsole::canSuspend() {
   if (!isTerminal_ || depth_ == 0 || sigaction(SIGTSTP, nullptr, &current) != 0) return false;
   return (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN;
 }
+// The key function writes the paste mode off before and on after, so the
+// handler does not while the process stops.
 void PosixConsole::suspend() {
+  sig_atomic_t shown = 0;
+  {
+    SignalsBlocked blocked;
+    shown = terminal_.pasteShown;
+    terminal_.pasteShown = 0;
+  }
   leaveKeyMode();
   kill(0, SIGTSTP);
   enterKeyMode();
+  SignalsBlocked blocked;
+  terminal_.pasteShown = shown;
 }
 
 }  // namespace tamro::detail

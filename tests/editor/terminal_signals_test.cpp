@@ -1,6 +1,7 @@
 // Signals against editors over pseudo-terminals, each in a process of its
 // own: a signal that ends the process gives back every terminal in key mode,
-// however many.
+// however many; the bracketed paste mode the editor turned on is turned off
+// when a signal ends or stops the process, and on again when it goes on.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,6 +28,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::string_view PasteOn = "\x1b[?2004h";
+constexpr std::string_view PasteOff = "\x1b[?2004l";
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -173,6 +177,73 @@ TEST(TerminalSignals, EveryTerminalInKeyModeIsGivenBackWhenASignalEndsTheProcess
   int status = child.wait();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_EQ(std::count_if(ptys.begin(), ptys.end(), [](const auto& t) { return t->givenBack(); }), N);
+}
+
+// A child reading a line with bracketed paste on, once the mode is written
+// on and key mode set. Its Ctrl+O ends the process with exit().
+void readWithPaste(const Pty& pty, std::unique_ptr<Child>& child) {
+  child = std::make_unique<Child>([&pty] {
+    tamro::Editor e(pty.slave, pty.slave);
+    e.SetBracketedPaste(tamro::BracketedPaste::LineEndsAsSpaces);
+    e.GetKeyMap()[tamro::Ctrl('O')] = [](tamro::ReadLineBuffer&) -> tamro::KeyFuncResult { std::exit(3); };
+    tamro::LineResult r = e.GetLine("> ");
+    _exit(r.text == "ab" ? 0 : 1);
+  });
+  ASSERT_NE(pty.drawn("> ").find(PasteOn), std::string::npos);
+  ASSERT_TRUE(pty.awaitKeyMode());
+}
+
+bool endsWith(const std::string& s, std::string_view end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(TerminalSignals, ASignalThatEndsTheProcessTurnsThePasteModeOff) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGALRM}) {
+    SCOPED_TRACE(strsignal(sig));
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    std::unique_ptr<Child> child;
+    ASSERT_NO_FATAL_FAILURE(readWithPaste(pty, child));
+    kill(child->pid(), sig);
+    int status = child->wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+    EXPECT_TRUE(endsWith(pty.drawn(), PasteOff));
+    EXPECT_TRUE(pty.givenBack());
+  }
+}
+
+TEST(TerminalSignals, AnExitInsideALineTurnsThePasteModeOff) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<Child> child;
+  ASSERT_NO_FATAL_FAILURE(readWithPaste(pty, child));
+  pty.type("\x0f");
+  int status = child->wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  EXPECT_EQ(pty.drawn(), PasteOff);
+  EXPECT_TRUE(pty.givenBack());
+}
+
+TEST(TerminalSignals, AStopTurnsThePasteModeOffAndContinuingTurnsItOnAgain) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<Child> child;
+  ASSERT_NO_FATAL_FAILURE(readWithPaste(pty, child));
+  pty.type("a");
+  ASSERT_EQ(pty.drawn("a"), "a");
+
+  kill(child->pid(), SIGTSTP);
+  ASSERT_TRUE(WIFSTOPPED(child->wait(WUNTRACED)));
+  EXPECT_EQ(pty.drawn(), PasteOff);
+  EXPECT_TRUE(pty.givenBack());
+
+  kill(child->pid(), SIGCONT);
+  EXPECT_TRUE(pty.awaitKeyMode());
+  EXPECT_EQ(pty.drawn(), PasteOn);
+  pty.type("b\r");
+  int status = child->wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(pty.drawn(), "b" + std::string(PasteOff) + "\n");  // nothing more of the mode after the line
 }
 
 }  // namespace
