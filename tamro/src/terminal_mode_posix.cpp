@@ -463,11 +463,14 @@ void PosixConsole::leaveKeyMode() {
 }
 
 // SIGTSTP to the process group, as the terminal sends for Ctrl+Z, once
-// the terminal is given back; unless the program ignores SIGTSTP (a shell
-// without job control starts it so).
+// the terminal is given back; only where the terminal is the process's
+// controlling terminal with the process in its foreground (a terminal the
+// program serves to someone else is no job of its own), and unless the
+// program ignores SIGTSTP (a shell without job control starts it so).
 bool PosixConsole::canSuspend() {
   struct sigaction current;
   if (!isTerminal_ || depth_ == 0 || sigaction(SIGTSTP, nullptr, &current) != 0) return false;
+  if (tcgetpgrp(terminal_.fd >= 0 ? terminal_.fd : in_) != getpgrp()) return false;
   return (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN;
 }
 // The key function writes the paste mode off before and on after, so the

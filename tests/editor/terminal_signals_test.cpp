@@ -1,7 +1,9 @@
 // Signals against editors over pseudo-terminals, each in a process of its
 // own: a signal that ends the process gives back every terminal in key mode,
 // however many; the bracketed paste mode the editor turned on is turned off
-// when a signal ends or stops the process, and on again when it goes on.
+// when a signal ends or stops the process, and on again when it goes on; a
+// suspend key on a terminal that is not the process's controlling terminal
+// rings instead of stopping the program.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -244,6 +246,28 @@ TEST(TerminalSignals, AStopTurnsThePasteModeOffAndContinuingTurnsItOnAgain) {
   int status = child->wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(pty.drawn(), "b" + std::string(PasteOff) + "\n");  // nothing more of the mode after the line
+}
+
+// The pseudo-terminal is served by the program, not the terminal the
+// program was started from: its suspend key must not stop the program.
+TEST(TerminalSignals, ASuspendKeyOnATerminalNotTheProcesssOwnRings) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  Child child([&pty] {
+    tamro::Editor e(pty.slave, pty.slave);
+    e.GetKeyMap()[tamro::Ctrl('Z')] = tamro::KeyFuncSuspend;
+    tamro::LineResult r = e.GetLine("> ");
+    _exit(r.text == "ab" ? 0 : 1);
+  });
+  ASSERT_EQ(pty.drawn("> "), "> ");
+  ASSERT_TRUE(pty.awaitKeyMode());
+  pty.type("a\x1a");
+  EXPECT_EQ(pty.drawn("\x07"), "a\x07");
+  ASSERT_FALSE(child.stopped(300ms));
+  EXPECT_TRUE(pty.inKeyMode());
+  pty.type("b\r");
+  int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
