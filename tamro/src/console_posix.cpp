@@ -61,10 +61,10 @@ PosixConsole::PosixConsole(int in, int out, bool standard)
 }
 
 PosixConsole::~PosixConsole() {
-  if (slot_ >= 0) {
+  if (slot_ != nullptr) {
     SignalsBlocked blocked;
     giveBack(terminal_);
-    g_terminals[slot_].store(nullptr, std::memory_order_release);
+    slot_->store(nullptr, std::memory_order_release);
   }
   if (handlersHeld_) releaseHandlers();
   if (watching_ > 0) stopWatching();
@@ -74,6 +74,7 @@ PosixConsole::~PosixConsole() {
   wake_->resized.store(false);
   if (wake_ != &own_) wake_->used.store(false);
   if (terminal_.fd >= 0) close(terminal_.fd);
+  if (terminal_.pasteFd >= 0) close(terminal_.pasteFd);
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite_ >= 0) close(wakeWrite_);
 }
@@ -108,6 +109,7 @@ void PosixConsole::endLine() {
 
 bool PosixConsole::reportPaste(bool on) {
   input_.setPasteMarkers(on);
+  if (isTerminal_) markPasteMode(on);
   return isTerminal_;
 }
 

@@ -137,8 +137,9 @@ KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line) {
   }
   // Off the line first, so that what the shell writes starts a row of its
   // own; the line is drawn again on the row the shell leaves after `fg`. The
-  // terminal's paste mode is the shell's meanwhile.
-  bool paste = b.read().paste.modeWritten;
+  // terminal's paste mode is the shell's meanwhile: the outermost read wrote
+  // it on, also for a line read inside one of its key functions.
+  bool paste = !e.lines.empty() && e.lines.front()->paste.modeWritten;
   if (paste) e.out.putText(detail::PasteModeOff);
   b.put(detail::LF);
   e.out.flush();

@@ -33,11 +33,31 @@ struct KeyModeTerminal {
   struct termios keys = {};           // key mode as last set
   volatile sig_atomic_t wanted = 0;   // a line or a key read wants key mode
   volatile sig_atomic_t applied = 0;  // the terminal is in key mode by our doing
+  // The bracketed paste mode a line wrote on (reportPaste), which the
+  // handlers turn off with the settings and on again with key mode.
+  int pasteFd = -1;                      // the library's own descriptor for the output it went to
+  volatile sig_atomic_t paste = 0;       // PasteMode: what the line wants
+  volatile sig_atomic_t pasteShown = 0;  // the terminal has it on by our doing
 };
 
-// Every terminal that may be in key mode, for the handlers to give back.
-inline constexpr int MaxTerminals = 256;
-extern std::atomic<KeyModeTerminal*> g_terminals[MaxTerminals];
+// What a line wants of the paste mode: on, or off since its read wrote it
+// off (the sequence may not be written yet, so a signal still turns it off).
+enum PasteMode : sig_atomic_t { PasteNone = 0, PasteWanted = 1, PasteEnding = 2 };
+
+// Every terminal that may be in key mode, for the handlers to give back: a
+// first block of slots, and more linked on when that many terminals are
+// registered at once. A block is made outside the handlers, when a terminal
+// is registered, linked on with a compare-and-swap and never freed, so a
+// handler walks them with atomic loads alone, without a lock or an
+// allocation.
+inline constexpr int TerminalsPerBlock = 256;
+struct TerminalBlock {
+  std::atomic<KeyModeTerminal*> slots[TerminalsPerBlock] = {};
+  std::atomic<TerminalBlock*> next{nullptr};
+};
+static_assert(std::atomic<KeyModeTerminal*>::is_always_lock_free && std::atomic<TerminalBlock*>::is_always_lock_free,
+              "the signal handlers read the record of terminals");
+extern TerminalBlock g_terminals;
 
 extern volatile sig_atomic_t g_forked;           // this is a child forked from the process that set it up
 extern volatile sig_atomic_t g_inCallerHandler;  // a handler of the program's own runs from ours
@@ -49,8 +69,10 @@ extern std::mutex g_usersLock;
 
 template <typename F>
 void forEachTerminal(F f) {
-  for (auto& slot : g_terminals) {
-    if (KeyModeTerminal* t = slot.load(std::memory_order_acquire)) f(*t);
+  for (TerminalBlock* b = &g_terminals; b != nullptr; b = b->next.load(std::memory_order_acquire)) {
+    for (auto& slot : b->slots) {
+      if (KeyModeTerminal* t = slot.load(std::memory_order_acquire)) f(*t);
+    }
   }
 }
 
@@ -62,6 +84,11 @@ void applyKeyMode(KeyModeTerminal& t, bool record);
 // Gives the user's settings back. In the background only while the terminal
 // still has our key mode: otherwise the settings there are the shell's.
 void giveBack(KeyModeTerminal& t);
+
+// The paste mode off where a line wrote it on, and on again once key mode is
+// back (from a handler, or at exit: write(2) alone).
+void takePasteModeOff(KeyModeTerminal& t);
+void putPasteModeBack(KeyModeTerminal& t);
 
 // Runs what the program had set for the signal, with its mask and flags.
 // Runs the program's handler in `action` (neither the default nor ignored)
@@ -158,8 +185,8 @@ class PosixConsole final : public Console, private ByteSource {
   int depth_ = 0;                             // lines under way, nested ones counted too
   ByteInput input_;
   KeyModeTerminal terminal_;
-  int slot_ = -1;              // where terminal_ is registered for the handlers
-  bool handlersHeld_ = false;  // from key mode wanted until the last line ends
+  std::atomic<KeyModeTerminal*>* slot_ = nullptr;  // where terminal_ is registered for the handlers
+  bool handlersHeld_ = false;                      // from key mode wanted until the last line ends
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   ReadWake own_;            // when every shared one is taken
@@ -185,6 +212,7 @@ class PosixConsole final : public Console, private ByteSource {
   static void acquireHandlers();
   static void releaseHandlers();
   bool registerTerminal();
+  void markPasteMode(bool on);
   void enterKeyMode();
   void leaveKeyMode();
 

@@ -53,7 +53,8 @@ constexpr int WakeValue = 0x74616d;  // the value our own SIGWINCH carries
 
 // Static, so that the handler never reaches one that is gone: a console
 // takes one for its lifetime, and clears it before it gives it back.
-ReadWake g_readWakes[MaxTerminals];
+constexpr int SharedReadWakes = 256;
+ReadWake g_readWakes[SharedReadWakes];
 
 struct sigaction g_previousWinch;
 int g_winchUsers = 0;  // under g_usersLock

@@ -20,9 +20,12 @@
 // the foreground, so a process started in the background never records the
 // shell's own. They are given back through a descriptor of the library's
 // own, so a program that closes its standard input still gets them back.
-// Every terminal in key mode, of every editor, is given back alike.
+// Every terminal in key mode, of every editor, is given back alike, however
+// many there are. The bracketed paste mode a line wrote on goes off with the
+// settings on each of these ways, and on again with key mode after a stop.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
@@ -31,12 +34,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <new>
+#include <string_view>
 
 #include "posix_platform.h"
+#include "text.h"
 
 namespace tamro::detail {
 
-std::atomic<KeyModeTerminal*> g_terminals[MaxTerminals];
+TerminalBlock g_terminals;
 
 volatile sig_atomic_t g_forked = 0;
 volatile sig_atomic_t g_inCallerHandler = 0;
@@ -107,6 +113,27 @@ bool terminalHasKeyMode(const KeyModeTerminal& t) {
   return tcgetattr(t.fd, &now) == 0 && sameSettings(now, t.keys);
 }
 
+// All of `bytes`, with write(2) and poll(2) alone, as a handler may; given up
+// on an error or an output that takes nothing for a second.
+void writeFromHandler(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd w{fd, POLLOUT, 0};
+      if (poll(&w, 1, 1000) != 1) return;
+    } else {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void applyKeyMode(KeyModeTerminal& t, bool record) {
@@ -125,6 +152,19 @@ void giveBack(KeyModeTerminal& t) {
   t.applied = 0;
   if (!inForeground(t) && !terminalHasKeyMode(t)) return;
   tcsetattr(t.fd, TCSANOW, &t.user);
+}
+
+void takePasteModeOff(KeyModeTerminal& t) {
+  if (!t.pasteShown || g_forked) return;
+  t.pasteShown = 0;
+  writeFromHandler(t.pasteFd, PasteModeOff);
+}
+
+// Only with key mode back: in the background the terminal is the shell's.
+void putPasteModeBack(KeyModeTerminal& t) {
+  if (t.paste != PasteWanted || t.pasteShown || !t.applied || g_forked) return;
+  t.pasteShown = 1;
+  writeFromHandler(t.pasteFd, PasteModeOn);
 }
 
 void runProgramHandler(struct sigaction& action, int sig, siginfo_t* info, void* context) {
@@ -216,15 +256,27 @@ void onSignal(int sig, siginfo_t* info, void* context) {
   const bool hasHandler = (g_previous[sig].sa_flags & SA_SIGINFO) ||
                           (g_previous[sig].sa_handler != SIG_DFL && g_previous[sig].sa_handler != SIG_IGN);
   if (sig == SIGCONT && !hasHandler) {
-    // The shell may have changed the settings while the process was stopped.
+    // The shell may have changed the settings while the process was stopped
+    // (after SIGSTOP, which no handler sees), and its paste mode with them.
     forEachTerminal([](KeyModeTerminal& t) {
-      if (t.applied && inForeground(t) && !terminalHasKeyMode(t)) t.applied = 0;
+      if (t.applied && inForeground(t) && !terminalHasKeyMode(t)) {
+        t.applied = 0;
+        t.pasteShown = 0;
+      }
     });
   } else {
-    forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+    forEachTerminal([](KeyModeTerminal& t) {
+      takePasteModeOff(t);
+      giveBack(t);
+    });
     passOn(sig, info, context);
   }
-  if (!fatalSignalPending()) forEachTerminal([](KeyModeTerminal& t) { applyKeyMode(t, false); });
+  if (!fatalSignalPending()) {
+    forEachTerminal([](KeyModeTerminal& t) {
+      applyKeyMode(t, false);
+      putPasteModeBack(t);
+    });
+  }
   errno = savedErrno;
 }
 
@@ -278,7 +330,10 @@ void onFork() {
 // process on its way out.
 void restoreAtExit() {
   SignalsBlocked blocked;
-  forEachTerminal([](KeyModeTerminal& t) { giveBack(t); });
+  forEachTerminal([](KeyModeTerminal& t) {
+    takePasteModeOff(t);
+    giveBack(t);
+  });
 }
 
 int g_users = 0;  // under g_usersLock
@@ -315,6 +370,8 @@ void PosixConsole::recoverFromForkOrJump() {
     forEachTerminal([](KeyModeTerminal& t) {
       t.applied = 0;
       t.wanted = 0;
+      t.paste = PasteNone;
+      t.pasteShown = 0;
     });
     depth_ = 0;
   }
@@ -334,19 +391,49 @@ void PosixConsole::releaseHandlers() {
 }
 
 // The terminal's own descriptor and its place among those the handlers
-// give back, made the first time key mode is wanted.
+// give back, made the first time key mode is wanted: a free slot, in a block
+// made and linked on here when every block is full.
 bool PosixConsole::registerTerminal() {
-  if (slot_ >= 0) return true;
+  if (slot_ != nullptr) return true;
   if (terminal_.fd < 0) terminal_.fd = fcntl(in_, F_DUPFD_CLOEXEC, 3);
   if (terminal_.fd < 0) return false;
-  for (int i = 0; i < MaxTerminals; ++i) {
-    KeyModeTerminal* none = nullptr;
-    if (g_terminals[i].compare_exchange_strong(none, &terminal_, std::memory_order_acq_rel)) {
-      slot_ = i;
-      return true;
+  for (TerminalBlock* b = &g_terminals; b != nullptr;) {
+    for (auto& slot : b->slots) {
+      KeyModeTerminal* none = nullptr;
+      if (slot.compare_exchange_strong(none, &terminal_, std::memory_order_acq_rel)) {
+        slot_ = &slot;
+        return true;
+      }
     }
+    TerminalBlock* next = b->next.load(std::memory_order_acquire);
+    if (next == nullptr) {
+      auto* fresh = new (std::nothrow) TerminalBlock;
+      if (fresh == nullptr) return false;  // still given back when its line ends
+      if (b->next.compare_exchange_strong(next, fresh, std::memory_order_acq_rel)) {
+        next = fresh;
+      } else {
+        delete fresh;  // another thread linked one on first: `next` is that one
+      }
+    }
+    b = next;
   }
-  return false;  // so many terminals at once: this one is still given back when its line ends
+  return false;
+}
+
+// The paste mode a line writes on (to the output, through a descriptor of
+// the library's own) or off; what the handlers turn off and on again. When
+// the line writes it off the mode stays to be turned off by a signal until
+// the line ends, since the sequence may not be written yet.
+void PosixConsole::markPasteMode(bool on) {
+  SignalsBlocked blocked;
+  if (!on) {
+    if (terminal_.paste == PasteWanted) terminal_.paste = PasteEnding;
+    return;
+  }
+  if (terminal_.pasteFd < 0) terminal_.pasteFd = fcntl(out_, F_DUPFD_CLOEXEC, 3);
+  if (terminal_.pasteFd < 0) return;
+  terminal_.paste = PasteWanted;
+  terminal_.pasteShown = 1;
 }
 
 void PosixConsole::enterKeyMode() {
@@ -369,20 +456,37 @@ void PosixConsole::leaveKeyMode() {
   SignalsBlocked blocked;
   terminal_.wanted = 0;
   giveBack(terminal_);
+  if (depth_ == 0) {  // the lines are over, and the read wrote the paste mode off
+    terminal_.paste = PasteNone;
+    terminal_.pasteShown = 0;
+  }
 }
 
 // SIGTSTP to the process group, as the terminal sends for Ctrl+Z, once
-// the terminal is given back; unless the program ignores SIGTSTP (a shell
-// without job control starts it so).
+// the terminal is given back; only where the terminal is the process's
+// controlling terminal with the process in its foreground (a terminal the
+// program serves to someone else is no job of its own), and unless the
+// program ignores SIGTSTP (a shell without job control starts it so).
 bool PosixConsole::canSuspend() {
   struct sigaction current;
   if (!isTerminal_ || depth_ == 0 || sigaction(SIGTSTP, nullptr, &current) != 0) return false;
+  if (tcgetpgrp(terminal_.fd >= 0 ? terminal_.fd : in_) != getpgrp()) return false;
   return (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN;
 }
+// The key function writes the paste mode off before and on after, so the
+// handler does not while the process stops.
 void PosixConsole::suspend() {
+  sig_atomic_t shown = 0;
+  {
+    SignalsBlocked blocked;
+    shown = terminal_.pasteShown;
+    terminal_.pasteShown = 0;
+  }
   leaveKeyMode();
   kill(0, SIGTSTP);
   enterKeyMode();
+  SignalsBlocked blocked;
+  terminal_.pasteShown = shown;
 }
 
 }  // namespace tamro::detail
