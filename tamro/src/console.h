@@ -92,8 +92,9 @@ class Console {
     (void)on;
     return false;
   }
-  // Whether suspend can stop the process: a terminal in key mode whose
-  // program does not ignore SIGTSTP.
+  // Whether suspend can stop the process: a terminal in key mode that is the
+  // process's controlling terminal with the process in its foreground, and
+  // a program that does not ignore SIGTSTP.
   virtual bool canSuspend() { return false; }
   // Stops the process as a job-control shell's Ctrl+Z does, with the
   // terminal given back, and returns once it goes on, in key mode again.

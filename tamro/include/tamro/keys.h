@@ -149,7 +149,8 @@ TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's f
 // Stops the program as a job-control shell's Ctrl+Z does, with the terminal
 // given back; once it goes on (fg), the prompt and the line are drawn again
 // on the row the shell leaves. BEL where it cannot stop (not a terminal,
-// SIGTSTP ignored, Windows). Bound by no Bind call: the program picks its key.
+// not the program's controlling terminal in the foreground, SIGTSTP
+// ignored, Windows). Bound by no Bind call: the program picks its key.
 TAMRO_API KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line);
 
 // Word motion (BindWordKeys).
