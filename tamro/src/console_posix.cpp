@@ -269,8 +269,14 @@ ByteSource::Result PosixConsole::read(std::span<unsigned char> bytes, std::chron
 }
 
 // The rest of a character: a terminal sends one whole, so it is read
-// without a wait before it.
-ByteSource::Result PosixConsole::readRest(std::span<unsigned char> bytes) { return readNow(bytes); }
+// without a wait before it where a wake can end that read (see ReadWake).
+// Elsewhere (one descriptor for input and output, or outside a line) a
+// peer that stops in the middle of a character would hold the read for
+// good: the rest is waited for beside the wake pipe first, as a key is.
+ByteSource::Result PosixConsole::readRest(std::span<unsigned char> bytes) {
+  if (counted_ == 0 && wake_->readFd.load() < 0 && waitForInput(-1) == Ready::Woken) return {Status::Woken, 0};
+  return readNow(bytes);
+}
 
 ByteSource::Result PosixConsole::readNow(std::span<unsigned char> bytes) {
   for (;;) {

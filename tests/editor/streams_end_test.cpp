@@ -1,0 +1,81 @@
+// Editors over descriptors whose streams end or stall: a peer that stops
+// in the middle of a character must not hold the editor for good.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "support.h"
+
+namespace tamro::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for any machine; a wait that outlasts it is a hang.
+constexpr auto Hang = 10s;
+
+// Two connected ends: [0] the editor's, [1] the peer's.
+struct Ends {
+  int fd[2] = {-1, -1};
+  explicit Ends(bool socket) {
+    int r = socket ? socketpair(AF_UNIX, SOCK_STREAM, 0, fd) : pipe(fd);
+    EXPECT_EQ(r, 0);
+  }
+  ~Ends() { closeBoth(); }
+  Ends(const Ends&) = delete;
+  Ends& operator=(const Ends&) = delete;
+  void close(int i) {
+    if (fd[i] >= 0) ::close(fd[i]);
+    fd[i] = -1;
+  }
+  void closeBoth() {
+    close(0);
+    close(1);
+  }
+  void send(std::string_view bytes) const { EXPECT_EQ(::write(fd[1], bytes.data(), bytes.size()), std::ssize(bytes)); }
+};
+
+// A peer that stops in the middle of a UTF-8 character, alone or after
+// keys that came with it, over one descriptor for input and output or
+// two: other threads draw meanwhile, and Stop ends the read.
+TEST(StreamsEnd, APeerStoppedInTheMiddleOfACharacterHoldsNothing) {
+  struct Case {
+    const char* sent;
+    bool oneDescriptor;
+  };
+  for (const Case& c : {Case{"\xC3", true}, Case{"ab\xC3", true}, Case{"ab\xC3", false}}) {
+    Ends s(true);
+    Ends out(true);
+    Editor e(s.fd[0], c.oneDescriptor ? s.fd[0] : out.fd[0]);
+    s.send(c.sent);  // there before the read: the keys before the lead byte come together
+    auto line = std::async(std::launch::async, [&e] { return e.GetLine("$ "); });
+    // The editor has read everything, and waits for the rest.
+    int left = 1;
+    while (left > 0 && ioctl(s.fd[0], FIONREAD, &left) == 0) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);
+    auto above = std::async(std::launch::async, [&e] { e.PrintAbove("news\n"); });
+    if (above.wait_for(Hang) != std::future_status::ready) {
+      ADD_FAILURE() << "PrintAbove waited for the read: " << c.sent << c.oneDescriptor;
+      shutdown(s.fd[1], SHUT_WR);
+    }
+    e.Stop();
+    if (line.wait_for(Hang) != std::future_status::ready) {
+      ADD_FAILURE() << "Stop did not end the read: " << c.sent << c.oneDescriptor;
+      shutdown(s.fd[1], SHUT_WR);  // the end of input ends it
+    }
+    EXPECT_EQ(line.get(), (LineResult{"", LineEnd::Stopped})) << c.sent << c.oneDescriptor;
+    above.get();
+  }
+}
+
+}  // namespace
+}  // namespace tamro::test
