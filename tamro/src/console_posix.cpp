@@ -204,8 +204,10 @@ bool PosixConsole::waitFor(int fd, short events, long timeoutMs) {
 }
 
 // Waits for input or a wake, at most `timeoutMs` (forever when negative).
-// Signals do not make the wait start over.
+// Signals do not make the wait start over. No descriptor (a negative one,
+// which poll passes over) is input at once: its read says what is wrong.
 PosixConsole::Ready PosixConsole::waitForInput(long timeoutMs) {
+  if (in_ < 0) return Ready::Input;
   const long long deadline = nowMs() + timeoutMs;
   for (;;) {
     int wait = pollTimeout(timeoutMs, deadline);

@@ -1,5 +1,6 @@
-// Editors over descriptors whose streams end or stall: a peer that stops
-// in the middle of a character must not hold the editor for good.
+// Editors over descriptors whose streams end or stall: an input that is no
+// descriptor, a peer that stops in the middle of a character. None of them
+// may hold the editor for good.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <string_view>
@@ -43,6 +45,31 @@ struct Ends {
   }
   void send(std::string_view bytes) const { EXPECT_EQ(::write(fd[1], bytes.data(), bytes.size()), std::ssize(bytes)); }
 };
+
+// GetLine on a thread of its own; `unstick` ends a read that hangs, so
+// that a failing test still ends.
+LineResult lineWithin(Editor& e, const std::function<void()>& unstick) {
+  auto line = std::async(std::launch::async, [&e] { return e.GetLine("$ "); });
+  if (line.wait_for(Hang) != std::future_status::ready) {
+    ADD_FAILURE() << "the read did not end";
+    unstick();
+  }
+  return line.get();
+}
+
+// An input that is no descriptor, or a number no longer open: the read
+// ends at once as InputEnded.
+TEST(StreamsEnd, AnInvalidInputEndsTheReadAtOnce) {
+  Ends out(false);
+  Ends closed(false);  // made after the output, so that its number stays free
+  const int number = closed.fd[0];
+  closed.close(0);
+  for (int input : {-1, number}) {
+    Editor e(input, out.fd[1]);
+    EXPECT_EQ(lineWithin(e, [&] { e.Stop(); }), (LineResult{"", LineEnd::InputEnded})) << input;
+    EXPECT_TRUE(e.InputEnded());
+  }
+}
 
 // A peer that stops in the middle of a UTF-8 character, alone or after
 // keys that came with it, over one descriptor for input and output or
