@@ -1,7 +1,9 @@
-// Editors over descriptors whose streams end or stall: an input that is no
-// descriptor, a peer that stops in the middle of a character. None of them
-// may hold the editor for good.
+// Editors over descriptors whose streams end: a peer that hangs up, an
+// output that is gone, an input that is no descriptor, a peer that stops
+// in the middle of a character. None of them may enter a line, raise
+// SIGPIPE or hold the editor for good.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,6 +48,23 @@ struct Ends {
   void send(std::string_view bytes) const { EXPECT_EQ(::write(fd[1], bytes.data(), bytes.size()), std::ssize(bytes)); }
 };
 
+// SIGPIPE as it comes by default, so that a write that raises it ends the
+// test's process, as it would a server's.
+class SigpipeDefault {
+ public:
+  SigpipeDefault() {
+    struct sigaction dfl = {};
+    dfl.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &dfl, &saved_);
+  }
+  ~SigpipeDefault() { sigaction(SIGPIPE, &saved_, nullptr); }
+  SigpipeDefault(const SigpipeDefault&) = delete;
+  SigpipeDefault& operator=(const SigpipeDefault&) = delete;
+
+ private:
+  struct sigaction saved_ = {};
+};
+
 // GetLine on a thread of its own; `unstick` ends a read that hangs, so
 // that a failing test still ends.
 LineResult lineWithin(Editor& e, const std::function<void()>& unstick) {
@@ -55,6 +74,55 @@ LineResult lineWithin(Editor& e, const std::function<void()>& unstick) {
     unstick();
   }
   return line.get();
+}
+
+// The peer writes half a command and hangs up, closing its end or only
+// its writing half: the half line is never entered, and every read after
+// it ends at once the same way.
+TEST(StreamsEnd, AHangUpEndsTheLineWithItsTextNeverEntered) {
+  SigpipeDefault sigpipe;
+  for (bool closed : {false, true}) {
+    Ends s(true);
+    Editor e(s.fd[0], s.fd[0]);
+    s.send("rm -rf /tm");
+    if (closed) {
+      s.close(1);
+    } else {
+      shutdown(s.fd[1], SHUT_WR);
+    }
+    EXPECT_EQ(lineWithin(e, [&] { e.Stop(); }), (LineResult{"rm -rf /tm", LineEnd::InputEnded})) << closed;
+    EXPECT_TRUE(e.InputEnded());
+    EXPECT_EQ(lineWithin(e, [&] { e.Stop(); }), (LineResult{"", LineEnd::InputEnded})) << closed;
+  }
+}
+
+// An output whose reader is gone (a socket's peer, a pipe's reading end),
+// before the read or while it waits for keys that never come: the read
+// ends as InputEnded, and no write raises SIGPIPE.
+TEST(StreamsEnd, AnOutputThatIsGoneEndsTheReadWithoutSigpipe) {
+  SigpipeDefault sigpipe;
+  for (bool socket : {true, false}) {
+    for (bool whileWaiting : {false, true}) {
+      Ends in(false);  // open, and never written
+      Ends out(socket);
+      const int reader = socket ? 1 : 0;  // a pipe's end 0 reads, its end 1 is the editor's
+      Editor e(in.fd[0], out.fd[1 - reader]);
+      if (!whileWaiting) out.close(reader);
+      auto line = std::async(std::launch::async, [&e] { return e.GetLine("$ "); });
+      if (whileWaiting) {
+        char prompt[2];
+        EXPECT_EQ(::read(out.fd[reader], prompt, 2), 2);
+        out.close(reader);
+        e.PrintAbove("news\n");
+      }
+      if (line.wait_for(Hang) != std::future_status::ready) {
+        ADD_FAILURE() << "the read did not end";
+        e.Stop();
+      }
+      EXPECT_EQ(line.get(), (LineResult{"", LineEnd::InputEnded})) << socket << whileWaiting;
+      EXPECT_TRUE(e.InputEnded());
+    }
+  }
 }
 
 // An input that is no descriptor, or a number no longer open: the read
