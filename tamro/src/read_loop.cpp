@@ -300,7 +300,7 @@ LineResult readLine(EditorCore& e, std::string_view prompt, const LineStart& sta
   return *runRead(e, read, hold, Wait::Forever, KeyInput::From::Console);
 }
 
-std::string enteredText(LineResult r) { return r.end == LineEnd::Entered ? std::move(r.text) : std::string(); }
+std::string enteredText(LineResult line) { return line.end == LineEnd::Entered ? std::move(line.text) : std::string(); }
 
 std::string readLine(EditorCore& e) { return enteredText(readLine(e, {})); }
 
