@@ -55,11 +55,20 @@ class Console {
   // Stores up to InputBatch input records. With Wait::Forever blocks until at
   // least one is there; with Wait::No returns at once. Returns how many, 0
   // when there are none yet (not waiting, woken by wake(), or before waiting
-  // for the rest of a key it has begun), or -1 once input has ended.
+  // for the rest of a key it has begun), or -1 once input has ended (or the
+  // output has gone, see write).
   virtual int readInput(std::span<InputRecord, InputBatch> records, Wait wait) = 0;
 
-  // Writes UTF-8 text; errors are ignored.
+  // Writes UTF-8 text; errors are ignored. Over the program's descriptors
+  // or handles an output that is gone (a peer that hung up, a pipe with no
+  // reader) ends the input, and raises no signal.
   virtual void write(std::string_view utf8) = 0;
+
+  // What a line typed without its line end is when input ends: entered
+  // (true: the process's own input, whose last line may lack one), or ended
+  // as InputEnded with its text (false: a connection that hung up in the
+  // middle of a line typed no one meant to enter).
+  virtual bool entersLastLine() const { return true; }
 
   // True for the process's own console, whose output the program's stdout
   // and std::cout write to as well: what they hold goes out before the
@@ -119,7 +128,10 @@ std::unique_ptr<Console> makeStandardConsole();
 // A console over the program's descriptors or handles, which it does not close.
 std::unique_ptr<Console> makeHandleConsole(NativeHandle input, NativeHandle output);
 // A console over the program's own read and write functions, and the
-// function that tells its width (which may be empty).
-std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns);
+// function that tells its width (which may be empty). Its last line is
+// entered at the end of input only when `entersLastLine` says so (the
+// testing kit's terminal, which models the process's own).
+std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns,
+                                             bool entersLastLine = false);
 
 }  // namespace tamro::detail

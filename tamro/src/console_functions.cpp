@@ -1,6 +1,11 @@
 // A console over a program's own read and write functions (Editor's third
 // constructor): bytes in, bytes out, decoded as a terminal's. There is no
 // key mode to set; the width is what the program's function says, if any.
+// Input ends when the read function returns -1, and the line typed so far
+// ends as InputEnded (a connection that hung up), unless the console is the
+// testing kit's, which enters it as the process's own console does. The
+// write function cannot say that the output has gone: the program's read
+// function ends the input then.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,8 +19,11 @@ namespace {
 
 class FunctionConsole final : public Console, private ByteSource {
  public:
-  FunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns)
-      : read_(std::move(read)), write_(std::move(write)), columns_(std::move(columns)) {}
+  FunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns, bool entersLastLine)
+      : read_(std::move(read)),
+        write_(std::move(write)),
+        columns_(std::move(columns)),
+        entersLastLine_(entersLastLine) {}
 
   ConsoleMode getMode() override { return 0; }
   void setMode(ConsoleMode) override {}
@@ -26,6 +34,7 @@ class FunctionConsole final : public Console, private ByteSource {
     if (write_ && !utf8.empty()) write_(utf8);
   }
   bool inputPending() override { return input_.pending(); }
+  bool entersLastLine() const override { return entersLastLine_; }
   int columns() override { return columns_ ? std::max(columns_(), 0) : 0; }
   // The program's own output is taken for a terminal: it asked for the paste.
   bool reportPaste(bool on) override {
@@ -43,6 +52,7 @@ class FunctionConsole final : public Console, private ByteSource {
   ReadFunction read_;
   WriteFunction write_;
   ColumnsFunction columns_;
+  bool entersLastLine_;
   ByteInput input_;
   std::atomic<bool> woken_{false};
 
@@ -67,8 +77,9 @@ class FunctionConsole final : public Console, private ByteSource {
 
 }  // namespace
 
-std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns) {
-  return std::make_unique<FunctionConsole>(std::move(read), std::move(write), std::move(columns));
+std::unique_ptr<Console> makeFunctionConsole(ReadFunction read, WriteFunction write, ColumnsFunction columns,
+                                             bool entersLastLine) {
+  return std::make_unique<FunctionConsole>(std::move(read), std::move(write), std::move(columns), entersLastLine);
 }
 
 }  // namespace tamro::detail

@@ -11,10 +11,22 @@
 // are kept few: a read that had to wait is taken to hold a key typed alone,
 // so no question about more input follows it; a question that finds bytes
 // there counts them, and they are read without a wait before each.
+//
+// Over the program's own descriptors (not standard input and output) input
+// that ends is a hang-up: the line typed so far ends as InputEnded, never
+// entered. An output that is gone (EPIPE, ECONNRESET, EIO) ends the input
+// too, once the keys already there are taken, and no write raises SIGPIPE: a socket is written with MSG_NOSIGNAL,
+// anything else with SIGPIPE held on the writing thread and the one the
+// write raised taken back, the program's disposition untouched. The
+// process's own console keeps SIGPIPE as it comes: a program that leaves
+// it alone ends when its output is closed.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,10 +50,49 @@ long long nowMs() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+bool isSocket(int fd) {
+  struct stat st = {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// A write of the output, SIGPIPE held on this thread meanwhile: one it
+// raises is taken back unless one was already waiting, so that the
+// program's own is still delivered.
+ssize_t writeWithoutSigpipe(int fd, const char* p, std::size_t n) {
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigset_t saved;
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &saved);
+  bool waiting = false;
+  if (sigismember(&saved, SIGPIPE) == 1) {
+    sigset_t pending;
+    waiting = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+  ssize_t r = ::write(fd, p, n);
+  const int error = errno;
+  if (r < 0 && error == EPIPE && !waiting) {
+    const timespec none = {};
+    while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  errno = error;
+  return r;
+}
+
+// The errors of a write whose output will take nothing again.
+bool outputGone(int error) { return error == EPIPE || error == ECONNRESET || error == EIO; }
+
 }  // namespace
 
 PosixConsole::PosixConsole(int in, int out, bool standard)
-    : in_(in), out_(out), standard_(standard), isTerminal_(isatty(in) == 1), input_(true) {
+    : in_(in),
+      out_(out),
+      standard_(standard),
+      isTerminal_(isatty(in) == 1),
+      outSocket_(!standard && isSocket(out)),
+      input_(true) {
   registerProcessHooks();
   static std::once_flag atEndOnce;
   std::call_once(atEndOnce, makeAtEnd);
@@ -129,6 +180,10 @@ void PosixConsole::finishLines() {
 }
 
 int PosixConsole::readInput(std::span<InputRecord, InputBatch> records, Wait wait) {
+  if (outputGone_.load()) {  // what was sent before the peer hung up is still taken, then input ends
+    int n = input_.readInput(*this, records, Wait::No);
+    return n > 0 ? n : -1;
+  }
   if (resizeRecord(records)) return 1;
   int n = input_.readInput(*this, records, wait);
   if (n == 0 && resizeRecord(records)) return 1;
@@ -154,11 +209,24 @@ unsigned PosixConsole::processGeneration() const { return static_cast<unsigned>(
 
 bool PosixConsole::sharesStandardOutput() const { return standard_; }
 
+bool PosixConsole::entersLastLine() const { return standard_; }
+
+ssize_t PosixConsole::writeSome(const char* p, std::size_t n) {
+  if (standard_) return ::write(out_, p, n);
+  if (outSocket_) {
+    ssize_t r = ::send(out_, p, n, MSG_NOSIGNAL);
+    if (r >= 0 || errno != ENOTSOCK) return r;
+    outSocket_ = false;  // the program put something else in its place
+  }
+  return writeWithoutSigpipe(out_, p, n);
+}
+
 void PosixConsole::write(std::string_view utf8) {
+  if (outputGone_.load()) return;
   const char* p = utf8.data();
   std::size_t left = utf8.size();
   while (left > 0) {
-    ssize_t n = ::write(out_, p, left);
+    ssize_t n = writeSome(p, left);
     if (n > 0) {
       p += n;
       left -= static_cast<std::size_t>(n);
@@ -167,7 +235,14 @@ void PosixConsole::write(std::string_view utf8) {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (!waitFor(out_, POLLOUT, -1)) return;
     } else {
-      return;  // output errors are ignored (EPIPE too, when SIGPIPE is ignored)
+      // Output errors are ignored (on the process's own console EPIPE too,
+      // when SIGPIPE is ignored); over the program's descriptors an output
+      // that is gone ends the input, and a read waiting now.
+      if (!standard_ && n < 0 && outputGone(errno)) {
+        outputGone_.store(true);
+        wake();
+      }
+      return;
     }
   }
 }
@@ -206,8 +281,10 @@ bool PosixConsole::waitFor(int fd, short events, long timeoutMs) {
 }
 
 // Waits for input or a wake, at most `timeoutMs` (forever when negative).
-// Signals do not make the wait start over.
+// Signals do not make the wait start over. No descriptor (a negative one,
+// which poll passes over) is input at once: its read says what is wrong.
 PosixConsole::Ready PosixConsole::waitForInput(long timeoutMs) {
+  if (in_ < 0) return Ready::Input;
   const long long deadline = nowMs() + timeoutMs;
   for (;;) {
     int wait = pollTimeout(timeoutMs, deadline);
@@ -271,8 +348,14 @@ ByteSource::Result PosixConsole::read(std::span<unsigned char> bytes, std::chron
 }
 
 // The rest of a character: a terminal sends one whole, so it is read
-// without a wait before it.
-ByteSource::Result PosixConsole::readRest(std::span<unsigned char> bytes) { return readNow(bytes); }
+// without a wait before it where a wake can end that read (see ReadWake).
+// Elsewhere (one descriptor for input and output, or outside a line) a
+// peer that stops in the middle of a character would hold the read for
+// good: the rest is waited for beside the wake pipe first, as a key is.
+ByteSource::Result PosixConsole::readRest(std::span<unsigned char> bytes) {
+  if (counted_ == 0 && wake_->readFd.load() < 0 && waitForInput(-1) == Ready::Woken) return {Status::Woken, 0};
+  return readNow(bytes);
+}
 
 ByteSource::Result PosixConsole::readNow(std::span<unsigned char> bytes) {
   for (;;) {

@@ -8,9 +8,15 @@
 // read as console input records. Standard input that is not a console is read
 // as bytes and decoded like a terminal's. Output to a console is written as
 // UTF-16 with WriteConsoleW; anything else gets the UTF-8 bytes unchanged.
+//
+// Over the program's own handles (not standard input and output) input that
+// ends is a hang-up: the line typed so far ends as InputEnded, never
+// entered; so does an output pipe whose reader is gone, once the keys
+// already there are taken.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -182,6 +188,10 @@ class Win32Console final : public Console, private ByteSource {
   void watchResize(bool on) override { watching_ = std::max(0, watching_ + (on ? 1 : -1)); }
 
   int readInput(std::span<InputRecord, InputBatch> records, Wait wait) override {
+    if (outputGone_.load()) {
+      int n = inIsConsole_ ? 0 : bytes_.readInput(*this, records, Wait::No);
+      return n > 0 ? n : -1;
+    }
     if (!inIsConsole_) return bytes_.readInput(*this, records, wait);
     if (joined_.empty()) {
       if (ended_) return -1;
@@ -219,8 +229,10 @@ class Win32Console final : public Console, private ByteSource {
   }
 
   bool sharesStandardOutput() const override { return standard_; }
+  bool entersLastLine() const override { return standard_; }
 
   void write(std::string_view utf8) override {
+    if (outputGone_.load()) return;
     if (outIsConsole_) {
       std::u16string text = utf8ToUtf16(utf8);
       writeChunked(
@@ -235,7 +247,9 @@ class Win32Console final : public Console, private ByteSource {
           utf8,
           [this](const char* p, DWORD n) -> DWORD {
             DWORD written = 0;
-            return WriteFile(hConout, p, n, &written, nullptr) ? written : 0;
+            if (WriteFile(hConout, p, n, &written, nullptr)) return written;
+            noteWriteError(GetLastError());
+            return 0;
           },
           [](char) { return true; });
     }
@@ -266,8 +280,18 @@ class Win32Console final : public Console, private ByteSource {
   SurrogateJoiner joiner_;
   std::deque<InputRecord> joined_;  // records of the console, their characters whole
   bool ended_ = false;
-  TimedReader* reader_ = nullptr;  // made on the first read of a pipe or device, never freed
-  bool noReader_ = false;          // no thread could be made: reads wait without a limit
+  std::atomic<bool> outputGone_{false};  // a write found no reader: input has ended
+  TimedReader* reader_ = nullptr;        // made on the first read of a pipe or device, never freed
+  bool noReader_ = false;                // no thread could be made: reads wait without a limit
+
+  // Errors are ignored, but over the program's handles a pipe whose reader
+  // is gone ends the input, and a read waiting now.
+  void noteWriteError(DWORD error) {
+    if (standard_ || (error != ERROR_NO_DATA && error != ERROR_BROKEN_PIPE && error != ERROR_PIPE_NOT_CONNECTED))
+      return;
+    outputGone_.store(true);
+    wake();
+  }
 
   // One batch of up to ten records from the console, waited for as told.
   // 0 when there is none (not waiting, or woken), -1 once the console will

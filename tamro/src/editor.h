@@ -211,6 +211,9 @@ struct EditorCore {
 // The library's own way to an Editor's state, for its tests and tools.
 struct EditorAccess {
   static EditorCore& core(const Editor& e);
+  // An Editor over a core made here (the testing kit's, over a console
+  // that the public constructors do not make).
+  static std::unique_ptr<Editor> over(std::unique_ptr<EditorCore> core);
 };
 
 // The key tables as they start, for an editor's own.

@@ -11,6 +11,15 @@ namespace tamro::detail {
 KeyInput::Refill KeyInput::refill(Output& out, Wait wait) {
   readptr_ = 0;
   stacked_ = 0;
+  // A caller that holds the lock across the read (a batch of keys that
+  // are there) must not wait under it for bytes that have not come, the
+  // rest of a character or of a sequence: other threads' Print and Stop
+  // would wait with it. The console is read without a wait, and when that
+  // makes no key the caller is told so once, to let go of the lock and
+  // wait; asked again under the lock, it waits as before (GetKey in a key
+  // function).
+  const bool held = drawing_.depth() > 0;
+  if (!held) yielded_ = false;
   for (;;) {
     InputRecord events[InputBatch] = {};
     ConsoleMode saved = 0;
@@ -21,7 +30,8 @@ KeyInput::Refill KeyInput::refill(Output& out, Wait wait) {
       saved = console_.getMode();
       console_.setMode(0);
     }
-    int count = console_.readInput(events, wait);  // other threads may draw meanwhile
+    const Wait now = held && wait == Wait::Forever && !yielded_ ? Wait::No : wait;
+    int count = console_.readInput(events, now);  // other threads may draw meanwhile
     {
       std::lock_guard hold(drawing_);
       console_.setMode(saved);
@@ -30,7 +40,11 @@ KeyInput::Refill KeyInput::refill(Output& out, Wait wait) {
       ended_ = true;
       return Refill::Ended;
     }
-    if (count == 0) return Refill::None;
+    if (count == 0) {
+      yielded_ = now != wait;
+      return Refill::None;
+    }
+    yielded_ = false;
     for (int i = 0; i < count && i < InputBatch; ++i) {
       const InputRecord& e = events[i];
       if (e.eventType == ResizeEventType) resized_ = true;

@@ -38,6 +38,8 @@ class KeyInput {
   };
 
   // The next key press. `out` is flushed before a read that would wait.
+  // Asked with the lock held, a read that would wait for bytes still to
+  // come says None first, so that the caller can let go of the lock.
   Next next(Output& out, Wait wait, From from = From::Console);
 
   // Hands `key` out again, before anything else, on the next call.
@@ -81,6 +83,7 @@ class KeyInput {
   KeyPress held_{0, 0};
   bool holding_ = false;
   bool resized_ = false;  // a resize came with the keys read: handed out before them
+  bool yielded_ = false;  // a read under the lock found no key without waiting, and said None
 
   bool empty() const { return readptr_ >= stacked_; }
   // Reads a batch; Keys when it held a key press.

@@ -168,6 +168,7 @@ class PosixConsole final : public Console, private ByteSource {
   int columns() override;
   unsigned processGeneration() const override;
   bool sharesStandardOutput() const override;
+  bool entersLastLine() const override;
   void write(std::string_view utf8) override;
   void wake() override;  // read_wake_posix.cpp
   NativeHandle waitHandle() const override;
@@ -178,6 +179,8 @@ class PosixConsole final : public Console, private ByteSource {
   int out_;
   bool standard_;  // standard input and output: the process's console
   bool isTerminal_;
+  bool outSocket_;                            // the output is a socket: written with send(), MSG_NOSIGNAL
+  std::atomic<bool> outputGone_{false};       // a write found the output gone: input has ended
   bool lastReadFilled_ = true;                // the last read may have left bytes behind (none made yet: ask)
   bool waited_ = false;                       // the last wait for input did wait: what came was typed
   std::chrono::nanoseconds questionTook_{0};  // the quickest FIONREAD timed
@@ -193,7 +196,8 @@ class PosixConsole final : public Console, private ByteSource {
   ReadWake* wake_ = &own_;  // what the SIGWINCH handler sees of this console
   int watching_ = 0;        // watchResize(true) calls not yet ended
 
-  // Lines, reads and waits (console_posix.cpp).
+  // Lines, reads, waits and writes (console_posix.cpp).
+  ssize_t writeSome(const char* p, std::size_t n);
   void forgetCounted();
   void finishLines();
   static int pollTimeout(long timeoutMs, long long deadline);

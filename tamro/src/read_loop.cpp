@@ -124,7 +124,8 @@ LineResult endRead(EditorCore& e, Read& read) {
   e.out.putRep(LF, 1);
   e.out.flush();
   e.console->endLine();
-  LineResult r{read.end == LineEnd::Entered ? read.buffer.String() : std::string(), read.end};
+  const bool kept = read.end == LineEnd::Entered || read.end == LineEnd::InputEnded;
+  LineResult r{kept ? read.buffer.String() : std::string(), read.end};
   forget(e, read);
   // A line read inside a key function ended on a row of its own: the line it
   // was read from goes on under it, drawn again there.
@@ -209,9 +210,12 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
         if (redrawsOnResize(read)) redrawFitted(read.edit);
         continue;
       }
-      if (next.kind == KeyInput::Next::Kind::Ended) {  // what was typed is the line, whatever Enter is bound to
+      // What was typed is the line, whatever Enter is bound to: entered on
+      // the process's own input, ended with its text where input that ends
+      // is a hang-up (a descriptor's or a function's), never entered there.
+      if (next.kind == KeyInput::Next::Kind::Ended) {
         if (read.search) acceptSearch(read.buffer);
-        if (read.buffer.Length() == 0) read.end = LineEnd::InputEnded;
+        if (read.buffer.Length() == 0 || !e.console->entersLastLine()) read.end = LineEnd::InputEnded;
         break;
       }
       KeyPress key = next.key;
@@ -296,7 +300,9 @@ LineResult readLine(EditorCore& e, std::string_view prompt, const LineStart& sta
   return *runRead(e, read, hold, Wait::Forever, KeyInput::From::Console);
 }
 
-std::string readLine(EditorCore& e) { return readLine(e, {}).text; }
+std::string enteredText(LineResult line) { return line.end == LineEnd::Entered ? std::move(line.text) : std::string(); }
+
+std::string readLine(EditorCore& e) { return enteredText(readLine(e, {})); }
 
 bool startFedLine(EditorCore& e, std::string_view prompt, const LineStart& start) {
   Hold hold(e.lock);

@@ -25,6 +25,9 @@ void startLine(Read& read);
 LineResult readLine(EditorCore& editor, std::string_view prompt, const LineStart& start = {});
 // ReadLine() on `editor`.
 std::string readLine(EditorCore& editor);
+// What ReadLine returns of a line: its text when it was entered, else
+// nothing (a line cut short by a hang-up is never handed on as one).
+std::string enteredText(LineResult line);
 
 // StartLine, Feed and Stop on `editor`.
 bool startFedLine(EditorCore& editor, std::string_view prompt, const LineStart& start);

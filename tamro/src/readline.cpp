@@ -15,6 +15,9 @@ namespace tamro {
 
 namespace detail {
 EditorCore& EditorAccess::core(const Editor& e) { return *e.core_; }
+std::unique_ptr<Editor> EditorAccess::over(std::unique_ptr<EditorCore> core) {
+  return std::unique_ptr<Editor>(new Editor(std::move(core)));
+}
 
 EditorCore& defaultCore() { return EditorAccess::core(DefaultEditor()); }
 }  // namespace detail
@@ -56,7 +59,7 @@ Editor& DefaultEditor() {
 // ---- Reading ----
 
 std::string Editor::ReadLine() { return detail::readLine(*core_); }
-std::string Editor::ReadLine(std::string_view prompt) { return detail::readLine(*core_, prompt).text; }
+std::string Editor::ReadLine(std::string_view prompt) { return detail::enteredText(detail::readLine(*core_, prompt)); }
 LineResult Editor::GetLine(std::string_view prompt, const LineStart& start) {
   return detail::readLine(*core_, prompt, start);
 }

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <utility>
 
+#include "console.h"
+#include "editor.h"
 #include "key_decoder.h"
 #include "text.h"
 #include "utf.h"
@@ -228,7 +230,11 @@ Terminal::Terminal(int columns, WidthRule shown) : state_(std::make_unique<State
     s->screen.Feed(bytes);
   };
   int width = s->screen.Columns();
-  s->editor = std::make_unique<Editor>(read, write, [width] { return width; });
+  // Its input ends as a closed terminal's does: the line typed is entered.
+  s->editor =
+      detail::EditorAccess::over(std::make_unique<detail::EditorCore>(detail::makeFunctionConsole(
+                                                                          read, write, [width] { return width; }, true),
+                                                                      detail::Tables::Own));
 }
 
 Terminal::~Terminal() = default;

@@ -1,9 +1,11 @@
 // Editors as objects: each with tables, history and settings of its own; a
 // read that is fed its input instead of waiting for it; a line read inside
 // a key function kept apart from the line it was read from; a line that
-// starts with text in it.
+// starts with text in it; a read function that fails mid-line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -107,6 +109,25 @@ TEST(Editors, AWaitingReadStoppedFromAnotherThreadReturnsAtOnce) {
   reader.join();
   done = true;
   EXPECT_EQ(r, (LineResult{"", LineEnd::Stopped}));
+}
+
+// The program's read function fails in the middle of a line (its
+// connection dropped): the half line ends as InputEnded with its text,
+// never entered, and every read after it ends at once the same way.
+TEST(Editors, AReadFunctionThatFailsMidLineEndsItNeverEntered) {
+  std::string input = "ls -l";
+  Editor e(
+      [&input](std::span<char> bytes, std::chrono::milliseconds) -> std::ptrdiff_t {
+        if (input.empty()) return -1;
+        std::size_t n = std::min(bytes.size(), input.size());
+        input.copy(bytes.data(), n);
+        input.erase(0, n);
+        return static_cast<std::ptrdiff_t>(n);
+      },
+      [](std::string_view) {});
+  EXPECT_EQ(e.GetLine("> "), (LineResult{"ls -l", LineEnd::InputEnded}));
+  EXPECT_TRUE(e.InputEnded());
+  EXPECT_EQ(e.GetLine("> "), (LineResult{"", LineEnd::InputEnded}));
 }
 
 TEST(Editors, ALineStartsWithTheCallersTextAndCursor) {

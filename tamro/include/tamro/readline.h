@@ -53,11 +53,15 @@ class TAMRO_API Editor {
   Editor();
   // Over descriptors (POSIX) or handles (Windows) of the program's: a
   // pseudo-terminal's slave, a serial port, a socket. Key mode is set only
-  // where `input` is a terminal. The editor does not close them.
+  // where `input` is a terminal. The editor does not close them. Input that
+  // ends there (end of file, a hang-up, an error, no descriptor at all) or an
+  // output that is gone ends the line as InputEnded, never Entered, and no
+  // write raises SIGPIPE.
   Editor(NativeHandle input, NativeHandle output);
   // Over functions of the program's (see ReadFunction, WriteFunction), and
   // one that tells the terminal's width where the program knows it (a
-  // remote terminal's size, or an in-memory one's: tamro/testing.h).
+  // remote terminal's size, or an in-memory one's: tamro/testing.h). A read
+  // function that returns -1 ends the line as InputEnded, never Entered.
   Editor(ReadFunction read, WriteFunction write);
   Editor(ReadFunction read, WriteFunction write, ColumnsFunction columns);
   ~Editor();
@@ -69,19 +73,23 @@ class TAMRO_API Editor {
   // Reads one line and returns it as UTF-8, without a terminator. Writes no
   // prompt: editing starts where the cursor stands; a line feed is written
   // when the line ends. When input has ended the line typed so far is
-  // returned. The terminal's own echo and line editing are off while the
+  // returned on the process's console (elsewhere only an entered line is:
+  // see GetLine). The terminal's own echo and line editing are off while the
   // line is read and come back as they were when it ends.
   std::string ReadLine();
   // Writes `prompt` (UTF-8) and reads one line after it. The prompt is drawn
   // as the line is, so a control character in it is never written raw; a
   // line feed in it starts a new line, and only the text after the last one
-  // is drawn again when the line is redrawn. Empty when the line was cancelled.
+  // is drawn again when the line is redrawn. Empty when the line was not
+  // entered (cancelled, stopped, or cut short by a hang-up).
   std::string ReadLine(std::string_view prompt);
   // Reads one line after `prompt`, starting as `start` says, and says how it
   // ended: Entered, Cancelled (KeyFuncCancel), InputEnded (input ended, or
-  // KeyFuncEndOfInput on an empty line) or Stopped (Stop). Input that ends
-  // after some text on the line gives that text as Entered; the next call
-  // then says InputEnded. May be called from a key function: the line read
+  // KeyFuncEndOfInput on an empty line) or Stopped (Stop). On the process's
+  // console input that ends after some text on the line gives that text as
+  // Entered; the next call then says InputEnded. Over descriptors, handles
+  // or functions it gives it as InputEnded: a hang-up is not Enter. May be
+  // called from a key function: the line read
   // there is a line of its own, and the outer one goes on after it.
   LineResult GetLine(std::string_view prompt = {}, const LineStart& start = {});
 

@@ -66,15 +66,16 @@ TAMRO_API void tamro_editor_free(tamro_editor* editor);
 
 /* How a line ended. */
 typedef enum tamro_line_end {
-  TAMRO_ENTERED = 0,     /* Enter, or input ended after some text */
+  TAMRO_ENTERED = 0,     /* Enter, or input ended after some text (the process's console only) */
   TAMRO_CANCELLED = 1,   /* Ctrl+C when bound (tamro_bind_all): the text is dropped */
-  TAMRO_INPUT_ENDED = 2, /* input ended, or Ctrl+D (when bound) on an empty line */
+  TAMRO_INPUT_ENDED = 2, /* input ended (with the text typed so far), or Ctrl+D (when bound) on an empty line */
   TAMRO_STOPPED = 3      /* tamro_stop: the text is dropped */
 } tamro_line_end;
 
 typedef struct tamro_line {
-  const char* text; /* the line, without a line end; "" unless TAMRO_ENTERED.
-                       Owned by the editor: valid until its next read or free */
+  const char* text; /* the line, without a line end; "" unless TAMRO_ENTERED
+                       or TAMRO_INPUT_ENDED (the text typed so far). Owned by
+                       the editor: valid until its next read or free */
   size_t length;    /* its bytes */
   tamro_line_end end;
 } tamro_line;

@@ -273,15 +273,23 @@ inline constexpr KeyCode F12 = 0x7B;
 
 // How a line ended.
 enum class LineEnd {
-  Entered,     // Enter (or input ended after some text: a last line without its line end)
-  Cancelled,   // KeyFuncCancel (Ctrl+C when bound): the text is dropped
-  InputEnded,  // input ended, or KeyFuncEndOfInput (Ctrl+D) on an empty line
-  Stopped,     // Editor::Stop, from any thread: the text is dropped
+  // Enter; or, on the process's own console, input ended after some text
+  // (a last line without its line end).
+  Entered,
+  Cancelled,  // KeyFuncCancel (Ctrl+C when bound): the text is dropped
+  // Input ended on an empty line, or KeyFuncEndOfInput (Ctrl+D) there; or,
+  // on an editor over descriptors, handles or functions, input ended (end
+  // of file, a hang-up, an error) or the output went, with or without text
+  // on the line: never entered there.
+  InputEnded,
+  Stopped,  // Editor::Stop, from any thread: the text is dropped
 };
 
 // A line read, and how it ended.
 struct LineResult {
-  std::string text;  // UTF-8, without a line end; empty unless Entered
+  // UTF-8, without a line end: the line when Entered, the text typed so far
+  // when InputEnded (empty on an empty line), else empty.
+  std::string text;
   LineEnd end;
   friend bool operator==(const LineResult&, const LineResult&) = default;
 };
