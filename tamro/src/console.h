@@ -58,8 +58,22 @@ class Console {
   // for the rest of a key it has begun), or -1 once input has ended.
   virtual int readInput(std::span<InputRecord, InputBatch> records, Wait wait) = 0;
 
-  // Writes UTF-8 text; errors are ignored.
+  // Writes UTF-8 text; errors are ignored. Where the output can be waited
+  // on (console_posix.cpp), a write that cannot go on waits at most the
+  // write bound, or until abandonWrites(); then it gives up, and the output
+  // is gone: every write after it is dropped until resetWrites().
   virtual void write(std::string_view utf8) = 0;
+
+  // The longest a write may wait for the output to take more; for ever when
+  // unset. Each read sets it from its settings as it starts.
+  virtual void boundWrites(std::optional<std::chrono::milliseconds> bound) { (void)bound; }
+  // From any thread (Stop): a write that waits gives up at once, and so does
+  // every write that would have to wait, until resetWrites().
+  virtual void abandonWrites() {}
+  // A write gave up: what the editor draws no longer reaches anyone.
+  virtual bool outputGone() const { return false; }
+  // Writes wait again, and the output is there again: a line starts.
+  virtual void resetWrites() {}
 
   // True for the process's own console, whose output the program's stdout
   // and std::cout write to as well: what they hold goes out before the

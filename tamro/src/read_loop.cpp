@@ -3,8 +3,10 @@
 #include "read_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -89,7 +91,11 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   read.thread.id = std::this_thread::get_id();
   read.thread.lockDepth = e.lock.depth() - 1;
   read.thread.blocking = blocking;
+  if (blocking) ++e.busy;
   takeSettings(read);  // before the prompt, which is measured by them too
+  // An output given up on stays so until a new line starts.
+  if (e.lines.empty()) e.console->resetWrites();
+  e.console->boundWrites(read.settings.writeBound);
   if (e.lines.empty()) pasteModeOn(read);
   startPrompt(read, prompt);
   layOut(read);
@@ -112,8 +118,9 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
 // Takes `read` off its editor's stack of reads.
 void forget(EditorCore& e, const Read& read) {
   if (redrawsOnResize(read)) e.console->watchResize(false);
+  if (read.thread.blocking) --e.busy;
   auto it = std::find_if(e.lines.begin(), e.lines.end(), [&](const auto& l) { return l.get() == &read; });
-  if (it != e.lines.end()) e.lines.erase(it);
+  if (it != e.lines.end()) e.lines.erase(it);  // `read` is gone
   if (e.lines.empty()) e.stopping = false;
 }
 
@@ -178,14 +185,29 @@ class Batch {
 // until there are none. The hold on the lock is let go of entirely while
 // keys are waited for, so other threads may draw even during a line read
 // inside a key function.
+//
+// Between two keys (never inside a batch, whose drawing is one) the text
+// other threads queued while a key ran is drawn. A write that gave up (its
+// bound passed) ends the read as the end of input.
 std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wait, KeyInput::From from) {
   read.thread.running = true;
+  if (!read.thread.blocking) ++e.busy;
+  auto leave = [&] {
+    read.thread.running = false;
+    if (!read.thread.blocking) --e.busy;
+  };
   Batch batch(read);
   try {
     for (;;) {
+      if (!batch.on() && e.queued.waiting()) drawQueued(e);
       if (e.stopping) {
         batch.end();
         read.end = LineEnd::Stopped;
+        break;
+      }
+      if (e.console->outputGone()) {
+        batch.end();
+        read.end = LineEnd::InputEnded;
         break;
       }
       KeyInput::Next next{KeyInput::Next::Kind::None, {0, 0}};
@@ -201,7 +223,7 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
       }
       if (next.kind == KeyInput::Next::Kind::None) {
         if (e.stopping || wait == Wait::Forever) continue;
-        read.thread.running = false;
+        leave();
         e.out.flush();
         return std::nullopt;
       }
@@ -227,14 +249,14 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
   } catch (...) {
     // Unwound to here even when the program catches nothing: the terminal
     // is given back before the exception goes on.
-    read.thread.running = false;
+    leave();
     pasteModeOff(read);
     e.out.flush();
     e.console->endLine();
     forget(e, read);
     throw;
   }
-  read.thread.running = false;
+  leave();
   (void)hold;
   return endRead(e, read);
 }
@@ -270,6 +292,7 @@ void dropLeftBehind(EditorCore& e, const void* here) {
   while (Read* top = e.current()) {
     if (!leftBehind(*top, here)) break;
     depth = top->thread.lockDepth;
+    --e.busy;  // it was running: its thread was inside it
     e.leftBehind.push_back(std::move(e.lines.back()));
     e.lines.pop_back();
     ++dropped;
@@ -345,15 +368,29 @@ std::optional<std::chrono::milliseconds> wakeIn(EditorCore& e) {
   return in;
 }
 
+// A read whose thread is inside it is only flagged and woken, and a write
+// it waits in given up, without the lock, which a key function of its may
+// hold; the others (a fed line between two Feeds) end here, under it.
 bool stop(EditorCore& e) {
-  Hold hold(e.lock);
-  Read* read = e.current();
-  if (!read) return false;
-  if (read->thread.running) {
+  auto flag = [&] {
     e.stopping = true;
+    e.console->abandonWrites();
     e.console->wake();
     return true;
+  };
+  for (int tries = 0;; ++tries) {
+    if (e.busy > 0) return flag();
+    if (e.lock.try_lock()) break;
+    if (tries < 64) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(tries < 1024 ? 50 : 500));
+    }
   }
+  Hold hold(e.lock, std::adopt_lock);
+  Read* read = e.current();
+  if (!read) return false;
+  if (read->thread.running) return flag();
   // A fed line between two Feeds: it ends here, and the next Feed says so.
   read->end = LineEnd::Stopped;
   e.stopped = endRead(e, *read);
