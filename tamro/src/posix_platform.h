@@ -142,6 +142,10 @@ class PosixConsole final : public Console, private ByteSource {
   unsigned processGeneration() const override;
   bool sharesStandardOutput() const override;
   void write(std::string_view utf8) override;
+  void boundWrites(std::optional<std::chrono::milliseconds> bound) override;
+  void abandonWrites() override;
+  bool outputGone() const override;
+  void resetWrites() override;
   void wake() override;  // read_wake_posix.cpp
   NativeHandle waitHandle() const override;
   std::optional<std::chrono::milliseconds> wakeIn() const override;
@@ -165,6 +169,13 @@ class PosixConsole final : public Console, private ByteSource {
   ReadWake own_;            // when every shared one is taken
   ReadWake* wake_ = &own_;  // what the SIGWINCH handler sees of this console
   int watching_ = 0;        // watchResize(true) calls not yet ended
+  // Where the output may stall (a pipe, a socket, a terminal not the
+  // process's own), each piece of a write, at most this long, waits in
+  // poll() first; 0 where it is written at once.
+  std::size_t writePiece_;
+  std::atomic<long long> writeBound_{-1};  // ms a write may wait, -1 for ever
+  std::atomic<bool> writesAbandoned_{false};
+  std::atomic<bool> outputGone_{false};
 
   // Lines, reads and waits (console_posix.cpp).
   void forgetCounted();
@@ -179,6 +190,7 @@ class PosixConsole final : public Console, private ByteSource {
   Result readNow(std::span<unsigned char> bytes);
   static constexpr ssize_t WokenRead = -2;
   std::chrono::nanoseconds waitedAtLeast() const;
+  bool waitWritable();
 
   // Key mode (terminal_mode_posix.cpp).
   void recoverFromForkOrJump();
