@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dispatch.h"
@@ -73,6 +74,13 @@ void redrawFitted(EditBuffer& b) {
   drawPromptAndLine(b);
 }
 
+// Counts `read` among the editor's busy reads, or no longer; each once, so
+// that a read left behind that runs on (below a signal handler) is not
+// counted off twice.
+void setBusy(Read& read, bool on) {
+  if (std::exchange(read.thread.busy, on) != on) read.editor.busy += on ? 1 : -1;
+}
+
 // True when `read`, on this thread, was left without ending: its thread is
 // here, neither waiting for its keys nor inside one of its key functions (a
 // key function's own calls run deeper than where it was called).
@@ -91,7 +99,7 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   read.thread.id = std::this_thread::get_id();
   read.thread.lockDepth = e.lock.depth() - 1;
   read.thread.blocking = blocking;
-  if (blocking) ++e.busy;
+  if (blocking) setBusy(read, true);
   takeSettings(read);  // before the prompt, which is measured by them too
   // An output given up on stays so until a new line starts.
   if (e.lines.empty()) e.console->resetWrites();
@@ -116,9 +124,9 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
 }
 
 // Takes `read` off its editor's stack of reads.
-void forget(EditorCore& e, const Read& read) {
+void forget(EditorCore& e, Read& read) {
   if (redrawsOnResize(read)) e.console->watchResize(false);
-  if (read.thread.blocking) --e.busy;
+  setBusy(read, false);
   auto it = std::find_if(e.lines.begin(), e.lines.end(), [&](const auto& l) { return l.get() == &read; });
   if (it != e.lines.end()) e.lines.erase(it);  // `read` is gone
   if (e.lines.empty()) e.stopping = false;
@@ -191,10 +199,10 @@ class Batch {
 // bound passed) ends the read as the end of input.
 std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wait, KeyInput::From from) {
   read.thread.running = true;
-  if (!read.thread.blocking) ++e.busy;
+  setBusy(read, true);
   auto leave = [&] {
     read.thread.running = false;
-    if (!read.thread.blocking) --e.busy;
+    if (!read.thread.blocking) setBusy(read, false);
   };
   Batch batch(read);
   try {
@@ -292,7 +300,7 @@ void dropLeftBehind(EditorCore& e, const void* here) {
   while (Read* top = e.current()) {
     if (!leftBehind(*top, here)) break;
     depth = top->thread.lockDepth;
-    --e.busy;  // it was running: its thread was inside it
+    setBusy(*top, false);
     e.leftBehind.push_back(std::move(e.lines.back()));
     e.lines.pop_back();
     ++dropped;
