@@ -2,6 +2,10 @@
 // keeps Print and the editor's drawing apart, so each comes out whole; and
 // Print, PrintAbove and Stop from another thread never wait for a completer
 // or a key function.
+#if !defined(_WIN32)
+#include <setjmp.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,6 +215,29 @@ TEST(Threads, PrintPrintAboveAndStopReturnWhileAKeyFunctionRuns) {
   EXPECT_EQ(blocked.s.console.output, alone.s.console.output);
   EXPECT_EQ(before.find("<p>"), std::string::npos);
 }
+
+#if !defined(_WIN32)
+sigjmp_buf g_jump;
+
+// A key function jumped out of leaves the lock held by a frame that is
+// gone: a Print from another thread returns all the same, and the next
+// read on the thread that jumped gives the lock back and draws the text.
+TEST(Threads, PrintFromAnotherThreadReturnsAfterAJumpOutOfAKeyFunction) {
+  FakeSession s;
+  ScopedBinding<Char> key(KeyMap, 0x0F, [](ReadLineBuffer&) -> KeyFuncResult { siglongjmp(g_jump, 1); });
+  s.batch(text("ab"));
+  s.batch({CtrlO});
+  if (sigsetjmp(g_jump, 0) == 0) {
+    s.getLine("> ");
+    FAIL() << "the key function did not jump";
+  }
+  auto printed = std::async(std::launch::async, [&s] { detail::print(s.editor, "<p>"); });
+  EXPECT_TRUE(returns(printed));
+  s.batch({EnterKey});
+  EXPECT_EQ(s.getLine("> "), (LineResult{"", LineEnd::Entered}));
+  EXPECT_NE(s.console.output.find("<p>"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace tamro::test
