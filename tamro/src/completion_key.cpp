@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -77,19 +78,52 @@ std::size_t byteOffset(EditBuffer& b, std::ptrdiff_t i) {
   return detail::utf8Of(b.text().first(static_cast<std::size_t>(i))).size();
 }
 
-// Asks whichever completer the editor has. Each is a copy: a completer may
-// replace itself while it runs.
-Completions ask(EditBuffer& b, std::ptrdiff_t start) {
-  std::shared_ptr<const Completer> plain = b.editor().completers.plain;
-  std::shared_ptr<const CandidateCompleter> rich = b.editor().completers.rich;
-  auto [text, cursor] = utf8Line(b);
-  Completions answer;
-  if (plain && *plain) {
-    for (std::string& c : (*plain)(text, cursor)) answer.candidates.push_back({std::move(c), {}, {}});
-  } else if (rich && *rich) {
-    std::size_t end = byteOffset(b, detail::completionEnd(b.text(), b.cursor));
-    answer = (*rich)(CompletionRequest{text, cursor, byteOffset(b, start), end});
+// Lets go of the editor's lock entirely for a scope (what it drew is
+// written first), and takes it back as it held it, an exception or not.
+class Unlocked {
+ public:
+  explicit Unlocked(detail::EditorCore& e) : e_(e), depth_(e.lock.depth()) {
+    e_.out.flush();
+    e_.lock.resetDepth(0);
   }
+  Unlocked(const Unlocked&) = delete;
+  Unlocked& operator=(const Unlocked&) = delete;
+  ~Unlocked() {
+    if (depth_ == 0) return;
+    e_.lock.lock();
+    e_.lock.resetDepth(depth_);
+  }
+
+ private:
+  detail::EditorCore& e_;
+  int depth_;
+};
+
+// Asks whichever completer the editor has, outside the editor's lock: a
+// completer may wait for a thread that prints, and other threads print
+// meanwhile (PrintAbove draws the line again after its text). Each is a
+// copy: a completer may replace itself while it runs. Nothing when the
+// editor's current read is another one afterwards.
+std::optional<Completions> ask(EditBuffer& b, std::ptrdiff_t start) {
+  detail::EditorCore& e = b.editor();
+  std::shared_ptr<const Completer> plain = e.completers.plain;
+  std::shared_ptr<const CandidateCompleter> rich = e.completers.rich;
+  auto [text, cursor] = utf8Line(b);
+  std::size_t from = byteOffset(b, start);
+  std::size_t end = byteOffset(b, detail::completionEnd(b.text(), b.cursor));
+  const detail::Read* current = e.current();
+  Completions answer;
+  {
+    Unlocked unlocked(e);
+    if (plain && *plain) {
+      for (std::string& c : (*plain)(text, cursor)) answer.candidates.push_back({std::move(c), {}, {}});
+    } else if (rich && *rich) {
+      answer = (*rich)(CompletionRequest{text, cursor, from, end});
+    }
+  }
+  // Only the reading thread edits the line, so it is as it was; PrintAbove
+  // may have drawn it again, which changes nothing here.
+  if (e.current() != current) return std::nullopt;
   return answer;
 }
 }  // namespace
@@ -98,7 +132,9 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (!b.editor().completers.plain && !b.editor().completers.rich) return Continue;
   std::ptrdiff_t start = detail::completionStart(b.text(), b.cursor);
-  Completions answer = ask(b, start);
+  std::optional<Completions> asked = ask(b, start);
+  if (!asked) return Continue;
+  Completions& answer = *asked;
   std::vector<detail::Listed> listed = detail::listedCandidates(answer.candidates);
   std::vector<Text> candidates;
   candidates.reserve(listed.size());

@@ -61,7 +61,10 @@ class Console {
 
   // Writes UTF-8 text; errors are ignored. Over the program's descriptors
   // or handles an output that is gone (a peer that hung up, a pipe with no
-  // reader) ends the input, and raises no signal.
+  // reader) ends the input, and raises no signal. Where the output can be
+  // waited on (console_posix.cpp), a write that cannot go on waits at most
+  // the write bound, or until abandonWrites(); then it gives up, and the
+  // output is gone: every write after it is dropped until resetWrites().
   virtual void write(std::string_view utf8) = 0;
 
   // What a line typed without its line end is when input ends: entered
@@ -69,6 +72,16 @@ class Console {
   // as InputEnded with its text (false: a connection that hung up in the
   // middle of a line typed no one meant to enter).
   virtual bool entersLastLine() const { return true; }
+  // The longest a write may wait for the output to take more; for ever when
+  // unset. Each read sets it from its settings as it starts.
+  virtual void boundWrites(std::optional<std::chrono::milliseconds> bound) { (void)bound; }
+  // From any thread (Stop): a write that waits gives up at once, and so does
+  // every write that would have to wait, until resetWrites().
+  virtual void abandonWrites() {}
+  // A write gave up: what the editor draws no longer reaches anyone.
+  virtual bool outputGone() const { return false; }
+  // Writes wait again, and the output is there again: a line starts.
+  virtual void resetWrites() {}
 
   // True for the process's own console, whose output the program's stdout
   // and std::cout write to as well: what they hold goes out before the

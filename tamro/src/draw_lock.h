@@ -7,6 +7,12 @@
 // forked while it was held owns it in the child: the owner is told by an
 // address in the thread's own storage, which a forked child's thread keeps.
 //
+// Threads that must not wait for it (Print and PrintAbove from another
+// thread) leave their work with the editor and try_lock: whoever lets go of
+// it last runs the release hook first, while it still holds it, and takes it
+// again when more was left meanwhile (the hook's `waiting`), so nothing left
+// is forgotten.
+//
 // A thread that finds it held yields, then sleeps a little, and tries again:
 // it is held only while a key is handled or text is written. It does not use
 // an atomic wait: where the standard library has no native wait, as with
@@ -21,6 +27,17 @@ namespace tamro::detail {
 
 class DrawLock {
  public:
+  // What the last unlock runs while it still holds the lock, and whether
+  // something was left since (then it takes the lock again to run it).
+  struct Release {
+    void (*run)(void*) = nullptr;
+    bool (*waiting)(void*) = nullptr;
+    void* context = nullptr;
+  };
+
+  DrawLock() = default;
+  explicit DrawLock(Release release) : release_(release) {}
+
   void lock() {
     const void* me = self();
     if (owner_.load(std::memory_order_acquire) == me) {
@@ -40,26 +57,58 @@ class DrawLock {
     depth_ = 1;
   }
 
+  // Takes it when it is free or already the caller's; never waits.
+  bool try_lock() {
+    const void* me = self();
+    if (owner_.load(std::memory_order_acquire) == me) {
+      ++depth_;
+      return true;
+    }
+    const void* expected = nullptr;
+    if (!owner_.compare_exchange_strong(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+      return false;
+    }
+    depth_ = 1;
+    return true;
+  }
+
   void unlock() {
-    if (--depth_ > 0) return;
-    owner_.store(nullptr, std::memory_order_release);
+    if (depth_ > 1) {
+      --depth_;
+      return;
+    }
+    letGo();
   }
 
   // How many times the calling thread holds it (0 when it does not).
   int depth() const { return owner_.load(std::memory_order_acquire) == self() ? depth_ : 0; }
 
   // Sets the calling thread's hold back to `depth` times (0 lets go): for a
-  // caller whose code left the lock held when it was jumped out of.
+  // caller whose code left the lock held when it was jumped out of, and for
+  // the read loop, which lets go entirely while it waits.
   void resetDepth(int depth) {
     if (owner_.load(std::memory_order_acquire) != self()) return;
-    depth_ = depth;
-    if (depth > 0) return;
-    owner_.store(nullptr, std::memory_order_release);
+    if (depth > 0) {
+      depth_ = depth;
+      return;
+    }
+    depth_ = 1;
+    letGo();
   }
 
  private:
   std::atomic<const void*> owner_{nullptr};
   int depth_ = 0;  // touched by the owner only
+  Release release_;
+
+  void letGo() {
+    for (;;) {
+      if (release_.run) release_.run(release_.context);
+      depth_ = 0;
+      owner_.store(nullptr, std::memory_order_release);
+      if (!release_.waiting || !release_.waiting(release_.context) || !try_lock()) return;
+    }
+  }
 
   static const void* self() {
     static thread_local const char tag = 0;

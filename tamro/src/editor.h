@@ -88,10 +88,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -155,6 +158,48 @@ struct FedInput {
   std::chrono::steady_clock::time_point at{};
 };
 
+// Text that Print and PrintAbove from other threads left because the
+// drawing lock was held (a key function running, a write waiting): drawn in
+// the order given by whoever lets go of the lock next, as it lets go, so
+// they never wait for user code. At most Limit bytes are held; text that
+// would go past it is dropped, whole.
+class PrintQueue {
+ public:
+  static constexpr std::size_t Limit = std::size_t{64} * 1024;
+  struct Queued {
+    std::string text;
+    bool above;  // PrintAbove's, else Print's
+  };
+
+  // False when it was dropped.
+  bool push(std::string_view text, bool above) {
+    std::lock_guard hold(lock_);
+    if (bytes_ + text.size() > Limit) return false;
+    bytes_ += text.size();
+    texts_.push_back({std::string(text), above});
+    waiting_.store(true, std::memory_order_release);
+    return true;
+  }
+  std::deque<Queued> take() {
+    std::lock_guard hold(lock_);
+    bytes_ = 0;
+    waiting_.store(false, std::memory_order_relaxed);
+    return std::exchange(texts_, {});
+  }
+  bool waiting() const { return waiting_.load(std::memory_order_acquire); }
+
+ private:
+  std::mutex lock_;
+  std::deque<Queued> texts_;
+  std::size_t bytes_ = 0;
+  std::atomic<bool> waiting_{false};
+};
+
+struct EditorCore;
+
+// Draws what other threads queued (print.cpp); the caller holds the lock.
+void drawQueued(EditorCore& editor);
+
 struct EditorCore {
   EditorCore(std::unique_ptr<Console> c, Tables which);
   // Over a console the caller keeps alive for as long as the editor (tests).
@@ -165,8 +210,11 @@ struct EditorCore {
 
   // Serialises everything drawn on this console, from any thread, and guards
   // the state below that a line's keys change. The read loop holds it while
-  // it handles a key and draws, and lets go while it waits for input.
-  DrawLock lock;
+  // it handles a key and draws, and lets go while it waits for input and
+  // while a completer runs. Whoever lets go of it last draws `queued`.
+  DrawLock lock{DrawLock::Release{[](void* e) { drawQueued(*static_cast<EditorCore*>(e)); },
+                                  [](void* e) { return static_cast<EditorCore*>(e)->queued.waiting(); }, this}};
+  PrintQueue queued;
   std::unique_ptr<Console> ownedConsole;
   Console* console;
   Output out;     // everything drawn on this console; touched only under `lock`
@@ -185,6 +233,10 @@ struct EditorCore {
   std::vector<std::unique_ptr<Read>> lines;
   // Stop was asked for: every read under way ends as Stopped.
   std::atomic<bool> stopping{false};
+  // Reads whose thread is inside them now (a blocking read from its start
+  // to its end, a fed one while a Feed runs it): Stop only flags them and
+  // wakes them, without the lock, which a key function may hold.
+  std::atomic<int> busy{0};
   // Reads found left behind, kept a while so that a read still running
   // below a signal handler that read a line of its own never touches freed
   // memory.

@@ -37,6 +37,8 @@ inline bool acceptPromptWidth(int& columns) {
 }
 inline bool acceptLineCapacity(std::size_t& characters) { return characters >= 1 && characters <= MaxLineCapacity; }
 
+// How long a write may wait for the output (Console::boundWrites, set by
+// each read as it starts); unset: for ever, until Stop.
 using WriteBound = std::optional<std::chrono::milliseconds>;
 
 // X(Name, field, type, Set's parameter type and name, initial value, Set's

@@ -170,6 +170,10 @@ class PosixConsole final : public Console, private ByteSource {
   bool sharesStandardOutput() const override;
   bool entersLastLine() const override;
   void write(std::string_view utf8) override;
+  void boundWrites(std::optional<std::chrono::milliseconds> bound) override;
+  void abandonWrites() override;
+  bool outputGone() const override;
+  void resetWrites() override;
   void wake() override;  // read_wake_posix.cpp
   NativeHandle waitHandle() const override;
   std::optional<std::chrono::milliseconds> wakeIn() const override;
@@ -180,7 +184,7 @@ class PosixConsole final : public Console, private ByteSource {
   bool standard_;  // standard input and output: the process's console
   bool isTerminal_;
   bool outSocket_;                            // the output is a socket: written with send(), MSG_NOSIGNAL
-  std::atomic<bool> outputGone_{false};       // a write found the output gone: input has ended
+  std::atomic<bool> outputGone_{false};       // a write found the output gone, or gave up: input has ended
   bool lastReadFilled_ = true;                // the last read may have left bytes behind (none made yet: ask)
   bool waited_ = false;                       // the last wait for input did wait: what came was typed
   std::chrono::nanoseconds questionTook_{0};  // the quickest FIONREAD timed
@@ -195,6 +199,12 @@ class PosixConsole final : public Console, private ByteSource {
   ReadWake own_;            // when every shared one is taken
   ReadWake* wake_ = &own_;  // what the SIGWINCH handler sees of this console
   int watching_ = 0;        // watchResize(true) calls not yet ended
+  // Where the output may stall (a pipe, a socket, a terminal not the
+  // process's own), each piece of a write, at most this long, waits in
+  // poll() first; 0 where it is written at once.
+  std::size_t writePiece_;
+  std::atomic<long long> writeBound_{-1};  // ms a write may wait, -1 for ever
+  std::atomic<bool> writesAbandoned_{false};
 
   // Lines, reads, waits and writes (console_posix.cpp).
   ssize_t writeSome(const char* p, std::size_t n);
@@ -210,6 +220,7 @@ class PosixConsole final : public Console, private ByteSource {
   Result readNow(std::span<unsigned char> bytes);
   static constexpr ssize_t WokenRead = -2;
   std::chrono::nanoseconds waitedAtLeast() const;
+  bool waitWritable();
 
   // Key mode (terminal_mode_posix.cpp).
   void recoverFromForkOrJump();

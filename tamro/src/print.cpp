@@ -1,5 +1,9 @@
 // Print and PrintAbove: the program's own text, written between two keys'
-// drawing, after the line or above it.
+// drawing, after the line or above it. From a thread that does not hold
+// the editor's lock the text is queued, and drawn at once when the lock is
+// free, else by whoever holds it as soon as it lets go (the reading thread
+// after the key it is handling, or after the write it waits in): it never
+// waits for a key function, a completer or a stalled output.
 #include <string_view>
 
 #include "editor.h"
@@ -13,17 +17,9 @@ namespace tamro::detail {
 
 namespace {
 using Hold = std::unique_lock<DrawLock>;
-}  // namespace
 
-void print(EditorCore& e, std::string_view text) {
-  Hold hold(e.lock);
-  e.out.putText(text);
-  e.out.flush();
-}
-
-void printAbove(EditorCore& e, std::string_view text) {
-  Hold hold(e.lock);
-  dropLeftBehind(e, __builtin_frame_address(0));
+// PrintAbove's drawing; the caller holds the lock.
+void drawAbove(EditorCore& e, std::string_view text) {
   if (text.ends_with('\n')) text.remove_suffix(1);  // one line end, given or not
   Read* read = e.current();
   // With short drawing the text goes over the row from its start, and
@@ -56,6 +52,57 @@ void printAbove(EditorCore& e, std::string_view text) {
   endRow();
   e.out.putRep(LF, 1);
   if (read) drawPromptAndLine(read->edit);
+}
+
+void draw(EditorCore& e, std::string_view text, bool above) {
+  if (above) {
+    drawAbove(e, text);
+  } else {
+    e.out.putText(text);
+  }
+}
+
+// Drawn now when the lock is free (after what was queued before it), else
+// queued for the lock's holder, unless that let go meanwhile. With `here`
+// (PrintAbove's frame) the reads this thread jumped out of are forgotten
+// first, as a read of its own would.
+void drawOrQueue(EditorCore& e, std::string_view text, bool above, const void* here) {
+  if (e.lock.try_lock()) {
+    Hold hold(e.lock, std::adopt_lock);
+    if (here) dropLeftBehind(e, here);
+    drawQueued(e);
+    draw(e, text, above);
+    e.out.flush();
+    return;
+  }
+  e.queued.push(text, above);
+  if (e.lock.try_lock()) e.lock.unlock();  // draws it
+}
+}  // namespace
+
+void drawQueued(EditorCore& e) {
+  if (!e.queued.waiting()) return;
+  try {
+    for (const PrintQueue::Queued& q : e.queued.take()) {
+      draw(e, q.text, q.above);
+    }
+    e.out.flush();
+  } catch (...) {  // run as the lock is let go: nothing may leave it (out of memory drops the text)
+  }
+}
+
+void print(EditorCore& e, std::string_view text) {
+  if (e.lock.depth() == 0) return drawOrQueue(e, text, false, nullptr);
+  Hold hold(e.lock);
+  e.out.putText(text);
+  e.out.flush();
+}
+
+void printAbove(EditorCore& e, std::string_view text) {
+  if (e.lock.depth() == 0) return drawOrQueue(e, text, true, __builtin_frame_address(0));
+  Hold hold(e.lock);
+  dropLeftBehind(e, __builtin_frame_address(0));
+  drawAbove(e, text);
   e.out.flush();
 }
 

@@ -36,6 +36,7 @@ struct ReadThread {
   int lockDepth = 0;                    // the editor's lock as held before the read took it
   bool blocking = false;                // read by GetLine (else by StartLine and Feed)
   bool running = false;                 // the read loop is handling its keys or waiting for them
+  bool busy = false;                    // counted in the editor's busy reads (EditorCore::busy)
   const void* dispatchFrame = nullptr;  // while a key function runs: where its caller's frame is
 };
 

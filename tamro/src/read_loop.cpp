@@ -3,9 +3,12 @@
 #include "read_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dispatch.h"
@@ -71,6 +74,13 @@ void redrawFitted(EditBuffer& b) {
   drawPromptAndLine(b);
 }
 
+// Counts `read` among the editor's busy reads, or no longer; each once, so
+// that a read left behind that runs on (below a signal handler) is not
+// counted off twice.
+void setBusy(Read& read, bool on) {
+  if (std::exchange(read.thread.busy, on) != on) read.editor.busy += on ? 1 : -1;
+}
+
 // True when `read`, on this thread, was left without ending: its thread is
 // here, neither waiting for its keys nor inside one of its key functions (a
 // key function's own calls run deeper than where it was called).
@@ -89,7 +99,11 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   read.thread.id = std::this_thread::get_id();
   read.thread.lockDepth = e.lock.depth() - 1;
   read.thread.blocking = blocking;
+  if (blocking) setBusy(read, true);
   takeSettings(read);  // before the prompt, which is measured by them too
+  // An output given up on stays so until a new line starts.
+  if (e.lines.empty()) e.console->resetWrites();
+  e.console->boundWrites(read.settings.writeBound);
   if (e.lines.empty()) pasteModeOn(read);
   startPrompt(read, prompt);
   layOut(read);
@@ -110,10 +124,11 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
 }
 
 // Takes `read` off its editor's stack of reads.
-void forget(EditorCore& e, const Read& read) {
+void forget(EditorCore& e, Read& read) {
   if (redrawsOnResize(read)) e.console->watchResize(false);
+  setBusy(read, false);
   auto it = std::find_if(e.lines.begin(), e.lines.end(), [&](const auto& l) { return l.get() == &read; });
-  if (it != e.lines.end()) e.lines.erase(it);
+  if (it != e.lines.end()) e.lines.erase(it);  // `read` is gone
   if (e.lines.empty()) e.stopping = false;
 }
 
@@ -179,11 +194,21 @@ class Batch {
 // until there are none. The hold on the lock is let go of entirely while
 // keys are waited for, so other threads may draw even during a line read
 // inside a key function.
+//
+// Between two keys (never inside a batch, whose drawing is one) the text
+// other threads queued while a key ran is drawn. A write that gave up (its
+// bound passed) ends the read as the end of input.
 std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wait, KeyInput::From from) {
   read.thread.running = true;
+  setBusy(read, true);
+  auto leave = [&] {
+    read.thread.running = false;
+    if (!read.thread.blocking) setBusy(read, false);
+  };
   Batch batch(read);
   try {
     for (;;) {
+      if (!batch.on() && e.queued.waiting()) drawQueued(e);
       if (e.stopping) {
         batch.end();
         read.end = LineEnd::Stopped;
@@ -202,7 +227,7 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
       }
       if (next.kind == KeyInput::Next::Kind::None) {
         if (e.stopping || wait == Wait::Forever) continue;
-        read.thread.running = false;
+        leave();
         e.out.flush();
         return std::nullopt;
       }
@@ -231,14 +256,14 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
   } catch (...) {
     // Unwound to here even when the program catches nothing: the terminal
     // is given back before the exception goes on.
-    read.thread.running = false;
+    leave();
     pasteModeOff(read);
     e.out.flush();
     e.console->endLine();
     forget(e, read);
     throw;
   }
-  read.thread.running = false;
+  leave();
   (void)hold;
   return endRead(e, read);
 }
@@ -274,6 +299,7 @@ void dropLeftBehind(EditorCore& e, const void* here) {
   while (Read* top = e.current()) {
     if (!leftBehind(*top, here)) break;
     depth = top->thread.lockDepth;
+    setBusy(*top, false);
     e.leftBehind.push_back(std::move(e.lines.back()));
     e.lines.pop_back();
     ++dropped;
@@ -351,15 +377,29 @@ std::optional<std::chrono::milliseconds> wakeIn(EditorCore& e) {
   return in;
 }
 
+// A read whose thread is inside it is only flagged and woken, and a write
+// it waits in given up, without the lock, which a key function of its may
+// hold; the others (a fed line between two Feeds) end here, under it.
 bool stop(EditorCore& e) {
-  Hold hold(e.lock);
-  Read* read = e.current();
-  if (!read) return false;
-  if (read->thread.running) {
+  auto flag = [&] {
     e.stopping = true;
+    e.console->abandonWrites();
     e.console->wake();
     return true;
+  };
+  for (int tries = 0;; ++tries) {
+    if (e.busy > 0) return flag();
+    if (e.lock.try_lock()) break;
+    if (tries < 64) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(tries < 1024 ? 50 : 500));
+    }
   }
+  Hold hold(e.lock, std::adopt_lock);
+  Read* read = e.current();
+  if (!read) return false;
+  if (read->thread.running) return flag();
   // A fed line between two Feeds: it ends here, and the next Feed says so.
   read->end = LineEnd::Stopped;
   e.stopped = endRead(e, *read);

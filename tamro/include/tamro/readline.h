@@ -44,7 +44,8 @@ struct EditorAccess;
 // Thread safety: one thread at a time reads an editor's lines (GetLine,
 // ReadLine, GetKey, StartLine, Feed); Print, PrintAbove, Stop, the history
 // calls and the settings may be called from any thread, also while a line
-// is read. Errors come back as values; nothing here throws but what a
+// is read. A completer runs without the editor's lock; a key function with
+// it. Errors come back as values; nothing here throws but what a
 // program's own key function or completer throws, which leaves the read
 // with the terminal given back.
 class TAMRO_API Editor {
@@ -107,6 +108,9 @@ class TAMRO_API Editor {
   // character in `text` other than a line feed is drawn as a placeholder,
   // never raw; a line feed at its end is the one line feed written. With no
   // line being read, writes the text and a line feed.
+  // From another thread, Print and PrintAbove never wait for a key function
+  // or a write that waits: the text is queued (64 KiB at most, more is
+  // dropped) and drawn by the reading thread as soon as it is done.
   void PrintAbove(std::string_view text);
 
   // ---- Reading a line inside the program's own event loop ----
@@ -136,8 +140,9 @@ class TAMRO_API Editor {
   // True from StartLine (or while GetLine runs) until the line ends.
   bool Reading() const;
   // Ends the line being read, from any thread: it ends as Stopped, at once,
-  // with the terminal given back; a GetLine waiting for input returns. False
-  // when no line is being read.
+  // with the terminal given back; a GetLine waiting for input, or in a write
+  // that waits, returns. It never waits for a key function. False when no
+  // line is being read.
   bool Stop();
 
   // ---- Key tables (tamro/keys.h) ----

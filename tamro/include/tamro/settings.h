@@ -69,10 +69,14 @@ TAMRO_API bool GetBellWhenFull();
 TAMRO_API void SetRedrawOnResize(bool on);
 TAMRO_API bool GetRedrawOnResize();
 
-// The longest a write to the editor's output may stay blocked (a peer that
-// reads nothing), for the editors whose output can block; unset by default,
-// so a write waits as long as it takes. Kept and reported; writes do not
-// act on it yet.
+// The longest a write to the editor's output may wait for it to take more
+// (a peer that reads nothing). Past it the output counts as gone: the read
+// ends as InputEnded with the terminal given back, and what is drawn is
+// dropped until the next read starts. Unset by default: a write waits as
+// long as it takes, and Stop() ends it. A read takes it as it starts. Acts
+// on POSIX descriptors (pipes, sockets, terminals but the process's own
+// when blocking); a write through the program's own write function, or to
+// a Windows handle, waits as that does.
 TAMRO_API void SetWriteBound(std::optional<std::chrono::milliseconds> bound);
 TAMRO_API std::optional<std::chrono::milliseconds> GetWriteBound();
 
