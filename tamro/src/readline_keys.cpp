@@ -26,10 +26,16 @@ using detail::Space;
 // inside. Under the fixed rule the view scrolls by one character, or by two
 // when that one is wider than the first one shown; the view is redrawn up to
 // `end` and one column after it erased. Under the terminal rule it scrolls
-// as moveCursor does, which also draws what fits after `end`.
-void scrollToShow(EditBuffer& b, std::ptrdiff_t end) {
+// as moveCursor does, which also draws what fits after `end` and erases
+// what the old drawing, ending `oldEnd` columns right of the view's left edge
+// (when the cells changed since: -1 when they did not), leaves.
+void scrollToShow(EditBuffer& b, std::ptrdiff_t end, std::ptrdiff_t oldEnd = -1) {
   if (b.clusters()) {
-    detail::moveCursor(b, end);
+    if (oldEnd < 0) {
+      detail::moveCursor(b, end);
+    } else {
+      detail::moveCursorAfterEdit(b, end, oldEnd);
+    }
     return;
   }
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
@@ -43,10 +49,12 @@ void scrollToShow(EditBuffer& b, std::ptrdiff_t end) {
 
 // Draws the character just inserted at the cursor, `w1` columns wide, as a
 // cell of its own, and moves the cursor past it; `shownBefore` is where the
-// view's drawing ended before it came (under the terminal rule).
+// view's drawing ended before it came (under the terminal rule; 0 at the end
+// of the line, where it ended at the cursor).
 void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
-  if (b.widthBetween(b.viewstart, b.cursor) + w1 >= b.viewwidth) {
-    scrollToShow(b, b.cursor + 1);
+  std::ptrdiff_t column = b.widthBetween(b.viewstart, b.cursor);
+  if (column + w1 >= b.viewwidth) {
+    scrollToShow(b, b.cursor + 1, shownBefore > 0 ? shownBefore : column);
     return;
   }
   // Under the terminal rule a column a wide character pushed off the right

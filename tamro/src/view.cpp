@@ -1,6 +1,7 @@
 #include "view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "text.h"
 
@@ -48,27 +49,35 @@ std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to) {
   return start;
 }
 
-void moveCursor(EditBuffer& b, std::ptrdiff_t to) {
+namespace {
+// moveCursor, with where the old drawing ended when the cells changed since
+// it was drawn (else it is measured from the old view start).
+void moveTo(EditBuffer& b, std::ptrdiff_t to, std::optional<std::ptrdiff_t> oldEnd) {
   to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, b.length));
   if (to == b.cursor) return;
+  std::ptrdiff_t oldStart = b.viewstart;
+  auto stale = [&] { return oldEnd ? staleAfterDrawing(b, *oldEnd) : staleAfterScroll(b, oldStart); };
   if (to < b.cursor && to >= b.viewstart) {
     b.put(BS, b.widthBetween(to, b.cursor));
   } else if (to < b.cursor) {  // left of the view: it starts at `to`
-    std::ptrdiff_t oldStart = b.viewstart;
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = to;
-    b.repaint(to, staleAfterScroll(b, oldStart));
+    b.repaint(to, stale());
   } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
     drawCells(b, b.cursor, to);
   } else {  // right of the view: it ends just after `to`
-    std::ptrdiff_t oldStart = b.viewstart;
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
-    b.repaint(to, staleAfterScroll(b, oldStart));
+    b.repaint(to, stale());
   }
   b.cursor = to;
 }
+}  // namespace
+
+void moveCursor(EditBuffer& b, std::ptrdiff_t to) { moveTo(b, to, std::nullopt); }
+
+void moveCursorAfterEdit(EditBuffer& b, std::ptrdiff_t to, std::ptrdiff_t oldEnd) { moveTo(b, to, oldEnd); }
 
 std::ptrdiff_t staleAfterScroll(EditBuffer& b, std::ptrdiff_t oldStart) {
   // Text ends before the view's last column, so it reached at most one past
@@ -76,6 +85,10 @@ std::ptrdiff_t staleAfterScroll(EditBuffer& b, std::ptrdiff_t oldStart) {
   std::ptrdiff_t end = shownEnd(b);
   if (end >= b.viewwidth - 2) return 1;
   return std::max<std::ptrdiff_t>(1, shownEndFrom(b, oldStart) - end);
+}
+
+std::ptrdiff_t staleAfterDrawing(EditBuffer& b, std::ptrdiff_t oldEnd) {
+  return std::max<std::ptrdiff_t>(1, oldEnd - shownEnd(b));
 }
 
 bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {
@@ -150,7 +163,7 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
     b.cursor = end;
     b.repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
   } else {
-    moveCursor(b, end);  // scrolls and redraws the whole view
+    moveCursorAfterEdit(b, end, oldEnd);  // scrolls and redraws the whole view
   }
   return true;
 }
