@@ -101,10 +101,12 @@ KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
   if (b.clusters() && w1 == 0 && b.cursor == 0) return Continue;
   // Only text after the cursor can be pushed off the right edge.
   std::ptrdiff_t shownBefore = b.clusters() && b.cursor < b.length ? detail::shownEnd(b) : 0;
+  bool mark = b.cursor == 0 && detail::drawsMarkOnPrompt(b);
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) {
     b.ringWhenFull();
     return Continue;
   }
+  if (mark) detail::redrawPromptEnd(b);  // the mark now joins the character typed
   if (b.clusters() && w1 == 0 && b.cursor == b.viewstart) {
     // A mark for the character left of the view stays out of view with it.
     b.viewstart += 1;
@@ -180,6 +182,7 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (b.cursor <= 0) return Continue;
   std::ptrdiff_t start = b.prevStop(b.cursor);
+  bool mark = start == 0 && detail::drawsMarkOnPrompt(b);
   std::ptrdiff_t delw = line.Delete(start, b.cursor - start);
   b.cursor = start;
   if (b.cursor < b.viewstart) {
@@ -187,6 +190,7 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   } else {
     b.put(BS, delw);
   }
+  if (mark) detail::redrawPromptEnd(b);
   line.Repaint(b.cursor, delw);
   return Continue;
 }
@@ -194,6 +198,7 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
 KeyFuncResult KeyFuncDelete(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (b.cursor >= b.length) return Continue;
+  if (b.cursor == 0 && detail::drawsMarkOnPrompt(b)) detail::redrawPromptEnd(b);
   std::ptrdiff_t delw = line.Delete(b.cursor, b.nextStop(b.cursor) - b.cursor);
   line.Repaint(b.cursor, delw);
   return Continue;

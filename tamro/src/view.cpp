@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "grapheme.h"
 #include "text.h"
+#include "width.h"
 
 namespace tamro::detail {
 
@@ -67,6 +69,7 @@ void moveTo(EditBuffer& b, std::ptrdiff_t to, std::optional<std::ptrdiff_t> oldE
     drawCells(b, b.cursor, to);
   } else {  // right of the view: it ends just after `to`
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+    if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);  // the view leaves the line's start
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
     b.repaint(to, stale());
@@ -91,11 +94,31 @@ std::ptrdiff_t staleAfterDrawing(EditBuffer& b, std::ptrdiff_t oldEnd) {
   return std::max<std::ptrdiff_t>(1, oldEnd - shownEnd(b));
 }
 
+bool drawsMarkOnPrompt(EditBuffer& b) {
+  return b.clusters() && b.viewstart == 0 && b.length > 0 && b.width(b.cells[0]) == 0;
+}
+
+void redrawPromptEnd(EditBuffer& b) {
+  std::span<const Char> prompt = b.read().prompt.shown;
+  std::ptrdiff_t last = -1;  // where the prompt's last cluster with columns starts
+  for (std::ptrdiff_t i = 0; i < std::ssize(prompt);) {
+    std::ptrdiff_t end = nextClusterEnd(prompt, i);
+    if (b.widthOfText(prompt.subspan(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i))) > 0) last = i;
+    i = end;
+  }
+  if (last < 0) return;
+  std::span<const Char> tail = prompt.subspan(static_cast<std::size_t>(last));
+  b.put(BS, b.widthOfText(tail));
+  for (Char c : tail)
+    if (Char d = drawable(c)) b.put(d);
+}
+
 bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
   if (n > b.capacity()) return false;
   std::ptrdiff_t oldEnd = shownEnd(b);
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+  if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
   to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
@@ -117,6 +140,7 @@ void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrd
     drawCells(b, from, to);
   } else {  // as End scrolls
     b.put(BS, b.widthBetween(b.viewstart, from));
+    if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
   }
@@ -141,6 +165,7 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
     drawCells(b, b.viewstart, from);
   } else {
     b.put(BS, b.widthBetween(from, b.cursor));
+    if (from == 0 && drawsMarkOnPrompt(b)) redrawPromptEnd(b);  // the line's start changes
   }
   b.cursor = from;
 

@@ -68,6 +68,15 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
 // scrolling as End does when `to` lies past the right edge.
 void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col, std::ptrdiff_t oldEnd);
 
+// Whether the line starts with a character of no width drawn at the start
+// of the view: a terminal joins it to the cell before the line, the
+// prompt's last, where it stays until that cell is drawn again.
+bool drawsMarkOnPrompt(EditBuffer& b);
+// From the console cursor at the line's start, draws the shown prompt's last
+// cluster again, which takes off a mark that joined it (see
+// drawsMarkOnPrompt), and comes back. Nothing without a prompt drawn.
+void redrawPromptEnd(EditBuffer& b);
+
 // The earliest view start from which index `to` still stands inside the
 // view: the most of the line before `to` that fits.
 std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to);
