@@ -3,6 +3,7 @@
 // Each key function reads like its description: guard, change the buffer,
 // draw. They draw with relative movement only (see view.h): BEL (0x07)
 // sounds once when End has to scroll.
+#include <algorithm>
 #include <span>
 
 #include "editor.h"
@@ -67,6 +68,15 @@ void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
     b.repaint(b.cursor, -w1);
   }
   b.cursor += 1;
+}
+
+// The columns to blank after a deletion of `delw` columns redraws the rest:
+// under the terminal rule also what the old drawing, which ended `oldEnd`
+// columns right of the view's left edge, reached past the new one, since
+// the clusters either side may join into one too wide for the view (a run
+// of Hangul leading jamo).
+std::ptrdiff_t erased(EditBuffer& b, std::ptrdiff_t delw, std::ptrdiff_t oldEnd) {
+  return b.clusters() ? std::max(delw, oldEnd - detail::shownEnd(b)) : delw;
 }
 }  // namespace
 
@@ -183,6 +193,7 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   if (b.cursor <= 0) return Continue;
   std::ptrdiff_t start = b.prevStop(b.cursor);
   bool mark = start == 0 && detail::drawsMarkOnPrompt(b);
+  std::ptrdiff_t oldEnd = b.clusters() ? detail::shownEnd(b) : 0;
   std::ptrdiff_t delw = line.Delete(start, b.cursor - start);
   b.cursor = start;
   if (b.cursor < b.viewstart) {
@@ -191,7 +202,7 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
     b.put(BS, delw);
   }
   if (mark) detail::redrawPromptEnd(b);
-  line.Repaint(b.cursor, delw);
+  line.Repaint(b.cursor, erased(b, delw, oldEnd));
   return Continue;
 }
 
@@ -199,8 +210,9 @@ KeyFuncResult KeyFuncDelete(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (b.cursor >= b.length) return Continue;
   if (b.cursor == 0 && detail::drawsMarkOnPrompt(b)) detail::redrawPromptEnd(b);
+  std::ptrdiff_t oldEnd = b.clusters() ? detail::shownEnd(b) : 0;
   std::ptrdiff_t delw = line.Delete(b.cursor, b.nextStop(b.cursor) - b.cursor);
-  line.Repaint(b.cursor, delw);
+  line.Repaint(b.cursor, erased(b, delw, oldEnd));
   return Continue;
 }
 
