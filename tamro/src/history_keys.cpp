@@ -25,17 +25,19 @@ KeyFuncResult show(EditBuffer& b, const std::optional<Text>& entry) {
 
 // Shows `entry`, the place the browser has just come to from `from`: the
 // line and its undo steps are kept for `from`, and an entry edited before
-// during this read comes back as it was left, with its own undo steps.
+// during this read comes back as it was left, with its own undo steps when
+// it was among the last entries left (HistoryKeysState::UndoListsKept).
 KeyFuncResult moveTo(EditBuffer& b, std::optional<detail::EntryId> from, std::optional<Text> entry) {
   if (!entry) return Continue;
   detail::Read& l = b.read();
-  l.history.edited[from] = {Text(b.text().begin(), b.text().end()), std::move(l.undo.list)};
+  l.history.leave(from, Text(b.text().begin(), b.text().end()), std::move(l.undo.list));
   l.undo.list = {};
   auto kept = l.history.edited.find(l.history.browsing.entry());
   if (kept != l.history.edited.end()) {
     entry = std::move(kept->second.text);
     l.undo.list = std::move(kept->second.undo);
     l.undo.list.skipKey();
+    l.history.forget(kept->first);
     l.history.edited.erase(kept);
   }
   return show(b, entry);

@@ -236,6 +236,7 @@ void KeyDecoder::finish(std::vector<KeyPress>& out) {
   flushUtf8(out);
   markAlt(out, first);
   alt_ = false;
+  inPaste_ = false;
   state_ = State::Ground;
   afterCr_ = false;
   paramLen_ = 0;
@@ -244,7 +245,14 @@ void KeyDecoder::finish(std::vector<KeyPress>& out) {
 
 bool KeyDecoder::awaitingEscape() const { return state_ == State::AfterEsc; }
 
-bool KeyDecoder::waiting() const { return state_ != State::Ground || afterCr_; }
+bool KeyDecoder::waiting() const { return (state_ != State::Ground && !holdsEndMarker()) || afterCr_; }
+
+bool KeyDecoder::holdsEndMarker() const {
+  if (!inPaste_) return false;
+  if (state_ == State::AfterEsc || state_ == State::StrEsc) return true;
+  return state_ == State::Csi &&
+         std::string_view("201").starts_with(std::string_view(reinterpret_cast<const char*>(params_), paramLen_));
+}
 
 std::size_t KeyDecoder::utf8Missing() const {
   if (utf8Len_ == 0) return 0;
@@ -381,8 +389,10 @@ void KeyDecoder::csi(unsigned char b, std::vector<KeyPress>& out) {
     state_ = State::Ground;
     if (KeyPress k = csiKey(params_, paramLen_, b); k.keycode != NoKey) out.push_back(k);
     std::string_view params(reinterpret_cast<const char*>(params_), paramLen_);
-    if (pasteMarkers_ && b == '~' && (params == "200" || params == "201"))
-      out.push_back({0, params == "200" ? vk::PasteStart : vk::PasteEnd});
+    if (pasteMarkers_ && b == '~' && (params == "200" || params == "201")) {
+      inPaste_ = params == "200";
+      out.push_back({0, inPaste_ ? vk::PasteStart : vk::PasteEnd});
+    }
     return;
   }
   if (!isCsiMiddle(b)) {

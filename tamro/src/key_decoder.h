@@ -35,7 +35,14 @@ class KeyDecoder {
 
   // Whether a bracketed paste's markers (ESC [200~ and ESC [201~) give the
   // keys vk::PasteStart and vk::PasteEnd; by default they give nothing.
-  void setPasteMarkers(bool on) { pasteMarkers_ = on; }
+  // Between a PasteStart given and its PasteEnd, an ESC, or any start of the
+  // end marker, waits for the bytes after it however long they take: a slow
+  // link may split the marker, and losing it would leave the paste open.
+  // Turning the markers off closes a paste left open.
+  void setPasteMarkers(bool on) {
+    pasteMarkers_ = on;
+    if (!on) inPaste_ = false;
+  }
 
   // True while a lone ESC waits for its timeout.
   bool awaitingEscape() const;
@@ -65,6 +72,7 @@ class KeyDecoder {
   unsigned char params_[MaxSequence] = {};
   std::size_t paramLen_ = 0;
   bool pasteMarkers_ = false;
+  bool inPaste_ = false;        // a PasteStart was given and its PasteEnd not yet
   unsigned char utf8_[4] = {};  // pending UTF-8 sequence, lead byte first
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while waiting() holds
@@ -77,6 +85,9 @@ class KeyDecoder {
   void ground(unsigned char b, std::vector<KeyPress>& out);
   void csi(unsigned char b, std::vector<KeyPress>& out);
   void flushUtf8(std::vector<KeyPress>& out);
+  // Inside a paste, what was read may be the start of its end marker: it
+  // waits for more bytes without a timeout.
+  bool holdsEndMarker() const;
 };
 
 }  // namespace tamro::detail

@@ -3,6 +3,7 @@
 // Each key function reads like its description: guard, change the buffer,
 // draw. They draw with relative movement only (see view.h): BEL (0x07)
 // sounds once when End has to scroll.
+#include <algorithm>
 #include <span>
 
 #include "editor.h"
@@ -26,10 +27,16 @@ using detail::Space;
 // inside. Under the fixed rule the view scrolls by one character, or by two
 // when that one is wider than the first one shown; the view is redrawn up to
 // `end` and one column after it erased. Under the terminal rule it scrolls
-// as moveCursor does, which also draws what fits after `end`.
-void scrollToShow(EditBuffer& b, std::ptrdiff_t end) {
+// as moveCursor does, which also draws what fits after `end` and erases
+// what the old drawing, ending `oldEnd` columns right of the view's left edge
+// (when the cells changed since: -1 when they did not), leaves.
+void scrollToShow(EditBuffer& b, std::ptrdiff_t end, std::ptrdiff_t oldEnd = -1) {
   if (b.clusters()) {
-    detail::moveCursor(b, end);
+    if (oldEnd < 0) {
+      detail::moveCursor(b, end);
+    } else {
+      detail::moveCursorAfterEdit(b, end, oldEnd);
+    }
     return;
   }
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
@@ -43,10 +50,12 @@ void scrollToShow(EditBuffer& b, std::ptrdiff_t end) {
 
 // Draws the character just inserted at the cursor, `w1` columns wide, as a
 // cell of its own, and moves the cursor past it; `shownBefore` is where the
-// view's drawing ended before it came (under the terminal rule).
+// view's drawing ended before it came (under the terminal rule; 0 at the end
+// of the line, where it ended at the cursor).
 void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
-  if (b.widthBetween(b.viewstart, b.cursor) + w1 >= b.viewwidth) {
-    scrollToShow(b, b.cursor + 1);
+  std::ptrdiff_t column = b.widthBetween(b.viewstart, b.cursor);
+  if (column + w1 >= b.viewwidth) {
+    scrollToShow(b, b.cursor + 1, shownBefore > 0 ? shownBefore : column);
     return;
   }
   // Under the terminal rule a column a wide character pushed off the right
@@ -59,6 +68,15 @@ void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
     b.repaint(b.cursor, -w1);
   }
   b.cursor += 1;
+}
+
+// The columns to blank after a deletion of `delw` columns redraws the rest:
+// under the terminal rule also what the old drawing, which ended `oldEnd`
+// columns right of the view's left edge, reached past the new one, since
+// the clusters either side may join into one too wide for the view (a run
+// of Hangul leading jamo).
+std::ptrdiff_t erased(EditBuffer& b, std::ptrdiff_t delw, std::ptrdiff_t oldEnd) {
+  return b.clusters() ? std::max(delw, oldEnd - detail::shownEnd(b)) : delw;
 }
 }  // namespace
 
@@ -93,10 +111,12 @@ KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
   if (b.clusters() && w1 == 0 && b.cursor == 0) return Continue;
   // Only text after the cursor can be pushed off the right edge.
   std::ptrdiff_t shownBefore = b.clusters() && b.cursor < b.length ? detail::shownEnd(b) : 0;
+  bool mark = b.cursor == 0 && detail::drawsMarkOnPrompt(b);
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) {
     b.ringWhenFull();
     return Continue;
   }
+  if (mark) detail::redrawPromptEnd(b);  // the mark now joins the character typed
   if (b.clusters() && w1 == 0 && b.cursor == b.viewstart) {
     // A mark for the character left of the view stays out of view with it.
     b.viewstart += 1;
@@ -172,6 +192,8 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (b.cursor <= 0) return Continue;
   std::ptrdiff_t start = b.prevStop(b.cursor);
+  bool mark = start == 0 && detail::drawsMarkOnPrompt(b);
+  std::ptrdiff_t oldEnd = b.clusters() ? detail::shownEnd(b) : 0;
   std::ptrdiff_t delw = line.Delete(start, b.cursor - start);
   b.cursor = start;
   if (b.cursor < b.viewstart) {
@@ -179,15 +201,18 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   } else {
     b.put(BS, delw);
   }
-  line.Repaint(b.cursor, delw);
+  if (mark) detail::redrawPromptEnd(b);
+  line.Repaint(b.cursor, erased(b, delw, oldEnd));
   return Continue;
 }
 
 KeyFuncResult KeyFuncDelete(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (b.cursor >= b.length) return Continue;
+  if (b.cursor == 0 && detail::drawsMarkOnPrompt(b)) detail::redrawPromptEnd(b);
+  std::ptrdiff_t oldEnd = b.clusters() ? detail::shownEnd(b) : 0;
   std::ptrdiff_t delw = line.Delete(b.cursor, b.nextStop(b.cursor) - b.cursor);
-  line.Repaint(b.cursor, delw);
+  line.Repaint(b.cursor, erased(b, delw, oldEnd));
   return Continue;
 }
 

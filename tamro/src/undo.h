@@ -39,6 +39,9 @@ class UndoList {
   // What the key being handled does to the line is no step of its own (a
   // line shown again as it was left).
   void skipKey() { moved_ = true; }
+  // The steps kept, undo's and redo's.
+  std::size_t steps() const { return undo_.size() + redo_.size(); }
+  bool empty() const { return steps() == 0; }
 
  private:
   std::vector<LineState> undo_;

@@ -1,8 +1,11 @@
 #include "view.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "grapheme.h"
 #include "text.h"
+#include "width.h"
 
 namespace tamro::detail {
 
@@ -48,27 +51,36 @@ std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to) {
   return start;
 }
 
-void moveCursor(EditBuffer& b, std::ptrdiff_t to) {
+namespace {
+// moveCursor, with where the old drawing ended when the cells changed since
+// it was drawn (else it is measured from the old view start).
+void moveTo(EditBuffer& b, std::ptrdiff_t to, std::optional<std::ptrdiff_t> oldEnd) {
   to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, b.length));
   if (to == b.cursor) return;
+  std::ptrdiff_t oldStart = b.viewstart;
+  auto stale = [&] { return oldEnd ? staleAfterDrawing(b, *oldEnd) : staleAfterScroll(b, oldStart); };
   if (to < b.cursor && to >= b.viewstart) {
     b.put(BS, b.widthBetween(to, b.cursor));
   } else if (to < b.cursor) {  // left of the view: it starts at `to`
-    std::ptrdiff_t oldStart = b.viewstart;
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     b.viewstart = to;
-    b.repaint(to, staleAfterScroll(b, oldStart));
+    b.repaint(to, stale());
   } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
     drawCells(b, b.cursor, to);
   } else {  // right of the view: it ends just after `to`
-    std::ptrdiff_t oldStart = b.viewstart;
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+    if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);  // the view leaves the line's start
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
-    b.repaint(to, staleAfterScroll(b, oldStart));
+    b.repaint(to, stale());
   }
   b.cursor = to;
 }
+}  // namespace
+
+void moveCursor(EditBuffer& b, std::ptrdiff_t to) { moveTo(b, to, std::nullopt); }
+
+void moveCursorAfterEdit(EditBuffer& b, std::ptrdiff_t to, std::ptrdiff_t oldEnd) { moveTo(b, to, oldEnd); }
 
 std::ptrdiff_t staleAfterScroll(EditBuffer& b, std::ptrdiff_t oldStart) {
   // Text ends before the view's last column, so it reached at most one past
@@ -78,11 +90,35 @@ std::ptrdiff_t staleAfterScroll(EditBuffer& b, std::ptrdiff_t oldStart) {
   return std::max<std::ptrdiff_t>(1, shownEndFrom(b, oldStart) - end);
 }
 
+std::ptrdiff_t staleAfterDrawing(EditBuffer& b, std::ptrdiff_t oldEnd) {
+  return std::max<std::ptrdiff_t>(1, oldEnd - shownEnd(b));
+}
+
+bool drawsMarkOnPrompt(EditBuffer& b) {
+  return b.clusters() && b.viewstart == 0 && b.length > 0 && b.width(b.cells[0]) == 0;
+}
+
+void redrawPromptEnd(EditBuffer& b) {
+  std::span<const Char> prompt = b.read().prompt.shown;
+  std::ptrdiff_t last = -1;  // where the prompt's last cluster with columns starts
+  for (std::ptrdiff_t i = 0; i < std::ssize(prompt);) {
+    std::ptrdiff_t end = nextClusterEnd(prompt, i);
+    if (b.widthOfText(prompt.subspan(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i))) > 0) last = i;
+    i = end;
+  }
+  if (last < 0) return;
+  std::span<const Char> tail = prompt.subspan(static_cast<std::size_t>(last));
+  b.put(BS, b.widthOfText(tail));
+  for (Char c : tail)
+    if (Char d = drawable(c)) b.put(d);
+}
+
 bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
   if (n > b.capacity()) return false;
   std::ptrdiff_t oldEnd = shownEnd(b);
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
+  if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
   to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
@@ -104,6 +140,7 @@ void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrd
     drawCells(b, from, to);
   } else {  // as End scrolls
     b.put(BS, b.widthBetween(b.viewstart, from));
+    if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);
     b.viewstart = viewStartShowing(b, to);
     drawCells(b, b.viewstart, to);
   }
@@ -128,6 +165,7 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
     drawCells(b, b.viewstart, from);
   } else {
     b.put(BS, b.widthBetween(from, b.cursor));
+    if (from == 0 && drawsMarkOnPrompt(b)) redrawPromptEnd(b);  // the line's start changes
   }
   b.cursor = from;
 
@@ -150,7 +188,7 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
     b.cursor = end;
     b.repaint(end, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
   } else {
-    moveCursor(b, end);  // scrolls and redraws the whole view
+    moveCursorAfterEdit(b, end, oldEnd);  // scrolls and redraws the whole view
   }
   return true;
 }

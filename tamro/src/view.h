@@ -18,6 +18,11 @@ namespace tamro::detail {
 // Left does at the left edge); right of it, the view is scrolled so that it
 // ends just after `to` (as End does at the end of the line).
 void moveCursor(EditBuffer& b, std::ptrdiff_t to);
+// The same right after an edit of the cells at or after the cursor that has
+// not been drawn yet: the row still shows the old drawing, which ended
+// `oldEnd` columns right of the view's left edge, and what a scroll leaves
+// of it is erased.
+void moveCursorAfterEdit(EditBuffer& b, std::ptrdiff_t to, std::ptrdiff_t oldEnd);
 
 // Replaces the whole line with `chars` and puts the cursor at `to` (clamped
 // to them; inside a cluster, at its start), redrawing the view and erasing
@@ -38,6 +43,9 @@ std::ptrdiff_t shownEndFrom(EditBuffer& b, std::ptrdiff_t start);
 // Only a cluster more than two columns wide can make that more than one: a
 // run of Hangul leading jamo, or a ZWJ sequence drawn code point by code point.
 std::ptrdiff_t staleAfterScroll(EditBuffer& b, std::ptrdiff_t oldStart);
+// The same where the text drawn before ended `oldEnd` columns right of the
+// view's left edge.
+std::ptrdiff_t staleAfterDrawing(EditBuffer& b, std::ptrdiff_t oldEnd);
 
 // Replaces the cells [from, to) with `chars` and puts the cursor just after
 // them: the splice that kills, yanks and completions make. Redraws from
@@ -59,6 +67,15 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
 // the old drawing leaves, and puts the cursor at stop `to` (>= from),
 // scrolling as End does when `to` lies past the right edge.
 void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col, std::ptrdiff_t oldEnd);
+
+// Whether the line starts with a character of no width drawn at the start
+// of the view: a terminal joins it to the cell before the line, the
+// prompt's last, where it stays until that cell is drawn again.
+bool drawsMarkOnPrompt(EditBuffer& b);
+// From the console cursor at the line's start, draws the shown prompt's last
+// cluster again, which takes off a mark that joined it (see
+// drawsMarkOnPrompt), and comes back. Nothing without a prompt drawn.
+void redrawPromptEnd(EditBuffer& b);
 
 // The earliest view start from which index `to` still stands inside the
 // view: the most of the line before `to` that fits.

@@ -1,6 +1,10 @@
 // Bracketed paste: a paste the terminal marks is text for the line.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "key_decoder.h"
 #include "support.h"
 #include "tamro/readline.h"
 
@@ -42,6 +46,23 @@ TEST(BracketedPaste, IsOneUndoStep) {
   Pasting p(BracketedPaste::LineEndsAsSpaces);
   p.editor.Feed("x" + ThreeLines + "\x1f");
   EXPECT_EQ(p.editor.Feed("\r")->text, "x");
+}
+
+// A slow link splits the end marker with a pause longer than a lone ESC
+// waits: the marker still ends the paste, so Enter ends the line.
+TEST(BracketedPaste, AnEndMarkerSplitByAPauseStillEndsThePaste) {
+  const std::string marker = "\x1b[201~";
+  for (std::size_t at = 1; at < marker.size(); ++at) {
+    SCOPED_TRACE(::testing::Message() << "split at " << at);
+    Pasting p(BracketedPaste::LineEndsAsSpaces);
+    p.ends = false;  // the program's input has nothing more, but goes on
+    EXPECT_EQ(p.editor.Feed("\x1b[200~ab" + marker.substr(0, at)), std::nullopt);
+    EXPECT_EQ(p.editor.WakeIn(), std::nullopt);  // nothing to wait out
+    std::this_thread::sleep_for(detail::KeyDecoder::EscapeTimeout + std::chrono::milliseconds(5));
+    EXPECT_EQ(p.editor.Feed(), std::nullopt);
+    EXPECT_EQ(p.editor.Feed(marker.substr(at)), std::nullopt);
+    EXPECT_EQ(p.editor.Feed("\r"), (LineResult{"ab", LineEnd::Entered}));
+  }
 }
 
 TEST(BracketedPaste, OffThePasteIsKeysAsToday) {

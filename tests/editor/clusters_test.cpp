@@ -3,6 +3,10 @@
 // cursor never stands inside one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "stops.h"
 #include "support.h"
 
@@ -130,6 +134,114 @@ TEST(Clusters, TheCursorNeverStandsInsideOne) {
           EXPECT_TRUE(detail::isStop(b.text(), b.cursor)) << s << " at " << b.cursor;
         }
       }
+    }
+  }
+}
+
+// One row as tmux 3.3 keeps it: a character covers the columns of its width
+// at the cursor; one of no width, or one written where the cell left of the
+// cursor ends in a ZWJ, joins that cell; a backspace moves back a column.
+class TmuxRow {
+ public:
+  long col = 0;
+
+  void feed(std::string_view bytes) {
+    for (Char c : detail::decodeUtf8(bytes)) {
+      if (c == '\b') {
+        col = std::max(0L, col - 1);
+        continue;
+      }
+      const int w = detail::getTerminalCharWidth(c);
+      Cell* left = leftOfCursor();
+      if (left && (w == 0 || left->text.ends_with(Zwj))) {
+        detail::appendUtf8(left->text, c);
+        continue;
+      }
+      if (w == 0) continue;
+      for (int k = 0; k < w; ++k) clear(col + k);
+      detail::appendUtf8(at(col).text, c);
+      if (w == 2) at(col + 1).tail = true;
+      col += w;
+    }
+  }
+  // The row without trailing blanks.
+  std::string row() const {
+    std::string s;
+    for (const Cell& c : cells_) {
+      if (!c.tail) s += c.text.empty() || c.text == " " ? " " : c.text;
+    }
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
+ private:
+  struct Cell {
+    std::string text;
+    bool tail = false;  // the right column of a wide character
+  };
+  std::vector<Cell> cells_;
+
+  Cell& at(long i) {
+    if (static_cast<long>(cells_.size()) <= i) cells_.resize(static_cast<std::size_t>(i) + 1);
+    return cells_[static_cast<std::size_t>(i)];
+  }
+  Cell* leftOfCursor() {
+    long i = col - 1;
+    if (i >= 0 && at(i).tail) --i;
+    return i >= 0 && !at(i).text.empty() ? &at(i) : nullptr;
+  }
+  // Writing over half of a wide character blanks its other half.
+  void clear(long i) {
+    if (at(i).tail && i > 0) at(i - 1) = {};
+    if (!at(i).tail && i + 1 < static_cast<long>(cells_.size()) && at(i + 1).tail) at(i + 1) = {};
+    at(i) = {};
+  }
+};
+
+// Keys that arrive together are measured as the keys typed one at a time
+// are: a cluster at a time, as tmux draws it. Typed in one burst or a code
+// point at a time, the row and the cursor come out the same, and Backspace
+// takes off the last cluster, never the prompt (">").
+TEST(Clusters, AClusterTypedInOneBurstIsMeasuredWhole) {
+  struct Burst {
+    std::string typed, afterBackspace;
+  };
+  const Burst bursts[] = {
+      {Family, ""},
+      {"a" + Family + "b", "a" + Family},
+      {Family + Family, Family},
+      {Man + Zwj + Woman + " x", Man + Zwj + Woman + " "},
+  };
+  for (const Burst& burst : bursts) {
+    for (bool oneFeed : {true, false}) {
+      SCOPED_TRACE(burst.typed + (oneFeed ? ", one Feed" : ", a code point at a time"));
+      ScriptedEditor e;
+      e.ends = false;
+      e.editor.SetShortDrawing(true);
+      e.editor.SetWidthRule(WidthRule::Terminal);
+      e.editor.SetWidthProfile(TmuxProfile);
+      e.editor.StartLine(">");
+      if (oneFeed) {
+        e.editor.Feed(burst.typed);
+      } else {
+        for (Char c : detail::decodeUtf8(burst.typed)) {
+          std::string one;
+          detail::appendUtf8(one, c);
+          e.editor.Feed(one);
+        }
+      }
+      TmuxRow tmux;
+      tmux.feed(std::exchange(e.output, {}));
+      EXPECT_EQ(tmux.row(), ">" + burst.typed);
+      TmuxRow typed;
+      typed.feed(burst.typed);
+      EXPECT_EQ(tmux.col, 1 + typed.col);
+      e.editor.Feed("\x7f");
+      tmux.feed(e.output);
+      const std::string kept = ">" + burst.afterBackspace;
+      EXPECT_EQ(tmux.row(), kept.substr(0, kept.find_last_not_of(' ') + 1));
+      TmuxRow left;
+      left.feed(burst.afterBackspace);
+      EXPECT_EQ(tmux.col, 1 + left.col);
     }
   }
 }

@@ -104,6 +104,11 @@ TEST(TerminalRule, TheRowShowsTheLineAfterEveryKey) {
       text("xxxxxx" + rep("\u1100", 8) + rep("\u00E9", 44)) + HomeKey + EndKey,
       text(rep("\u1100", 8) + rep("a", 70)) + HomeKey + EndKey + times(75, LeftKey) + EndKey + HomeKey,
       text(rep("\u1100", 40) + "ab") + HomeKey + EndKey + HomeKey + DeleteKey,
+      // Deleting what stands between two runs of them joins the runs into
+      // one too wide for what is left of the view: all the old runs drew
+      // past the new end is blanked.
+      text(rep("ab ", 16) + rep("\u1100", 3) + " " + rep("\u1100", 3)) + HomeKey + times(49, RightKey) + DeleteKey,
+      text(rep("ab ", 16) + rep("\u1100", 3) + " " + rep("\u1100", 3)) + HomeKey + times(50, RightKey) + BackspaceKey,
   };
   for (const Keys& keys : scripts) {
     TerminalLine line;

@@ -215,6 +215,40 @@ TEST(BoundKeys, UnderEachWidthRule) {
   }
 }
 
+// Alt+T can move a mark to the line's start, where a terminal joins it to
+// the prompt's last cell. Whatever takes it from there draws that cell
+// again, so the prompt never keeps it.
+TEST(BoundKeys, AMarkTheLineLosesFromItsStartLeavesThePrompt) {
+  using testing::Key;
+  const testing::Stroke markFirst[] = {"ab -" + Acute + "cd", testing::Alt('t')};  // the line: ́cd -ab
+  struct {
+    const char* name;
+    std::vector<testing::Stroke> keys;
+    std::string row;
+    int col;
+  } rows[] = {
+      {"Delete", {Key::Home, Key::Delete}, "> cd -ab", 2},
+      {"Backspace", {Key::Home, Key::Right, Key::Backspace}, "> cd -ab", 2},
+      {"Alt+T again", {testing::Alt('t')}, "> ab -" + Acute + "cd", 8},
+      {"a letter typed before it", {Key::Home, "x"}, "> x" + Acute + "cd -ab", 3},
+      {"Ctrl+K", {Key::Home, Ctrl('K')}, ">", 2},
+      {"Ctrl+U", {Ctrl('U')}, ">", 2},
+      {"undo", {Ctrl('_')}, "> ab -" + Acute + "cd", 8},
+      {"the view scrolled off it", {std::string(60, 'y')}, "> " + std::string(59, 'y'), 61},
+  };
+  for (const auto& r : rows) {
+    testing::Terminal term;
+    term.editor().SetWidthRule(WidthRule::Terminal);
+    BindAll(term.editor());
+    term.Start("> ");
+    for (const testing::Stroke& k : markFirst) term.Type({k});
+    ASSERT_EQ(term.Row(0), "> " + Acute + "cd -ab") << r.name;  // the mark on the prompt's space
+    for (const testing::Stroke& k : r.keys) term.Type({k});
+    EXPECT_EQ(term.Row(0), r.row) << r.name;
+    EXPECT_EQ(term.Cursor().column, r.col) << r.name;
+  }
+}
+
 TEST(BoundKeys, RedrawIsALineFeedThenThePromptAndLineAgain) {
   for (WidthRule rule : Rules) {
     Bound t(rule);

@@ -2,6 +2,9 @@
 // the line, and what a terminal shows.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "history_browse.h"
 #include "history_line.h"
 #include "support.h"
 
@@ -39,6 +42,47 @@ TEST(HistoryKeys, EditsToTheTypedLineSurviveBrowsing) {
   EXPECT_EQ(line.b.String(), "draft");
   line.step({UpKey});
   EXPECT_EQ(line.b.String(), "two");  // an edited entry is not kept
+}
+
+// Every entry edited in one read keeps its text, but only the entries left
+// most recently keep their undo steps (and the line being typed its own):
+// editing the whole history costs a text an entry, not a list of steps.
+TEST(HistoryKeys, UndoStepsAreKeptForTheEntriesLeftLastOnly) {
+  HistoryBindings keys;
+  ScopedBinding<Char> undo{KeyMap, 0x1F, KeyFuncUndo};
+  const KeyPress Undo{0x1F, 0xBD};
+  constexpr int Entries = 100;
+  constexpr std::size_t Kept = detail::HistoryKeysState::UndoListsKept;
+  HistoryLine line({});
+  for (int i = 0; i < Entries; ++i) line.editor.history.add("e" + std::to_string(i));
+  line.step(text("draft"));
+  for (int i = 0; i < Entries; ++i) line.step(UpKey + text("x"));  // each entry edited, the oldest last
+  const auto& edited = line.line.history.edited;
+  EXPECT_EQ(edited.size(), static_cast<std::size_t>(Entries));  // the typed line and every entry but the one shown
+  std::size_t lists = 0, steps = 0;
+  for (const auto& [entry, kept] : edited) {
+    EXPECT_EQ(kept.text.back(), entry ? U'x' : U't');
+    lists += kept.undo.empty() ? 0 : 1;
+    steps += kept.undo.steps();
+  }
+  EXPECT_EQ(lists, Kept + 1);
+  EXPECT_EQ(steps, 2 * Kept + 1);  // an entry shown and an x typed, and the draft typed
+
+  // Left just before the oldest: its steps come back with it.
+  line.step({DownKey});
+  EXPECT_EQ(line.b.String(), "e1x");
+  line.step({Undo});
+  EXPECT_EQ(line.b.String(), "e1");
+  // Left long ago: its text comes back, its steps do not.
+  line.step(times(49, DownKey));
+  EXPECT_EQ(line.b.String(), "e50x");
+  EXPECT_EQ(line.step({Undo}), BEL);
+  EXPECT_EQ(line.b.String(), "e50x");
+  // The line being typed keeps its own.
+  line.step(times(Entries, DownKey));
+  EXPECT_EQ(line.b.String(), "draft");
+  line.step({Undo});
+  EXPECT_EQ(line.b.String(), "");
 }
 
 TEST(HistoryKeys, ControlCharactersInEntriesAndThePromptAreDrawnAsPlaceholders) {

@@ -143,6 +143,36 @@ TEST(KillYank, TheScreenShowsTheView) {
   }
 }
 
+// Under the terminal rule, where a ZWJ sequence is drawn a code point at a
+// time (four or six columns): a yank or a character typed that scrolls the
+// view redraws it whole and erases all that the old drawing leaves past its
+// end, which the cells changed since it was drawn no longer tell.
+TEST(KillYank, AScrolledViewBesideWideClustersLeavesNoOldCells) {
+  Bindings keys;
+  const std::string Pair = "\U0001F468\u200D\U0001F469", Family = Pair + "\u200D\U0001F467";
+  const Keys scripts[] = {
+      // A yank past the right edge: the view ends short of a family that
+      // does not fit, where the old line's last cells stood.
+      text(rep(Family + "a", 2)) + CtrlW + text(rep(Family, 2) + rep("x", 35) + Family + Pair + "b") +
+          times(3, LeftKey) + CtrlY,
+      // A character typed before the last one, past the right edge.
+      text(Pair + "a" + rep(" ab", 15) + "  " + Family + "a") + LeftKey + text("\U0001F468"),
+  };
+  for (const Keys& script : scripts) {
+    TerminalLine line;
+    TerminalScreen screen;
+    for (std::size_t k = 0; k < script.size(); ++k) {
+      line.press(script[k]);
+      screen.feed(line.drawn());
+      State s = line.state();
+      const bool shown =
+          screen.row() == terminalViewOf(line.b) && screen.col == line.access().widthBetween(s.viewstart, s.cursor);
+      EXPECT_TRUE(shown) << line.b.String() << " after key " << k << ": the row shows " << screen.row();
+      if (!shown) break;
+    }
+  }
+}
+
 TEST(KillYank, KillsInARowJoin) {
   Bindings keys;
   struct {

@@ -360,6 +360,52 @@ TEST(KeyDecoderTiming, LineFeedAfterAPauseIsEnter) {
   EXPECT_EQ(t.out, (std::vector<KeyPress>{Ret, Ret, Ret}));
 }
 
+// Inside a paste, an ESC or a start of the end marker waits for the rest
+// however long the pause: a slow link splits the marker anywhere. Anything
+// else, or the same bytes outside a paste, still times out.
+struct PauseCase {
+  std::string before, after;  // fed with the markers on, a long pause between
+  bool held;                  // the pause ended nothing: no quiet time matters
+  std::vector<KeyPress> keys;
+};
+
+TEST(KeyDecoderTiming, InsideAPasteTheEndMarkerWaitsOutAnyPause) {
+  constexpr KeyPress Start = key(vk::PasteStart), Stop = key(vk::PasteEnd);
+  constexpr KeyPress a = ch('a', 0x41), b = ch('b', 0x42), tilde = ch('~', 0xC0);
+  const PauseCase pauses[] = {
+      {"{ESC}[200~ab{ESC}", "[201~{CR}", true, {Start, a, b, Stop, Ret}},
+      {"{ESC}[200~ab{ESC}[", "201~{CR}", true, {Start, a, b, Stop, Ret}},
+      {"{ESC}[200~ab{ESC}[2", "01~{CR}", true, {Start, a, b, Stop, Ret}},
+      {"{ESC}[200~ab{ESC}[20", "1~{CR}", true, {Start, a, b, Stop, Ret}},
+      {"{ESC}[200~ab{ESC}[201", "~{CR}", true, {Start, a, b, Stop, Ret}},
+      {"{ESC}[200~a{ESC}]0;t{ESC}", "[201~", true, {Start, a, Stop}},  // the marker breaks a string off
+      {"{ESC}[200~a{ESC}{ESC}", "[201~", true, {Start, a, Esc, Stop}},
+      // Not a start of the end marker, or not inside a paste: timed out.
+      {"{ESC}[200~a{ESC}[3", "~", false, {Start, a, tilde}},
+      {"{ESC}[200~a{ESC}[2001", "~", false, {Start, a, tilde}},
+      {"{ESC}[200~a{ESC}[201~{ESC}", "b", false, {Start, a, Stop, Esc, b}},
+      {"{ESC}[20", "1~", false, {ch('1', '1'), tilde}},
+      {"{ESC}", "b", false, {Esc, b}},
+  };
+  for (const PauseCase& c : pauses) {
+    SCOPED_TRACE(c.before + " | " + c.after);
+    Decoder t;
+    t.d.setPasteMarkers(true);
+    t.feed(bytes(c.before));
+    EXPECT_EQ(t.d.waiting(), !c.held);
+    t.idle(1000ms).feed(bytes(c.after)).finish();
+    EXPECT_EQ(t.out, c.keys);
+  }
+  // A paste left open closes when the markers go off: an ESC times out again.
+  Decoder t;
+  t.d.setPasteMarkers(true);
+  t.feed(bytes("{ESC}[200~"));
+  t.d.setPasteMarkers(false);
+  t.d.setPasteMarkers(true);
+  t.feed(bytes("{ESC}")).idle(50ms);
+  EXPECT_EQ(t.out, (std::vector<KeyPress>{Start, Esc}));
+}
+
 TEST(KeyDecoderFinish, ReturnsToGroundState) {
   const std::string prefixes[] = {bytes("{ESC}"),    bytes("{ESC}[1;"),          bytes("{ESC}O"),
                                   bytes("{E4}{B8}"), bytes("{ESC}[") + Digits40, bytes("{ESC}[1 ")};
