@@ -603,6 +603,59 @@ TEST(RedirectedInput, Pipe) {
   }
 }
 
+// Reads a line, then with ReadFile what the input still holds: the child of
+// the test below.
+int restChild() {
+  std::string line = tamro::ReadLine();
+  std::string rest;
+  char buf[256];
+  DWORD n = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buf, sizeof buf, &n, nullptr) && n > 0) rest.append(buf, n);
+  tamro::Print("line=" + line + " rest=" + rest + "\n");
+  return 0;
+}
+
+// The editor reads no further than the Enter that ends the line: what comes
+// after it stays in the file or pipe for the program's own read (a CR LF's
+// LF too, as on POSIX).
+TEST(RedirectedInput, TheRestStaysForTheNextReader) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  struct {
+    const char* name;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"CR", "abc\rrest", "abc\nline=abc rest=rest\n"},
+      {"LF", "abc\nrest\n", "abc\nline=abc rest=rest\n\n"},
+      {"CR LF", "abc\r\nrest", "abc\nline=abc rest=\nrest\n"},
+      {"keys and UTF-8", Keys + "\xC3\xA9\xE4\xB8\x80", KeysEcho + "\nline=acb rest=\xC3\xA9\xE4\xB8\x80\n"},
+  };
+  for (auto& c : cases) {
+    HANDLE in = fileHolding(c.input);
+    Child fromFile = run(self, L"--rest", in);
+    CloseHandle(in);
+    EXPECT_TRUE(fromFile.finished) << c.name;
+    EXPECT_EQ(fromFile.output, c.expected) << c.name << ", from a file";
+
+    // A pipe empty when the child starts, then written at once: the first
+    // byte waits on the reader thread, the others are there to be read.
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE r = nullptr, w = nullptr;
+    ASSERT_TRUE(CreatePipe(&r, &w, &sa, 0));
+    SetHandleInformation(w, HANDLE_FLAG_INHERIT, 0);
+    Child fromPipe = run(self, L"--rest", r, [&](const PROCESS_INFORMATION&) {
+      CloseHandle(r);
+      Sleep(100);
+      DWORD n = 0;
+      WriteFile(w, c.input.data(), static_cast<DWORD>(c.input.size()), &n, nullptr);
+      CloseHandle(w);
+    });
+    EXPECT_TRUE(fromPipe.finished) << c.name;
+    EXPECT_EQ(fromPipe.output, c.expected) << c.name << ", from a pipe";
+  }
+}
+
 // Keys from the console, output to a file: the bytes go out with WriteFile.
 TEST_F(Console, DemoWithOutputInAFile) {
   put(typed(L"ab") + Left + typed(L"c\r"));
@@ -638,6 +691,7 @@ TEST_F(Console, ClosedConsoleHandleEndsInput) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--closed-console") return closedConsoleChild();
+  if (argc > 1 && std::string(argv[1]) == "--rest") return restChild();
   testing::InitGoogleTest(&argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s DEMO.exe [gtest options]\n", argv[0]);
