@@ -60,6 +60,53 @@ bool isConsole(HANDLE h) {
   return GetConsoleMode(h, &mode) != FALSE;
 }
 
+// Ctrl+C during a key read. Key mode clears processed input, so on a Windows
+// console Ctrl+C comes as a key record. Under Wine in a terminal it does not:
+// the terminal keeps ISIG on, its driver turns the key into SIGINT, and Wine
+// into CTRL_C_EVENT, which would end the program (the console never sees the
+// key). While a console is in key mode a control handler of the library's
+// own, called before the program's, takes the event and puts the Ctrl+C key
+// into that console's input in its place; outside key reads it passes the
+// event on, as does every other event (Ctrl+Break among them).
+SRWLOCK g_keyModeLock = SRWLOCK_INIT;
+int g_keyModes = 0;               // consoles in key mode now (under the lock)
+HANDLE g_keyModeInput = nullptr;  // the input of the last to enter it
+
+BOOL WINAPI ctrlCAsKey(DWORD event) {
+  if (event != CTRL_C_EVENT) return FALSE;
+  AcquireSRWLockShared(&g_keyModeLock);
+  HANDLE in = g_keyModes > 0 ? g_keyModeInput : nullptr;
+  ReleaseSRWLockShared(&g_keyModeLock);
+  if (!in) return FALSE;
+  INPUT_RECORD keys[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    KEY_EVENT_RECORD& k = keys[i].Event.KeyEvent;
+    keys[i].EventType = KEY_EVENT;
+    k.bKeyDown = i == 0;
+    k.wRepeatCount = 1;
+    k.wVirtualKeyCode = 'C';
+    k.wVirtualScanCode = 0x2E;
+    k.uChar.UnicodeChar = 0x03;
+    k.dwControlKeyState = LEFT_CTRL_PRESSED;
+  }
+  DWORD written = 0;
+  return WriteConsoleInputW(in, keys, 2, &written) && written > 0;
+}
+
+// Counts a console into key mode, or out of it; the handler is added for the
+// first and removed after the last, so that it comes before any the program
+// added in between.
+void countKeyMode(HANDLE in, bool entering) {
+  AcquireSRWLockExclusive(&g_keyModeLock);
+  if (entering) {
+    g_keyModeInput = in;
+    if (g_keyModes++ == 0) SetConsoleCtrlHandler(ctrlCAsKey, TRUE);
+  } else if (--g_keyModes == 0) {
+    SetConsoleCtrlHandler(ctrlCAsKey, FALSE);
+  }
+  ReleaseSRWLockExclusive(&g_keyModeLock);
+}
+
 // Largest piece handed to one write call.
 constexpr std::size_t WriteChunk = 16384;
 // Largest piece asked of one read call.
@@ -215,6 +262,7 @@ class Win32Console final : public Console, private ByteSource {
         wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
   ~Win32Console() override {
+    if (inKeyMode_) countKeyMode(hConin, false);
     if (wake_) CloseHandle(wake_);
   }
 
@@ -231,7 +279,12 @@ class Win32Console final : public Console, private ByteSource {
 
   // Key mode reports size changes too while they are watched.
   void setMode(ConsoleMode mode) override {
-    if (inIsConsole_) SetConsoleMode(hConin, mode == 0 && watching_ > 0 ? ENABLE_WINDOW_INPUT : mode);
+    if (!inIsConsole_) return;
+    SetConsoleMode(hConin, mode == 0 && watching_ > 0 ? ENABLE_WINDOW_INPUT : mode);
+    if ((mode == 0) != inKeyMode_) {
+      inKeyMode_ = mode == 0;
+      countKeyMode(hConin, inKeyMode_);
+    }
   }
   void watchResize(bool on) override { watching_ = std::max(0, watching_ + (on ? 1 : -1)); }
 
@@ -312,8 +365,9 @@ class Win32Console final : public Console, private ByteSource {
   bool standard_;  // standard input and output: the process's console
   bool inIsConsole_;
   bool outIsConsole_;
-  int watching_ = 0;  // watchResize(true) calls not yet ended
-  bool inIsFile_;     // decided once: a file is always ready and is read directly
+  int watching_ = 0;        // watchResize(true) calls not yet ended
+  bool inKeyMode_ = false;  // set to key mode by setMode, and counted so
+  bool inIsFile_;           // decided once: a file is always ready and is read directly
   // A pipe PeekNamedPipe can look into (not a Unix pipe under Wine, nor a
   // pipe whose writer had gone when the console was made): decided once.
   bool inIsPeekable_;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -274,6 +275,57 @@ TEST_F(Console, KeyModeOnlyWhileReading) {
     EXPECT_EQ(seen, 0u) << "mode while reading";
     EXPECT_EQ(consoleMode(), user) << "mode after the read";
   }
+}
+
+// Ctrl+C events that reached the program's own handler.
+volatile LONG g_ctrlC = 0;
+
+BOOL WINAPI countCtrlC(DWORD event) {
+  if (event != CTRL_C_EVENT) return FALSE;
+  InterlockedIncrement(&g_ctrlC);
+  return TRUE;
+}
+
+// Raises CTRL_C_EVENT once the console is in key mode, then types "c" and
+// Enter (a thread's start routine).
+DWORD WINAPI ctrlCInKeyMode(void*) {
+  DWORD mode = 0xDEAD;
+  for (int i = 0; i < 500 && mode != 0; ++i) {
+    Sleep(10);
+    GetConsoleMode(conin(), &mode);
+  }
+  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  Sleep(300);
+  put(typed(L"c\r"));
+  return 0;
+}
+
+// Ctrl+C while a line is read is the Ctrl+C key (bound to cancel here), also
+// where it comes as CTRL_C_EVENT, as under Wine in a terminal, whose driver
+// makes it SIGINT: the program's handler does not see it. Between reads the
+// event is the program's. (Wine 8 cannot raise CTRL_BREAK_EVENT, which the
+// library always passes on.)
+TEST_F(Console, CtrlCWhileReadingIsAKey) {
+  ASSERT_TRUE(SetConsoleCtrlHandler(countCtrlC, TRUE));
+  tamro::KeyMap[0x03] = tamro::KeyFuncCancel;
+  g_ctrlC = 0;
+  put(typed(L"ab"));
+  HANDLE t = CreateThread(nullptr, 0, ctrlCInKeyMode, nullptr, 0, nullptr);
+  ASSERT_NE(t, nullptr);
+  tamro::LineResult line = tamro::GetLine("> ");
+  WaitForSingleObject(t, INFINITE);
+  CloseHandle(t);
+  EXPECT_EQ(line, (tamro::LineResult{"", tamro::LineEnd::Cancelled}));
+  if (line.end == tamro::LineEnd::Cancelled) {
+    EXPECT_EQ(tamro::ReadLine(), "c");
+  }
+  EXPECT_EQ(g_ctrlC, 0);
+
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  for (int i = 0; i < 100 && g_ctrlC == 0; ++i) Sleep(10);  // the handler runs on a thread of its own
+  EXPECT_EQ(g_ctrlC, 1);
+  tamro::KeyMap.erase(0x03);
+  SetConsoleCtrlHandler(countCtrlC, FALSE);
 }
 
 // The characters on the screen from `at` to the end of its row.
