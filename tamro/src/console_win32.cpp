@@ -6,8 +6,11 @@
 // so Ctrl+C arrives as a key) is set around each read and the user's mode put
 // back straight after it; between reads the console is the user's. Keys are
 // read as console input records. Standard input that is not a console is read
-// as bytes and decoded like a terminal's. Output to a console is written as
-// UTF-16 with WriteConsoleW; anything else gets the UTF-8 bytes unchanged.
+// as bytes and decoded like a terminal's, no further than the key handed out
+// (a byte at a time, as on POSIX), so that what comes after a line's Enter
+// stays in the pipe or file for whoever reads next. Output to a console is
+// written as UTF-16 with WriteConsoleW; anything else gets the UTF-8 bytes
+// unchanged.
 //
 // Over the program's own handles (not standard input and output) input that
 // ends is a hang-up: the line typed so far ends as InputEnded, never
@@ -62,6 +65,53 @@ bool isConsole(HANDLE h) {
   return GetConsoleMode(h, &mode) != FALSE;
 }
 
+// Ctrl+C during a key read. Key mode clears processed input, so on a Windows
+// console Ctrl+C comes as a key record. Under Wine in a terminal it does not:
+// the terminal keeps ISIG on, its driver turns the key into SIGINT, and Wine
+// into CTRL_C_EVENT, which would end the program (the console never sees the
+// key). While a console is in key mode a control handler of the library's
+// own, called before the program's, takes the event and puts the Ctrl+C key
+// into that console's input in its place; outside key reads it passes the
+// event on, as does every other event (Ctrl+Break among them).
+SRWLOCK g_keyModeLock = SRWLOCK_INIT;
+int g_keyModes = 0;               // consoles in key mode now (under the lock)
+HANDLE g_keyModeInput = nullptr;  // the input of the last to enter it
+
+BOOL WINAPI ctrlCAsKey(DWORD event) {
+  if (event != CTRL_C_EVENT) return FALSE;
+  AcquireSRWLockShared(&g_keyModeLock);
+  HANDLE in = g_keyModes > 0 ? g_keyModeInput : nullptr;
+  ReleaseSRWLockShared(&g_keyModeLock);
+  if (!in) return FALSE;
+  INPUT_RECORD keys[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    KEY_EVENT_RECORD& k = keys[i].Event.KeyEvent;
+    keys[i].EventType = KEY_EVENT;
+    k.bKeyDown = i == 0;
+    k.wRepeatCount = 1;
+    k.wVirtualKeyCode = 'C';
+    k.wVirtualScanCode = 0x2E;
+    k.uChar.UnicodeChar = 0x03;
+    k.dwControlKeyState = LEFT_CTRL_PRESSED;
+  }
+  DWORD written = 0;
+  return WriteConsoleInputW(in, keys, 2, &written) && written > 0;
+}
+
+// Counts a console into key mode, or out of it; the handler is added for the
+// first and removed after the last, so that it comes before any the program
+// added in between.
+void countKeyMode(HANDLE in, bool entering) {
+  AcquireSRWLockExclusive(&g_keyModeLock);
+  if (entering) {
+    g_keyModeInput = in;
+    if (g_keyModes++ == 0) SetConsoleCtrlHandler(ctrlCAsKey, TRUE);
+  } else if (--g_keyModes == 0) {
+    SetConsoleCtrlHandler(ctrlCAsKey, FALSE);
+  }
+  ReleaseSRWLockExclusive(&g_keyModeLock);
+}
+
 // Largest piece handed to one write call.
 constexpr std::size_t WriteChunk = 16384;
 // Largest piece asked of one read call.
@@ -85,8 +135,13 @@ void writeChunked(std::basic_string_view<Unit> units, WriteSome writeSome, KeepW
 // Standard input read on a thread of its own, one ReadFile at a time, so that
 // waiting for the rest of an escape sequence can time out on any handle: a
 // pipe, a character device, or a Unix pipe under Wine, where PeekNamedPipe
-// is not supported. The state is made once and never freed, since the thread
-// may still be blocked in its read when the process exits.
+// is not supported. Each read asks for no more than the key being decoded
+// needs (most often one byte), so handing a read over must cost little:
+// each side first spins a moment for the other, and sleeps on an event only
+// when the other has not come by then, which is all a burst of input (a
+// paste, a pipe) needs; the event is set only for a side that sleeps. The
+// state is made once and never freed, since the thread may still be blocked
+// in its read when the process exits.
 class TimedReader {
  public:
   explicit TimedReader(HANDLE h) : h_(h) {}
@@ -99,24 +154,38 @@ class TimedReader {
   }
 
   // True while a read is under way or its bytes are not all taken.
-  bool busy() const { return state_ != State::Idle; }
+  bool busy() const { return state_.load() != Idle; }
 
   enum class Waited { Done, Quiet, Woken };
 
-  // Starts a read unless one is under way; Done once it has finished
-  // within `timeoutMs` (forever when negative), Woken when `wake` is set first.
-  Waited wait(long long timeoutMs, HANDLE wake = nullptr) {
-    if (state_ == State::Idle) {
-      state_ = State::Reading;
-      SetEvent(want_);
+  // Starts a read of at most `size` bytes unless one is under way; Done once
+  // it has finished within `timeoutMs` (forever when negative), Woken when
+  // `wake` is set first. A read under way keeps the size it was started with.
+  Waited wait(std::size_t size, long long timeoutMs, HANDLE wake = nullptr) {
+    if (state_.load() == Idle) {
+      size_ = static_cast<DWORD>(std::clamp<std::size_t>(size, 1, sizeof buffer_));
+      state_.store(Reading);
+      if (readerAsleep_.load()) SetEvent(want_);
     }
-    if (state_ == State::Reading) {
-      DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+    if (timeoutMs != 0 && spinUntil(Done)) return Waited::Done;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0LL));
+    while (state_.load() != Done) {
+      DWORD ms = INFINITE;
+      if (timeoutMs >= 0) {
+        ULONGLONG now = GetTickCount64();
+        ms = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+      }
+      callerAsleep_.store(true);
+      if (state_.load() == Done) {
+        callerAsleep_.store(false);
+        break;
+      }
       HANDLE handles[2] = {done_, wake};
       DWORD r = WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, ms);
+      callerAsleep_.store(false);
       if (r == WAIT_OBJECT_0 + 1) return Waited::Woken;
-      if (r != WAIT_OBJECT_0) return Waited::Quiet;
-      state_ = State::Done;
+      if (r != WAIT_OBJECT_0 && state_.load() != Done) return Waited::Quiet;
+      // Set for a read that had finished before the wait: wait on.
     }
     return Waited::Done;
   }
@@ -129,29 +198,57 @@ class TimedReader {
     taken_ += static_cast<DWORD>(count);
     if (taken_ == got_) {
       taken_ = 0;
-      state_ = State::Idle;
+      state_.store(Idle);
     }
     return true;
   }
 
  private:
-  enum class State { Idle, Reading, Done };
+  // Idle: nothing asked; Reading: the thread reads (or is about to); Done:
+  // the read has finished and its bytes are not all taken.
+  enum State : int { Idle, Reading, Done };
   HANDLE h_;
   HANDLE want_ = nullptr;
   HANDLE done_ = nullptr;
-  State state_ = State::Idle;
+  // Sequentially consistent, each side storing its own flag before it looks
+  // at the other's: one that goes to sleep is always seen, and woken.
+  std::atomic<int> state_{Idle};
+  std::atomic<bool> readerAsleep_{false};
+  std::atomic<bool> callerAsleep_{false};
   BOOL ok_ = FALSE;
+  DWORD size_ = 0;  // bytes the read under way asks for
   DWORD got_ = 0;
   DWORD taken_ = 0;
   unsigned char buffer_[ReadChunk];
 
+  // Spins for a moment (about 200 µs) until the state is `s`.
+  bool spinUntil(State s) const {
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const LONGLONG limit = frequency.QuadPart / 5000;
+    for (int i = 0;; ++i) {
+      if (state_.load() == s) return true;
+      YieldProcessor();
+      if (i % 64 == 63) {
+        QueryPerformanceCounter(&now);
+        if (now.QuadPart - start.QuadPart > limit) return false;
+      }
+    }
+  }
+
   static DWORD WINAPI run(void* self) {
     auto* r = static_cast<TimedReader*>(self);
     for (;;) {
-      WaitForSingleObject(r->want_, INFINITE);
-      r->ok_ = ReadFile(r->h_, r->buffer_, sizeof r->buffer_, &r->got_, nullptr);
+      while (!r->spinUntil(Reading)) {
+        r->readerAsleep_.store(true);
+        if (r->state_.load() != Reading) WaitForSingleObject(r->want_, INFINITE);
+        r->readerAsleep_.store(false);
+      }
+      r->ok_ = ReadFile(r->h_, r->buffer_, r->size_, &r->got_, nullptr);
       bool more = r->ok_ && r->got_ > 0;
-      SetEvent(r->done_);
+      r->state_.store(Done);
+      if (r->callerAsleep_.load()) SetEvent(r->done_);
       if (!more) return 0;
     }
   }
@@ -166,24 +263,33 @@ class Win32Console final : public Console, private ByteSource {
         inIsConsole_(isConsole(hConin)),
         outIsConsole_(isConsole(hConout)),
         inIsFile_(!inIsConsole_ && GetFileType(hConin) == FILE_TYPE_DISK),
+        inIsPeekable_(!inIsConsole_ && !inIsFile_ && PeekNamedPipe(hConin, nullptr, 0, nullptr, nullptr, nullptr)),
         wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
   ~Win32Console() override {
+    if (inKeyMode_) countKeyMode(hConin, false);
     if (wake_) CloseHandle(wake_);
   }
 
   Win32Console(const Win32Console&) = delete;
   Win32Console& operator=(const Win32Console&) = delete;
 
+  // Input that is not a console has no mode: nothing is asked of it (the
+  // calls would fail, each costing a trip to the system around every key).
   ConsoleMode getMode() override {
     DWORD orgConMode = 0;
-    if (!GetConsoleMode(hConin, &orgConMode)) return 0;
+    if (!inIsConsole_ || !GetConsoleMode(hConin, &orgConMode)) return 0;
     return orgConMode;
   }
 
   // Key mode reports size changes too while they are watched.
   void setMode(ConsoleMode mode) override {
+    if (!inIsConsole_) return;
     SetConsoleMode(hConin, mode == 0 && watching_ > 0 ? ENABLE_WINDOW_INPUT : mode);
+    if ((mode == 0) != inKeyMode_) {
+      inKeyMode_ = mode == 0;
+      countKeyMode(hConin, inKeyMode_);
+    }
   }
   void watchResize(bool on) override { watching_ = std::max(0, watching_ + (on ? 1 : -1)); }
 
@@ -217,9 +323,8 @@ class Win32Console final : public Console, private ByteSource {
 
   bool ready() override {
     if (inIsFile_) return true;
-    if (reader_ && reader_->busy()) return reader_->wait(0) == TimedReader::Waited::Done;
-    DWORD avail = 0;  // a pipe; PeekNamedPipe fails on other handles, and then a read may wait
-    return PeekNamedPipe(hConin, nullptr, 0, nullptr, &avail, nullptr) && avail > 0;
+    if (reader_ && reader_->busy()) return reader_->wait(1, 0) == TimedReader::Waited::Done;
+    return bytesInPipe() > 0;
   }
 
   int columns() override {
@@ -273,10 +378,14 @@ class Win32Console final : public Console, private ByteSource {
   bool standard_;  // standard input and output: the process's console
   bool inIsConsole_;
   bool outIsConsole_;
-  int watching_ = 0;  // watchResize(true) calls not yet ended
-  bool inIsFile_;     // decided once: a file is always ready and is read directly
-  HANDLE wake_;       // set by wake(): ends a wait for input
-  ByteInput bytes_;
+  int watching_ = 0;        // watchResize(true) calls not yet ended
+  bool inKeyMode_ = false;  // set to key mode by setMode, and counted so
+  bool inIsFile_;           // decided once: a file is always ready and is read directly
+  // A pipe PeekNamedPipe can look into (not a Unix pipe under Wine, nor a
+  // pipe whose writer had gone when the console was made): decided once.
+  bool inIsPeekable_;
+  HANDLE wake_;            // set by wake(): ends a wait for input
+  ByteInput bytes_{true};  // exact: no byte past the key is read
   SurrogateJoiner joiner_;
   std::deque<InputRecord> joined_;  // records of the console, their characters whole
   bool ended_ = false;
@@ -329,8 +438,10 @@ class Win32Console final : public Console, private ByteSource {
     return joined_.empty() ? -1 : static_cast<int>(joined_.size());
   }
 
-  // Standard input as bytes. A file is read directly. Anything else goes
-  // through the reader thread, so that a wait for the rest of an escape
+  // Standard input as bytes, no more than `bytes` holds (what the key being
+  // decoded needs). A file is read directly, and so is a pipe whose bytes
+  // PeekNamedPipe shows there, no more of them than are there. Anything else
+  // goes through the reader thread, so that a wait for the rest of an escape
   // sequence can time out; a read that did not finish in time stays under
   // way for the next call.
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override {
@@ -339,7 +450,9 @@ class Win32Console final : public Console, private ByteSource {
       noReader_ = !reader_->start();
     }
     if (inIsFile_ || noReader_) return readDirectly(bytes);
-    switch (reader_->wait(timeout.count() >= 0 ? timeout.count() : -1, wake_)) {
+    if (DWORD avail = reader_->busy() ? 0 : bytesInPipe(); avail > 0)
+      return readDirectly(bytes.first(std::min<std::size_t>(bytes.size(), avail)));
+    switch (reader_->wait(bytes.size(), timeout.count() >= 0 ? timeout.count() : -1, wake_)) {
       case TimedReader::Waited::Done:
         break;
       case TimedReader::Waited::Quiet:
@@ -350,6 +463,12 @@ class Win32Console final : public Console, private ByteSource {
     std::size_t n = 0;
     if (!reader_->take(bytes, n)) return {Status::Ended, 0};
     return {Status::Data, n};
+  }
+
+  // Bytes a pipe holds; 0 when it holds none, or cannot tell.
+  DWORD bytesInPipe() const {
+    DWORD avail = 0;
+    return inIsPeekable_ && PeekNamedPipe(hConin, nullptr, 0, nullptr, &avail, nullptr) ? avail : 0;
   }
 
   Result readDirectly(std::span<unsigned char> bytes) {

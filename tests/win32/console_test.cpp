@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -274,6 +275,57 @@ TEST_F(Console, KeyModeOnlyWhileReading) {
     EXPECT_EQ(seen, 0u) << "mode while reading";
     EXPECT_EQ(consoleMode(), user) << "mode after the read";
   }
+}
+
+// Ctrl+C events that reached the program's own handler.
+volatile LONG g_ctrlC = 0;
+
+BOOL WINAPI countCtrlC(DWORD event) {
+  if (event != CTRL_C_EVENT) return FALSE;
+  InterlockedIncrement(&g_ctrlC);
+  return TRUE;
+}
+
+// Raises CTRL_C_EVENT once the console is in key mode, then types "c" and
+// Enter (a thread's start routine).
+DWORD WINAPI ctrlCInKeyMode(void*) {
+  DWORD mode = 0xDEAD;
+  for (int i = 0; i < 500 && mode != 0; ++i) {
+    Sleep(10);
+    GetConsoleMode(conin(), &mode);
+  }
+  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  Sleep(300);
+  put(typed(L"c\r"));
+  return 0;
+}
+
+// Ctrl+C while a line is read is the Ctrl+C key (bound to cancel here), also
+// where it comes as CTRL_C_EVENT, as under Wine in a terminal, whose driver
+// makes it SIGINT: the program's handler does not see it. Between reads the
+// event is the program's. (Wine 8 cannot raise CTRL_BREAK_EVENT, which the
+// library always passes on.)
+TEST_F(Console, CtrlCWhileReadingIsAKey) {
+  ASSERT_TRUE(SetConsoleCtrlHandler(countCtrlC, TRUE));
+  tamro::KeyMap[0x03] = tamro::KeyFuncCancel;
+  g_ctrlC = 0;
+  put(typed(L"ab"));
+  HANDLE t = CreateThread(nullptr, 0, ctrlCInKeyMode, nullptr, 0, nullptr);
+  ASSERT_NE(t, nullptr);
+  tamro::LineResult line = tamro::GetLine("> ");
+  WaitForSingleObject(t, INFINITE);
+  CloseHandle(t);
+  EXPECT_EQ(line, (tamro::LineResult{"", tamro::LineEnd::Cancelled}));
+  if (line.end == tamro::LineEnd::Cancelled) {
+    EXPECT_EQ(tamro::ReadLine(), "c");
+  }
+  EXPECT_EQ(g_ctrlC, 0);
+
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  for (int i = 0; i < 100 && g_ctrlC == 0; ++i) Sleep(10);  // the handler runs on a thread of its own
+  EXPECT_EQ(g_ctrlC, 1);
+  tamro::KeyMap.erase(0x03);
+  SetConsoleCtrlHandler(countCtrlC, FALSE);
 }
 
 // The characters on the screen from `at` to the end of its row.
@@ -603,6 +655,59 @@ TEST(RedirectedInput, Pipe) {
   }
 }
 
+// Reads a line, then with ReadFile what the input still holds: the child of
+// the test below.
+int restChild() {
+  std::string line = tamro::ReadLine();
+  std::string rest;
+  char buf[256];
+  DWORD n = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buf, sizeof buf, &n, nullptr) && n > 0) rest.append(buf, n);
+  tamro::Print("line=" + line + " rest=" + rest + "\n");
+  return 0;
+}
+
+// The editor reads no further than the Enter that ends the line: what comes
+// after it stays in the file or pipe for the program's own read (a CR LF's
+// LF too, as on POSIX).
+TEST(RedirectedInput, TheRestStaysForTheNextReader) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  struct {
+    const char* name;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"CR", "abc\rrest", "abc\nline=abc rest=rest\n"},
+      {"LF", "abc\nrest\n", "abc\nline=abc rest=rest\n\n"},
+      {"CR LF", "abc\r\nrest", "abc\nline=abc rest=\nrest\n"},
+      {"keys and UTF-8", Keys + "\xC3\xA9\xE4\xB8\x80", KeysEcho + "\nline=acb rest=\xC3\xA9\xE4\xB8\x80\n"},
+  };
+  for (auto& c : cases) {
+    HANDLE in = fileHolding(c.input);
+    Child fromFile = run(self, L"--rest", in);
+    CloseHandle(in);
+    EXPECT_TRUE(fromFile.finished) << c.name;
+    EXPECT_EQ(fromFile.output, c.expected) << c.name << ", from a file";
+
+    // A pipe empty when the child starts, then written at once: the first
+    // byte waits on the reader thread, the others are there to be read.
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE r = nullptr, w = nullptr;
+    ASSERT_TRUE(CreatePipe(&r, &w, &sa, 0));
+    SetHandleInformation(w, HANDLE_FLAG_INHERIT, 0);
+    Child fromPipe = run(self, L"--rest", r, [&](const PROCESS_INFORMATION&) {
+      CloseHandle(r);
+      Sleep(100);
+      DWORD n = 0;
+      WriteFile(w, c.input.data(), static_cast<DWORD>(c.input.size()), &n, nullptr);
+      CloseHandle(w);
+    });
+    EXPECT_TRUE(fromPipe.finished) << c.name;
+    EXPECT_EQ(fromPipe.output, c.expected) << c.name << ", from a pipe";
+  }
+}
+
 // Keys from the console, output to a file: the bytes go out with WriteFile.
 TEST_F(Console, DemoWithOutputInAFile) {
   put(typed(L"ab") + Left + typed(L"c\r"));
@@ -638,6 +743,7 @@ TEST_F(Console, ClosedConsoleHandleEndsInput) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--closed-console") return closedConsoleChild();
+  if (argc > 1 && std::string(argv[1]) == "--rest") return restChild();
   testing::InitGoogleTest(&argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s DEMO.exe [gtest options]\n", argv[0]);

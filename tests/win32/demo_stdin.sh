@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tamro-demo.exe with its standard input a file, a Unix pipe (under Wine a
 # pipe that PeekNamedPipe cannot look into), /dev/null or closed: prints the
-# same bytes as the POSIX build, and ends at end of input.
+# same bytes as the POSIX build, ends at end of input, and leaves what
+# follows the line's Enter for the next reader.
 # Usage: demo_stdin.sh EMULATOR... DEMO.exe
 set -u
 demo=("$@")
@@ -31,6 +32,12 @@ expect "keys from a pipe" "$acb" "$out"
 expect "a pause after ESC in a pipe" $'tamro.ReadLine>ab[Dc\nResult=ab[Dc\n' "$out"
 { printf 'ab'; sleep 0.3; } | timeout 30 "${demo[@]}" >"$out"
 expect "a pipe that ends without Enter" $'tamro.ReadLine>ab\nResult=ab\n' "$out"
+# The demo reads no further than the line's Enter: the rest is cat's.
+printf 'abc\rrest' >"$keys"
+{ timeout 30 "${demo[@]}"; cat; } <"$keys" >"$out"
+expect "the rest of a file stays" $'tamro.ReadLine>abc\nResult=abc\nrest' "$out"
+printf 'abc\rrest' | { timeout 30 "${demo[@]}"; cat; } >"$out"
+expect "the rest of a pipe stays" $'tamro.ReadLine>abc\nResult=abc\nrest' "$out"
 timeout 30 "${demo[@]}" </dev/null >"$out"
 expect "/dev/null" "$empty" "$out"
 timeout 30 "${demo[@]}" <&- >"$out"
