@@ -78,8 +78,6 @@ class Console {
   // From any thread (Stop): a write that waits gives up at once, and so does
   // every write that would have to wait, until resetWrites().
   virtual void abandonWrites() {}
-  // A write gave up: what the editor draws no longer reaches anyone.
-  virtual bool outputGone() const { return false; }
   // Writes wait again, and the output is there again: a line starts.
   virtual void resetWrites() {}
 

@@ -278,8 +278,6 @@ void PosixConsole::boundWrites(std::optional<std::chrono::milliseconds> bound) {
 // The caller wakes the console next (Stop), which ends a write's poll.
 void PosixConsole::abandonWrites() { writesAbandoned_ = true; }
 
-bool PosixConsole::outputGone() const { return outputGone_; }
-
 void PosixConsole::resetWrites() {
   writesAbandoned_ = false;
   outputGone_ = false;

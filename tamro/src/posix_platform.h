@@ -172,7 +172,6 @@ class PosixConsole final : public Console, private ByteSource {
   void write(std::string_view utf8) override;
   void boundWrites(std::optional<std::chrono::milliseconds> bound) override;
   void abandonWrites() override;
-  bool outputGone() const override;
   void resetWrites() override;
   void wake() override;  // read_wake_posix.cpp
   NativeHandle waitHandle() const override;
