@@ -28,8 +28,8 @@ struct NewlineCase {
 
 // Keys fed to an editor over functions, read with `prompt`; `setup` binds
 // what the keys need.
-std::function<std::string(Newline)> scripted(std::string keys, std::string prompt = "> ",
-                                             std::function<void(Editor&)> setup = nullptr) {
+std::function<std::string(Newline)> scripted(const std::string& keys, const std::string& prompt = "> ",
+                                             const std::function<void(Editor&)>& setup = nullptr) {
   return [=](Newline newline) {
     ScriptedEditor s;
     s.editor.SetNewline(newline);
