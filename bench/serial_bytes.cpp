@@ -64,8 +64,9 @@ std::size_t inTheMiddle(Setup s, std::string_view key) {
 
 int main() {
   const Setup setups[] = {{false, 60}, {true, 60}, {false, 120}, {true, 120}};
-  std::printf("| key, 100-character line | view 60, short off | view 60, short on | view 120, short off | view 120, "
-              "short on |\n|---|---|---|---|---|\n");
+  std::printf(
+      "| key, 100-character line | view 60, short off | view 60, short on | view 120, short off | view 120, "
+      "short on |\n|---|---|---|---|---|\n");
   std::printf("| typing, per key |");
   for (Setup s : setups) std::printf(" %.1f |", typing(s));
   std::printf("\n| the line in one piece, per key |");
