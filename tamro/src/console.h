@@ -81,6 +81,12 @@ class Console {
   // Writes wait again, and the output is there again: a line starts.
   virtual void resetWrites() {}
 
+  // What Newline::Automatic is on this output: CRLF where a line feed
+  // alone would not bring the cursor back to the first column (a socket, a
+  // terminal whose output processing does not add the CR), else LF. Asked
+  // as each line starts; LF where nothing is known.
+  virtual Newline outputNewline() { return Newline::LF; }
+
   // True for the process's own console, whose output the program's stdout
   // and std::cout write to as well: what they hold goes out before the
   // editor writes (Output::flush), so both come out in the order written.

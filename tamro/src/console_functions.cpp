@@ -36,6 +36,8 @@ class FunctionConsole final : public Console, private ByteSource {
   bool inputPending() override { return input_.pending(); }
   bool entersLastLine() const override { return entersLastLine_; }
   int columns() override { return columns_ ? std::max(columns_(), 0) : 0; }
+  // Nothing is known of where the program's function writes.
+  Newline outputNewline() override { return Newline::LF; }
   // The program's own output is taken for a terminal: it asked for the paste.
   bool reportPaste(bool on) override {
     input_.setPasteMarkers(on);

@@ -224,6 +224,17 @@ int PosixConsole::columns() {
   return 0;
 }
 
+// A socket has no output processing; a terminal adds the CR only with
+// output processing and ONLCR both on. A pipe or a file is left as written.
+Newline PosixConsole::outputNewline() {
+  struct stat st {};
+  if (fstat(out_, &st) == 0 && S_ISSOCK(st.st_mode)) return Newline::CRLF;
+  termios t{};
+  if (tcgetattr(out_, &t) != 0) return Newline::LF;
+  bool addsCr = (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0;
+  return addsCr ? Newline::LF : Newline::CRLF;
+}
+
 unsigned PosixConsole::processGeneration() const { return static_cast<unsigned>(g_generation); }
 
 bool PosixConsole::sharesStandardOutput() const { return standard_; }

@@ -333,6 +333,10 @@ class Win32Console final : public Console, private ByteSource {
     return info.srWindow.Right - info.srWindow.Left + 1;
   }
 
+  // The console turns a line feed into a new row at its first column, and
+  // what a pipe or a file is given stays as the editor has always written it.
+  Newline outputNewline() override { return Newline::LF; }
+
   bool sharesStandardOutput() const override { return standard_; }
   bool entersLastLine() const override { return standard_; }
 

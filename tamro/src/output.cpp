@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "standard_streams.h"
+#include "text.h"
 #include "utf.h"
 
 namespace tamro::detail {
@@ -33,7 +34,9 @@ void Output::putRep(Char ch, std::ptrdiff_t n) {
   if (n <= 0) return;
   claim();
   auto count = static_cast<std::size_t>(n);
-  if (ch >= 0 && ch < 0x80) {  // one byte, as most of what is drawn
+  if (ch == LF && crlf_) {
+    for (std::size_t i = 0; i < count; ++i) pending_.append("\r\n");
+  } else if (ch >= 0 && ch < 0x80) {  // one byte, as most of what is drawn
     pending_.append(count, static_cast<char>(ch));
   } else {
     std::string one;
@@ -41,6 +44,12 @@ void Output::putRep(Char ch, std::ptrdiff_t n) {
     for (std::size_t i = 0; i < count; ++i) pending_.append(one);
   }
   flushIfFull();
+}
+
+Newline Output::setNewline(Newline newline) {
+  if (newline == Newline::Automatic) newline = console_.outputNewline();
+  crlf_ = newline == Newline::CRLF;
+  return crlf_ ? Newline::CRLF : Newline::LF;
 }
 
 void Output::putText(std::string_view text) {

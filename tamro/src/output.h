@@ -5,6 +5,9 @@
 // On the process's own console, the program's standard output streams are
 // flushed before each write, so that what it wrote with std::cout or printf
 // comes out before what the editor draws after it, on a pipe too.
+// Each line feed the editor draws (putRep) is written as the newline set
+// (setNewline): LF, or CR LF for a raw peer; text put as it stands
+// (putText: Print's, the terminal's sequences) is not changed.
 #pragma once
 
 #include <string>
@@ -25,8 +28,12 @@ class Output {
   // Held at most (plus one piece) before it is written out, whatever comes next.
   static constexpr std::size_t FlushAt = std::size_t{64} * 1024;
 
-  // Writes `ch` n times (nothing when n <= 0); an invalid code point as U+FFFD.
+  // Writes `ch` n times (nothing when n <= 0); an invalid code point as
+  // U+FFFD, LF as the newline set.
   void putRep(Char ch, std::ptrdiff_t n);
+  // The newline each LF drawn from now on is written as; Automatic is asked
+  // of the console now. Returns what was set: LF or CRLF.
+  Newline setNewline(Newline newline);
   // Writes UTF-8 text as it stands.
   void putText(std::string_view text);
   // Passes what has been drawn on to the console (after the program's own
@@ -42,6 +49,7 @@ class Output {
   Console& console_;
   std::string pending_;
   unsigned generation_ = 0;  // the process that buffered pending_
+  bool crlf_ = false;        // a drawn LF is written as CR LF
 
   // Drops what a parent process had buffered before it forked this one.
   void claim() {

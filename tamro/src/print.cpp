@@ -22,6 +22,9 @@ using Hold = std::unique_lock<DrawLock>;
 void drawAbove(EditorCore& e, std::string_view text) {
   if (text.ends_with('\n')) text.remove_suffix(1);  // one line end, given or not
   Read* read = e.current();
+  // The editor lays the text out, so its line ends are the editor's
+  // newline: the read's, or with no read the editor's setting now.
+  if (!read) e.out.setNewline(e.settings.get().newline);
   // With short drawing the text goes over the row from its start, and
   // spaces blank what its first line leaves of the row, both measured as
   // the read measures its row.

@@ -45,8 +45,11 @@ bool redrawsOnResize(const Read& read) {
 }
 
 // The read takes its copy of the editor's settings, and its measure by them.
+// Its newline is settled now (Automatic asked of the console) and is every
+// line feed's it draws.
 void takeSettings(Read& read) {
   read.settings = read.editor.settings.get();
+  read.settings.newline = read.editor.out.setNewline(read.settings.newline);
   read.measure = Measure(read.settings.widthRule, read.settings.widthProfile);
 }
 
@@ -145,6 +148,7 @@ LineResult endRead(EditorCore& e, Read& read) {
   // A line read inside a key function ended on a row of its own: the line it
   // was read from goes on under it, drawn again there.
   Read* outer = e.current();
+  if (outer) e.out.setNewline(outer->settings.newline);  // the inner read's may differ
   if (outer && outer->thread.running && outer->thread.id == std::this_thread::get_id()) drawPromptAndLine(outer->edit);
   return r;
 }

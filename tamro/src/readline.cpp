@@ -36,8 +36,13 @@ using detail::Tables;
 
 Editor::Editor() : Editor(std::make_unique<EditorCore>(detail::makeStandardConsole(), Tables::Own)) {}
 
+// Descriptors may be a socket or a terminal in raw output: their newline
+// is the output's own. An editor over the process's console keeps LF, its
+// terminal's output processing adding the CR as it does for the program.
 Editor::Editor(NativeHandle input, NativeHandle output)
-    : Editor(std::make_unique<EditorCore>(detail::makeHandleConsole(input, output), Tables::Own)) {}
+    : Editor(std::make_unique<EditorCore>(detail::makeHandleConsole(input, output), Tables::Own)) {
+  core_->settings.set(&detail::Settings::newline, Newline::Automatic);
+}
 
 Editor::Editor(ReadFunction read, WriteFunction write) : Editor(std::move(read), std::move(write), nullptr) {}
 

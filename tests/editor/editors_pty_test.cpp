@@ -112,6 +112,9 @@ struct EditorSetup {
   std::vector<std::string> keys;     // one key a string, as a terminal sends it
   void apply(Editor& e, int id) const {
     e.SetShortDrawing(false);  // key by key, however the keys come together
+    // The reference's newline: the terminal's output processing is off
+    // (bytes read back as written), where Automatic would write CR LF.
+    e.SetNewline(Newline::LF);
     e.SetViewWidth(view);
     e.SetWidthRule(rule);
     if (id == 0) BindHistoryKeys(e);
@@ -346,6 +349,7 @@ TEST(EditorsOnTerminals, APollLoopGivesWhatAWaitingReadGives) {
 TEST(EditorsOnTerminals, AReadStoppedFromAnotherThreadReturnsWithTheTerminalGivenBack) {
   Pty pty;
   Editor e(pty.slave, pty.slave);
+  e.SetNewline(Newline::LF);  // the terminal's output processing is off
   LineResult r{"unset", LineEnd::Entered};
   std::thread reader([&] { r = e.GetLine("> "); });
   EXPECT_TRUE(pty.awaitKeyMode());

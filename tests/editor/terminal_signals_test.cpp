@@ -186,6 +186,7 @@ TEST(TerminalSignals, EveryTerminalInKeyModeIsGivenBackWhenASignalEndsTheProcess
 void readWithPaste(const Pty& pty, std::unique_ptr<Child>& child) {
   child = std::make_unique<Child>([&pty] {
     tamro::Editor e(pty.slave, pty.slave);
+    e.SetNewline(tamro::Newline::LF);  // the terminal's output processing is off
     e.SetBracketedPaste(tamro::BracketedPaste::LineEndsAsSpaces);
     e.GetKeyMap()[tamro::Ctrl('O')] = [](tamro::ReadLineBuffer&) -> tamro::KeyFuncResult { std::exit(3); };
     tamro::LineResult r = e.GetLine("> ");

@@ -212,6 +212,10 @@ class TAMRO_API Editor {
   bool GetRedrawOnResize() const;
   void SetWriteBound(std::optional<std::chrono::milliseconds> bound);
   std::optional<std::chrono::milliseconds> GetWriteBound() const;
+  // Newline::Automatic on an editor over descriptors or handles, LF on the
+  // others (see SetNewline).
+  void SetNewline(Newline newline);
+  Newline GetNewline() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();

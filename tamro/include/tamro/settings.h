@@ -80,4 +80,14 @@ TAMRO_API bool GetRedrawOnResize();
 TAMRO_API void SetWriteBound(std::optional<std::chrono::milliseconds> bound);
 TAMRO_API std::optional<std::chrono::milliseconds> GetWriteBound();
 
+// The line end written for every line feed the editor draws in lines
+// started from now on, and in PrintAbove (Newline, tamro/types.h); Print's
+// text is written as it stands. LF for the default editor, whose bytes never
+// change, and for an Editor over the process's console or over the
+// program's functions; Newline::Automatic for an Editor over descriptors or
+// handles (CR LF on a socket, or a terminal whose output processing does
+// not add the CR).
+TAMRO_API void SetNewline(Newline newline);
+TAMRO_API Newline GetNewline();
+
 }  // namespace tamro

@@ -56,7 +56,9 @@ typedef struct tamro_editor tamro_editor;
  * on failure. */
 TAMRO_API tamro_editor* tamro_editor_new(void);
 /* An editor over descriptors (POSIX) or HANDLEs (Windows) of the caller's,
- * which it does not close. Key mode is set only where `input` is a terminal. */
+ * which it does not close. Key mode is set only where `input` is a terminal.
+ * Its line ends are the output's own: CR LF on a socket or a terminal whose
+ * output processing does not add the CR, else LF (Newline::Automatic). */
 TAMRO_API tamro_editor* tamro_editor_new_handles(intptr_t input, intptr_t output);
 /* Frees an editor made by the calls above; NULL is ignored. Not while one
  * of its lines is being read. */

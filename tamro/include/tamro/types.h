@@ -319,6 +319,19 @@ enum class WidthRule {
   Terminal,
 };
 
+// The line end the editor writes for each line feed it draws (SetNewline,
+// tamro/settings.h): at the end of a line, between a listing's rows, in and
+// after PrintAbove's text, before a line drawn again on a row of its own,
+// and for a line feed in a prompt. Print's text is written as it stands.
+enum class Newline {
+  LF,    // a line feed alone: a terminal whose output processing adds the CR
+  CRLF,  // a carriage return and a line feed: a raw peer (a socket, a serial line)
+  // CRLF where the output is a socket or a terminal that does not turn a
+  // line feed into CR LF (output processing or ONLCR off), LF elsewhere:
+  // asked of the output each time a line starts.
+  Automatic,
+};
+
 // What a terminal's bracketed paste does (SetBracketedPaste, tamro/settings.h).
 enum class BracketedPaste {
   // The default: pasted text comes as typed keys (a line end in it is Enter,
