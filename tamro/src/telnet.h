@@ -13,7 +13,8 @@
 //   IAC DO SGA      in answer to WILL SGA while the peer's SGA is off.
 //   IAC WONT ECHO, IAC WONT SGA    in answer to DONT while the option is on.
 //   IAC DONT SGA, IAC DONT NAWS    in answer to WONT while the option is on.
-//   IAC WONT x      in answer to DO x for any other option: refused.
+//   IAC WONT x      in answer to DO x for any other option (NAWS among
+//                   them: this side has no window size to send): refused.
 //   IAC DONT x      in answer to WILL x for any other option, ECHO among
 //                   them (a client echoing what the editor echoes shows
 //                   every character twice): refused.
