@@ -203,10 +203,23 @@ int PosixConsole::readInput(std::span<InputRecord, InputBatch> records, Wait wai
     int n = input_.readInput(*this, records, Wait::No);
     return n > 0 ? n : -1;
   }
+  ByteSource& source = telnet_ ? static_cast<ByteSource&>(*telnet_) : *this;
   if (resizeRecord(records)) return 1;
-  int n = input_.readInput(*this, records, wait);
+  int n = input_.readInput(source, records, wait);
   if (n == 0 && resizeRecord(records)) return 1;
+  if (n == 0 && telnet_ && telnet_->takeSizeChange()) {  // the peer's window changed size
+    records[0] = InputRecord{};
+    records[0].eventType = ResizeEventType;
+    return 1;
+  }
   return n;
+}
+
+void PosixConsole::useTelnet() {
+  if (standard_ || telnet_) return;
+  ByteSource& raw = *this;
+  telnet_ = std::make_unique<TelnetInput>(raw, [this](std::string_view replies) { writeRaw(replies); });
+  telnet_->start();
 }
 
 // After a read that had to wait nothing more is taken to be there: a key
@@ -215,6 +228,7 @@ int PosixConsole::readInput(std::span<InputRecord, InputBatch> records, Wait wai
 bool PosixConsole::inputPending() { return input_.pending() || (!waited_ && ready()); }
 
 int PosixConsole::columns() {
+  if (telnet_) return telnet_->width();
   winsize ws{};
   // The library's own descriptor for the input when it has one: a wake
   // may have the input's own out of its place for a moment.
@@ -245,6 +259,14 @@ ssize_t PosixConsole::writeSome(const char* p, std::size_t n) {
 // terminal are written at once, as before (a blocking write to them is not
 // bounded; a non-blocking one is, through EAGAIN).
 void PosixConsole::write(std::string_view utf8) {
+  if (telnet_) {
+    writeRaw(TelnetInput::escape(utf8));
+  } else {
+    writeRaw(utf8);
+  }
+}
+
+void PosixConsole::writeRaw(std::string_view utf8) {
   if (outputGone_.load()) return;
   const char* p = utf8.data();
   std::size_t left = utf8.size();

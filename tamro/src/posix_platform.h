@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -20,6 +21,7 @@
 
 #include "byte_input.h"
 #include "console.h"
+#include "telnet_input.h"
 
 namespace tamro::detail {
 
@@ -173,6 +175,7 @@ class PosixConsole final : public Console, private ByteSource {
   void boundWrites(std::optional<std::chrono::milliseconds> bound) override;
   void abandonWrites() override;
   void resetWrites() override;
+  void useTelnet() override;
   void wake() override;  // read_wake_posix.cpp
   NativeHandle waitHandle() const override;
   std::optional<std::chrono::milliseconds> wakeIn() const override;
@@ -204,9 +207,11 @@ class PosixConsole final : public Console, private ByteSource {
   std::size_t writePiece_;
   std::atomic<long long> writeBound_{-1};  // ms a write may wait, -1 for ever
   std::atomic<bool> writesAbandoned_{false};
+  std::unique_ptr<TelnetInput> telnet_;  // SetTelnet's: telnet spoken over the input and output
 
   // Lines, reads, waits and writes (console_posix.cpp).
   ssize_t writeSome(const char* p, std::size_t n);
+  void writeRaw(std::string_view bytes);  // write() but for telnet's escape
   void forgetCounted();
   void finishLines();
   static int pollTimeout(long timeoutMs, long long deadline);

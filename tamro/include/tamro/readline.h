@@ -212,6 +212,8 @@ class TAMRO_API Editor {
   bool GetRedrawOnResize() const;
   void SetWriteBound(std::optional<std::chrono::milliseconds> bound);
   std::optional<std::chrono::milliseconds> GetWriteBound() const;
+  void SetTelnet(bool on);
+  bool GetTelnet() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();
