@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build-sanitize}
 seconds=${2:-30}
-targets=(decoder editor buffer)
+targets=(decoder editor buffer telnet)
 work="$build/fuzz-run"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1}

@@ -3,8 +3,10 @@
 //
 //   line-server PORT [--tick MS]
 //
-// Each connection gets an editor of its own: its own history (Up, Down,
-// Ctrl+R), Tab completion from a few words, and every key of BindAll. A line
+// Each connection gets an editor of its own in telnet mode (a telnet
+// client's window width is the line's; a raw client works too): its own
+// history (Up, Down, Ctrl+R), Tab completion from a few words, and every
+// key of BindAll. A line
 // entered is echoed to its own client above the next prompt, and logged on
 // standard output as "N: LINE" for connection N. A client that hangs up,
 // mid-line too, is logged as "N ended" (with what it had typed, which is
@@ -77,11 +79,15 @@ int listenOn(int port, int& bound) {
 // The editor for a new client, its first line started.
 std::unique_ptr<tamro::Editor> editorFor(int fd, int number) {
   auto e = std::make_unique<tamro::Editor>(fd, fd);
+  e->SetTelnet(true);
+  e->SetViewWidth(tamro::FitTerminal);
+  e->SetRedrawOnResize(true);
   tamro::BindAll(*e);
   e->SetCompletion(complete);
   e->SetCompletionSpace(true);
   e->SetHistoryUnique(true);
-  e->Print("Connection " + std::to_string(number) + ". Tab completes; Ctrl+D on an empty line leaves.\n");
+  // Print writes its text as it stands: a network client wants CR LF.
+  e->Print("Connection " + std::to_string(number) + ". Tab completes; Ctrl+D on an empty line leaves.\r\n");
   e->StartLine("> ");
   return e;
 }
@@ -92,7 +98,7 @@ bool lineDone(Connection& c, const tamro::LineResult& r) {
   if (r.end == tamro::LineEnd::Entered) {
     std::printf("%d: %s\n", c.number, r.text.c_str());
     if (r.text == "quit") {
-      c.editor->Print("Bye.\n");
+      c.editor->Print("Bye.\r\n");
       std::printf("%d ended\n", c.number);
       return false;
     }

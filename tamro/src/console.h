@@ -87,6 +87,11 @@ class Console {
   // as each line starts; LF where nothing is known.
   virtual Newline outputNewline() { return Newline::LF; }
 
+  // Speaks telnet with the peer from now on (SetTelnet: a socket's editor):
+  // the first call offers the options, and the peer's window width is the
+  // terminal's. Only a console over the program's descriptors takes it.
+  virtual void useTelnet() {}
+
   // True for the process's own console, whose output the program's stdout
   // and std::cout write to as well: what they hold goes out before the
   // editor writes (Output::flush), so both come out in the order written.

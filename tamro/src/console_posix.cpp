@@ -1,7 +1,7 @@
 // The platform layer on POSIX: terminals, pipes, files and sockets, read
 // through a descriptor (standard input for the process's console). This file
-// holds the console itself: its reads and writes, the lines it brackets and
-// its makers. Its key mode and the signal handlers that give the terminal
+// holds the console itself: its reads, the lines it brackets and its
+// makers; its writes are write_posix.cpp's. Its key mode and the signal handlers that give the terminal
 // back are in terminal_mode_posix.cpp, the ending of a read that waits in
 // read_wake_posix.cpp, and what the three share in posix_platform.h.
 //
@@ -41,68 +41,14 @@
 namespace tamro::detail {
 
 namespace {
-
 constexpr ConsoleMode UserMode = 1;  // anything but key mode
+}  // namespace
 
-// Milliseconds on a clock that only goes forward.
 long long nowMs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
-
-bool isSocket(int fd) {
-  struct stat st = {};
-  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
-// A write of the output, SIGPIPE held on this thread meanwhile: one it
-// raises is taken back unless one was already waiting, so that the
-// program's own is still delivered.
-ssize_t writeWithoutSigpipe(int fd, const char* p, std::size_t n) {
-  sigset_t pipeOnly;
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
-  sigset_t saved;
-  pthread_sigmask(SIG_BLOCK, &pipeOnly, &saved);
-  bool waiting = false;
-  if (sigismember(&saved, SIGPIPE) == 1) {
-    sigset_t pending;
-    waiting = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-  }
-  ssize_t r = ::write(fd, p, n);
-  const int error = errno;
-  if (r < 0 && error == EPIPE && !waiting) {
-    const timespec none = {};
-    while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-  errno = error;
-  return r;
-}
-
-// The errors of a write whose output will take nothing again.
-bool goneError(int error) { return error == EPIPE || error == ECONNRESET || error == EIO; }
-
-// The longest piece of a write that the output takes without blocking
-// once poll() says it is ready: PIPE_BUF on a pipe or a terminal, half the
-// send buffer on a socket (ready once most of it is free); 0 for a file, or
-// the process's own terminal, written at once as before.
-std::size_t writePieceFor(int out, bool standard) {
-  struct stat st {};
-  if (fstat(out, &st) != 0 || S_ISREG(st.st_mode)) return 0;
-  if (S_ISSOCK(st.st_mode)) {
-    int size = 0;
-    socklen_t length = sizeof size;
-    if (getsockopt(out, SOL_SOCKET, SO_SNDBUF, &size, &length) != 0) size = 0;
-    return std::max<std::size_t>(static_cast<std::size_t>(std::max(size, 0)) / 2, PIPE_BUF);
-  }
-  if (standard && isatty(out) == 1) return 0;
-  return PIPE_BUF;
-}
-
-}  // namespace
 
 PosixConsole::PosixConsole(int in, int out, bool standard)
     : in_(in),
@@ -203,10 +149,23 @@ int PosixConsole::readInput(std::span<InputRecord, InputBatch> records, Wait wai
     int n = input_.readInput(*this, records, Wait::No);
     return n > 0 ? n : -1;
   }
+  ByteSource& source = telnet_ ? static_cast<ByteSource&>(*telnet_) : *this;
   if (resizeRecord(records)) return 1;
-  int n = input_.readInput(*this, records, wait);
+  int n = input_.readInput(source, records, wait);
   if (n == 0 && resizeRecord(records)) return 1;
+  if (n == 0 && telnet_ && telnet_->takeSizeChange()) {  // the peer's window changed size
+    records[0] = InputRecord{};
+    records[0].eventType = ResizeEventType;
+    return 1;
+  }
   return n;
+}
+
+void PosixConsole::useTelnet() {
+  if (standard_ || telnet_) return;
+  ByteSource& raw = *this;
+  telnet_ = std::make_unique<TelnetInput>(raw, [this](std::string_view replies) { writeRaw(replies); });
+  telnet_->start();
 }
 
 // After a read that had to wait nothing more is taken to be there: a key
@@ -215,6 +174,7 @@ int PosixConsole::readInput(std::span<InputRecord, InputBatch> records, Wait wai
 bool PosixConsole::inputPending() { return input_.pending() || (!waited_ && ready()); }
 
 int PosixConsole::columns() {
+  if (telnet_) return telnet_->width();
   winsize ws{};
   // The library's own descriptor for the input when it has one: a wake
   // may have the input's own out of its place for a moment.
@@ -240,92 +200,6 @@ unsigned PosixConsole::processGeneration() const { return static_cast<unsigned>(
 bool PosixConsole::sharesStandardOutput() const { return standard_; }
 
 bool PosixConsole::entersLastLine() const { return standard_; }
-
-ssize_t PosixConsole::writeSome(const char* p, std::size_t n) {
-  if (standard_) return ::write(out_, p, n);
-  if (outSocket_) {
-    ssize_t r = ::send(out_, p, n, MSG_NOSIGNAL);
-    if (r >= 0 || errno != ENOTSOCK) return r;
-    outSocket_ = false;  // the program put something else in its place
-  }
-  return writeWithoutSigpipe(out_, p, n);
-}
-
-// A write through poll() goes in pieces (writePieceFor) that an output
-// that polls ready takes without blocking; a file and the process's own
-// terminal are written at once, as before (a blocking write to them is not
-// bounded; a non-blocking one is, through EAGAIN).
-void PosixConsole::write(std::string_view utf8) {
-  if (outputGone_.load()) return;
-  const char* p = utf8.data();
-  std::size_t left = utf8.size();
-  while (left > 0) {
-    if (writePiece_ > 0 && !waitWritable()) return;
-    ssize_t n = writeSome(p, writePiece_ > 0 ? std::min(left, writePiece_) : left);
-    if (n > 0) {
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!waitWritable()) return;
-    } else {
-      // Output errors are ignored (on the process's own console EPIPE too,
-      // when SIGPIPE is ignored); over the program's descriptors an output
-      // that is gone ends the input, and a read waiting now.
-      if (!standard_ && n < 0 && goneError(errno)) {
-        outputGone_.store(true);
-        wake();
-      }
-      return;
-    }
-  }
-}
-
-void PosixConsole::boundWrites(std::optional<std::chrono::milliseconds> bound) {
-  writeBound_ = bound ? std::max<long long>(bound->count(), 0) : -1;
-}
-
-// The caller wakes the console next (Stop), which ends a write's poll.
-void PosixConsole::abandonWrites() { writesAbandoned_ = true; }
-
-void PosixConsole::resetWrites() {
-  writesAbandoned_ = false;
-  outputGone_ = false;
-}
-
-// Waits until the output takes more: true when it does (or has an error
-// for the write to find). False when it gave up, the bound passed or
-// writes abandoned: the output is gone from then on, and a read waiting
-// for keys is woken to end. The wake pipe ends the wait but is not
-// emptied, it is the reader's: woken for anything else, the wait goes on
-// in slices, asking whether writes were abandoned between them.
-bool PosixConsole::waitWritable() {
-  constexpr long Slice = 10;
-  const long bound = static_cast<long>(writeBound_.load());
-  const long long deadline = nowMs() + bound;
-  bool withWake = wakeRead_ >= 0;
-  for (;;) {
-    bool abandoned = writesAbandoned_;
-    int wait = abandoned ? 0 : pollTimeout(bound, deadline);
-    if (!withWake && !abandoned) wait = wait < 0 ? Slice : std::min<int>(wait, Slice);
-    pollfd p[2] = {{out_, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
-    int r = poll(p, withWake ? 2 : 1, wait);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0 || p[0].revents != 0) return true;
-    if (abandoned || writesAbandoned_) break;
-    if (r > 0) {
-      withWake = false;  // woken for something else
-      continue;
-    }
-    if (bound >= 0 && nowMs() >= deadline) {
-      wake();
-      break;
-    }
-  }
-  outputGone_ = true;
-  return false;
-}
 
 NativeHandle PosixConsole::waitHandle() const { return in_; }
 

@@ -46,6 +46,7 @@
 //   draw_lock.h          DrawLock: the lock that keeps drawing whole
 //   key_decoder.h/.cpp   KeyDecoder: terminal bytes to key presses (pure)
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
+//   telnet.h/.cpp        Telnet: a telnet peer's bytes to data and answers (pure)
 //   completion, history_store, history_search, undo, kill_buffer, words,
 //   stops, cluster_width, grapheme, width, utf (.h/.cpp)   pure models;
 //                        terminal_width_tables.h and grapheme_tables.h are

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -20,6 +21,7 @@
 
 #include "byte_input.h"
 #include "console.h"
+#include "telnet_input.h"
 
 namespace tamro::detail {
 
@@ -142,6 +144,14 @@ void putInputBack(ReadWake& w);
 
 // ---- The console ----
 
+// Milliseconds on a clock that only goes forward.
+long long nowMs();
+// Whether `fd` is a socket (written with send(), MSG_NOSIGNAL).
+bool isSocket(int fd);
+// The longest piece of a write to `out` that polls ready and takes it
+// without blocking; 0 where writes are not waited on (write_posix.cpp).
+std::size_t writePieceFor(int out, bool standard);
+
 // A console over a descriptor for input and one for output. Its members are
 // defined in console_posix.cpp, but for those of key mode
 // (terminal_mode_posix.cpp) and those of the read that a wake ends
@@ -174,6 +184,7 @@ class PosixConsole final : public Console, private ByteSource {
   void boundWrites(std::optional<std::chrono::milliseconds> bound) override;
   void abandonWrites() override;
   void resetWrites() override;
+  void useTelnet() override;
   void wake() override;  // read_wake_posix.cpp
   NativeHandle waitHandle() const override;
   std::optional<std::chrono::milliseconds> wakeIn() const override;
@@ -205,9 +216,11 @@ class PosixConsole final : public Console, private ByteSource {
   std::size_t writePiece_;
   std::atomic<long long> writeBound_{-1};  // ms a write may wait, -1 for ever
   std::atomic<bool> writesAbandoned_{false};
+  std::unique_ptr<TelnetInput> telnet_;  // SetTelnet's: telnet spoken over the input and output
 
   // Lines, reads, waits and writes (console_posix.cpp).
   ssize_t writeSome(const char* p, std::size_t n);
+  void writeRaw(std::string_view bytes);  // write() but for telnet's escape
   void forgetCounted();
   void finishLines();
   static int pollTimeout(long timeoutMs, long long deadline);

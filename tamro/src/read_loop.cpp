@@ -107,6 +107,7 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   // An output given up on stays so until a new line starts.
   if (e.lines.empty()) e.console->resetWrites();
   e.console->boundWrites(read.settings.writeBound);
+  if (read.settings.telnet) e.console->useTelnet();
   if (e.lines.empty()) pasteModeOn(read);
   startPrompt(read, prompt);
   layOut(read);

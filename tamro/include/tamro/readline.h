@@ -216,6 +216,8 @@ class TAMRO_API Editor {
   // others (see SetNewline).
   void SetNewline(Newline newline);
   Newline GetNewline() const;
+  void SetTelnet(bool on);
+  bool GetTelnet() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();

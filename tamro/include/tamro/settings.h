@@ -90,4 +90,16 @@ TAMRO_API std::optional<std::chrono::milliseconds> GetWriteBound();
 TAMRO_API void SetNewline(Newline newline);
 TAMRO_API Newline GetNewline();
 
+// Telnet for an editor over a socket (Editor(fd, fd)), from the next line
+// on: the editor offers to echo (WILL ECHO) and to suppress go-ahead (WILL
+// SGA) and asks for the window size (DO NAWS) once, strips every telnet
+// command from what it reads and answers them (refusing every other
+// option), takes the width the client sends as the terminal's (80 columns
+// until it does; a new width is the next line's, and at once with
+// SetRedrawOnResize), reads CR NUL and CR LF as Enter, and doubles every
+// 0xFF byte it writes. Once on, it stays on for the connection. Off by
+// default; the process's own console and an editor over functions ignore it.
+TAMRO_API void SetTelnet(bool on);
+TAMRO_API bool GetTelnet();
+
 }  // namespace tamro
