@@ -47,15 +47,17 @@
 //   key_decoder.h/.cpp   KeyDecoder: terminal bytes to key presses (pure)
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
 //   telnet.h/.cpp        Telnet: a telnet peer's bytes to data and answers (pure)
+//   telnet_input.h/.cpp  TelnetInput: a byte source speaking telnet over another
 //   completion, history_store, history_search, undo, kill_buffer, words,
 //   stops, cluster_width, grapheme, width, utf (.h/.cpp)   pure models;
 //                        terminal_width_tables.h and grapheme_tables.h are
 //                        generated (tools/)
 //   text.h               the text type and the control characters
 //   console.h            the platform layer (Console) and its makers, one
-//                        file set per platform: console_posix.cpp (reads and
-//                        writes), terminal_mode_posix.cpp, read_wake_posix.cpp
-//                        (posix_platform.h), or console_win32.cpp with
+//                        file set per platform: console_posix.cpp (reads),
+//                        write_posix.cpp, terminal_mode_posix.cpp,
+//                        read_wake_posix.cpp (posix_platform.h), or
+//                        console_win32.cpp with
 //                        surrogate_joiner.h; console_functions.cpp over a
 //                        program's functions; standard_streams.h
 //   files.h              history files: files_posix.cpp or files_win32.cpp

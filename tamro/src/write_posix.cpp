@@ -91,10 +91,10 @@ void PosixConsole::write(std::string_view utf8) {
   }
 }
 
-void PosixConsole::writeRaw(std::string_view utf8) {
+void PosixConsole::writeRaw(std::string_view bytes) {
   if (outputGone_.load()) return;
-  const char* p = utf8.data();
-  std::size_t left = utf8.size();
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     if (writePiece_ > 0 && !waitWritable()) return;
     ssize_t n = writeSome(p, writePiece_ > 0 ? std::min(left, writePiece_) : left);

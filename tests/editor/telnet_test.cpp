@@ -19,6 +19,7 @@ namespace tamro::test {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_view_literals;
 
 constexpr auto Hang = 10s;
 
@@ -78,12 +79,15 @@ LineResult lineWithin(Editor& e, std::string_view prompt = "> ") {
 // without a reply, its commands never reach the line, and each way telnet
 // clients end a line is Enter.
 TEST(Telnet, OffersOnceStripsCommandsAndTakesEachLineEnd) {
-  for (std::string_view enter : {"\r\0", "\r\n", "\r"}) {
+  const std::string answers = IAC + DO + ECHO + IAC + DO + SGA + IAC + WILL + NAWS + naws(100);
+  const std::string nop = IAC + "\xF1";
+  for (std::string_view enter : {"\r\0"sv, "\r\n"sv, "\r"sv}) {
     Session s;
     Editor e(s.fd[0], s.fd[0]);
     e.SetTelnet(true);
-    s.send(IAC + DO + ECHO + IAC + DO + SGA + IAC + WILL + NAWS + naws(100) + "a" + IAC + "\xF1" + "b" +
-           std::string(enter));
+    std::string sent = answers;
+    sent.append("a").append(nop).append("b").append(enter);
+    s.send(sent);
     LineResult r = lineWithin(e);
     EXPECT_EQ(r, (LineResult{"ab", LineEnd::Entered})) << std::size(enter);
     ASSERT_TRUE(s.sees("> ab"));
