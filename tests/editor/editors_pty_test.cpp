@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "pty.h"
 #include "support.h"
 
 namespace tamro::test {
@@ -39,25 +40,19 @@ using namespace std::chrono_literals;
 // that the master reads back exactly the bytes the editor wrote.
 // An editor given `slave` as its input and output waits for keys in poll();
 // one given `slave` and `out`, a second descriptor for it, waits in read().
-struct Pty {
-  int master = -1;
-  int slave = -1;
+struct Pty : PtyPair {
   int out = -1;
   termios user{};
   Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) return;
+    raw();
     out = dup(slave);
     tcgetattr(slave, &user);
-    user.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    tcsetattr(slave, TCSANOW, &user);
   }
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
   ~Pty() {
-    for (int fd : {out, slave, master})
-      if (fd >= 0) close(fd);
+    if (out >= 0) close(out);
   }
   void type(std::string_view bytes) const {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -88,11 +83,6 @@ struct Pty {
     return inKeyMode();
   }
 };
-
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 // An editor over functions that draws what it is fed: what the same keys
 // must draw on a terminal.

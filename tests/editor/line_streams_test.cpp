@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "pty.h"
 #include "support.h"
 
 namespace tamro::test {
@@ -25,24 +26,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // A pseudo-terminal with the output flags given; closed at the end.
-struct Pty {
-  int master = -1;
-  int slave = -1;
+struct Pty : PtyPair {
   explicit Pty(tcflag_t clear = 0) {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    termios t{};
-    tcgetattr(slave, &t);
-    t.c_oflag |= OPOST | ONLCR;
-    t.c_oflag &= ~clear;
-    tcsetattr(slave, TCSANOW, &t);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  ~Pty() {
-    for (int fd : {slave, master})
-      if (fd >= 0) close(fd);
+    if (slave >= 0) outputFlags(OPOST | ONLCR, clear);
   }
   bool inKeyMode() const {
     termios now{};

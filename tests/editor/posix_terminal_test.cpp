@@ -19,14 +19,12 @@
 #include <vector>
 
 #include "fake_console.h"
+#include "pty.h"
 #include "tamro/readline.h"
 
 namespace {
 
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using tamro::test::sameSettings;
 
 // A pseudo-terminal: the test types on `master`, the editor reads `slave`.
 struct Pty {

@@ -25,40 +25,27 @@
 #include <thread>
 #include <vector>
 
+#include "pty.h"
 #include "tamro/readline.h"
 
 namespace {
+
+using tamro::test::PtyPair;
+using tamro::test::sameSettings;
 
 using namespace std::chrono_literals;
 
 constexpr std::string_view PasteOn = "\x1b[?2004h";
 constexpr std::string_view PasteOff = "\x1b[?2004l";
 
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // A pseudo-terminal that is no process's controlling terminal, output
 // processing off so that the master reads exactly the bytes written.
-struct Pty {
-  int master = -1;
-  int slave = -1;
+struct Pty : PtyPair {
   termios user{};
   Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     if (slave < 0) return;
+    raw();
     tcgetattr(slave, &user);
-    user.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    tcsetattr(slave, TCSANOW, &user);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  ~Pty() {
-    for (int fd : {slave, master})
-      if (fd >= 0) close(fd);
   }
   bool ok() const { return slave >= 0; }
   void type(std::string_view bytes) const {
