@@ -56,8 +56,8 @@ PosixConsole::PosixConsole(int in, int out, bool standard)
       standard_(standard),
       isTerminal_(isatty(in) == 1),
       outSocket_(!standard && isSocket(out)),
-      input_(true),
-      writePiece_(writePieceFor(out, standard)) {
+      input_(true) {
+  writes_.piece = writePieceFor(out, standard);
   registerProcessHooks();
   static std::once_flag atEndOnce;
   std::call_once(atEndOnce, makeAtEnd);
@@ -171,7 +171,7 @@ void PosixConsole::useTelnet() {
 // After a read that had to wait nothing more is taken to be there: a key
 // typed by a person arrives alone. The first key of a paste that came
 // while waiting is drawn alone so; the keys after it are found there.
-bool PosixConsole::inputPending() { return input_.pending() || (!waited_ && ready()); }
+bool PosixConsole::inputPending() { return input_.pending() || (!timing_.waited && ready()); }
 
 int PosixConsole::columns() {
   if (telnet_) return telnet_->width();
@@ -208,8 +208,8 @@ std::optional<std::chrono::milliseconds> PosixConsole::wakeIn() const { return i
 // Between reads the program may read the input itself: bytes counted
 // before may be gone, and are asked about again.
 void PosixConsole::forgetCounted() {
-  counted_ = 0;
-  waited_ = false;
+  timing_.counted = 0;
+  timing_.waited = false;
 }
 
 // What is left until `deadline`, as poll's timeout: -1 (forever) when
@@ -256,19 +256,19 @@ PosixConsole::Ready PosixConsole::waitForInput(long timeoutMs) {
 }
 
 bool PosixConsole::ready() {
-  if (counted_ > 0) return true;
+  if (timing_.counted > 0) return true;
   // A read that returned less than it asked for took everything there was:
   // a paste that arrived in one piece leaves nothing behind, and the
   // question costs no system call. Reads of one byte (a terminal's) ask.
-  if (!lastReadFilled_) return false;
+  if (!timing_.lastReadFilled) return false;
   // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
   // terminal: poll would first wait for the terminal's input work to finish.
   int n = 0;
   auto before = std::chrono::steady_clock::now();
   if (ioctl(in_, FIONREAD, &n) == 0) {
     auto took = std::chrono::steady_clock::now() - before;
-    if (questionTook_.count() == 0 || took < questionTook_) questionTook_ = took;
-    counted_ = std::max(n, 0);
+    if (timing_.questionTook.count() == 0 || took < timing_.questionTook) timing_.questionTook = took;
+    timing_.counted = std::max(n, 0);
     return n > 0;
   }
   return waitFor(in_, POLLIN, 0);  // bytes, or the end of input
@@ -278,7 +278,8 @@ ByteSource::Result PosixConsole::read(std::span<unsigned char> bytes, std::chron
   // Bytes counted there are read without a wait: the read returns at once.
   // No more is read than was counted, and one byte when none was, so that
   // no byte past the key is taken.
-  if (counted_ > 0) return readNow(bytes.first(std::min(bytes.size(), static_cast<std::size_t>(counted_))));
+  if (timing_.counted > 0)
+    return readNow(bytes.first(std::min(bytes.size(), static_cast<std::size_t>(timing_.counted))));
   bytes = bytes.first(std::min<std::size_t>(bytes.size(), 1));
   const bool inRead = timeout.count() < 0 && wake_->readFd.load() >= 0;
   // Key mode is wanted but could not be set: the process is in the
@@ -297,7 +298,7 @@ ByteSource::Result PosixConsole::read(std::span<unsigned char> bytes, std::chron
     }
   }
   Result r = readNow(bytes);
-  waited_ = std::chrono::steady_clock::now() - before >= waitedAtLeast();
+  timing_.waited = std::chrono::steady_clock::now() - before >= waitedAtLeast();
   return r;
 }
 
@@ -307,7 +308,7 @@ ByteSource::Result PosixConsole::read(std::span<unsigned char> bytes, std::chron
 // peer that stops in the middle of a character would hold the read for
 // good: the rest is waited for beside the wake pipe first, as a key is.
 ByteSource::Result PosixConsole::readRest(std::span<unsigned char> bytes) {
-  if (counted_ == 0 && wake_->readFd.load() < 0 && waitForInput(-1) == Ready::Woken) return {Status::Woken, 0};
+  if (timing_.counted == 0 && wake_->readFd.load() < 0 && waitForInput(-1) == Ready::Woken) return {Status::Woken, 0};
   return readNow(bytes);
 }
 
@@ -315,12 +316,12 @@ ByteSource::Result PosixConsole::readNow(std::span<unsigned char> bytes) {
   for (;;) {
     ssize_t n = readOnce(bytes);
     if (n == WokenRead) return {Status::Woken, 0};
-    lastReadFilled_ = n == static_cast<ssize_t>(bytes.size());
+    timing_.lastReadFilled = n == static_cast<ssize_t>(bytes.size());
     if (n > 0) {
-      counted_ = std::max(counted_ - static_cast<int>(n), 0);
+      timing_.counted = std::max(timing_.counted - static_cast<int>(n), 0);
       return {Status::Data, static_cast<std::size_t>(n)};
     }
-    counted_ = 0;
+    timing_.counted = 0;
     if (n == 0) return {Status::Ended, 0};
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -339,8 +340,8 @@ ByteSource::Result PosixConsole::readNow(std::span<unsigned char> bytes) {
 // been timed, and never below 20 µs, the bar is set high.
 std::chrono::nanoseconds PosixConsole::waitedAtLeast() const {
   using namespace std::chrono_literals;
-  if (questionTook_.count() == 0) return 1ms;
-  return std::clamp<std::chrono::nanoseconds>(10 * questionTook_, 20us, 1ms);
+  if (timing_.questionTook.count() == 0) return 1ms;
+  return std::clamp<std::chrono::nanoseconds>(10 * timing_.questionTook, 20us, 1ms);
 }
 
 std::unique_ptr<Console> makeStandardConsole() {

@@ -194,13 +194,16 @@ class PosixConsole final : public Console, private ByteSource {
   int out_;
   bool standard_;  // standard input and output: the process's console
   bool isTerminal_;
-  bool outSocket_;                            // the output is a socket: written with send(), MSG_NOSIGNAL
-  std::atomic<bool> outputGone_{false};       // a write found the output gone, or gave up: input has ended
-  bool lastReadFilled_ = true;                // the last read may have left bytes behind (none made yet: ask)
-  bool waited_ = false;                       // the last wait for input did wait: what came was typed
-  std::chrono::nanoseconds questionTook_{0};  // the quickest FIONREAD timed
-  int counted_ = 0;                           // bytes a question found there and not yet read
-  int depth_ = 0;                             // lines under way, nested ones counted too
+  bool outSocket_;                       // the output is a socket: written with send(), MSG_NOSIGNAL
+  std::atomic<bool> outputGone_{false};  // a write found the output gone, or gave up: input has ended
+  // What the reads have learnt, so that a key costs few system calls.
+  struct ReadTiming {
+    bool lastReadFilled = true;                // the last read may have left bytes behind (none made yet: ask)
+    bool waited = false;                       // the last wait for input did wait: what came was typed
+    std::chrono::nanoseconds questionTook{0};  // the quickest FIONREAD timed
+    int counted = 0;                           // bytes a question found there and not yet read
+  } timing_;
+  int depth_ = 0;  // lines under way, nested ones counted too
   ByteInput input_;
   KeyModeTerminal terminal_;
   std::atomic<KeyModeTerminal*>* slot_ = nullptr;  // where terminal_ is registered for the handlers
@@ -210,12 +213,15 @@ class PosixConsole final : public Console, private ByteSource {
   ReadWake own_;            // when every shared one is taken
   ReadWake* wake_ = &own_;  // what the SIGWINCH handler sees of this console
   int watching_ = 0;        // watchResize(true) calls not yet ended
-  // Where the output may stall (a pipe, a socket, a terminal not the
-  // process's own), each piece of a write, at most this long, waits in
-  // poll() first; 0 where it is written at once.
-  std::size_t writePiece_;
-  std::atomic<long long> writeBound_{-1};  // ms a write may wait, -1 for ever
-  std::atomic<bool> writesAbandoned_{false};
+  // How writes wait for an output that may stall (write_posix.cpp).
+  struct WriteLimits {
+    // Where the output may stall (a pipe, a socket, a terminal not the
+    // process's own), each piece of a write, at most this long, waits in
+    // poll() first; 0 where it is written at once.
+    std::size_t piece = 0;
+    std::atomic<long long> bound{-1};  // ms a write may wait, -1 for ever
+    std::atomic<bool> abandoned{false};
+  } writes_;
   std::unique_ptr<TelnetInput> telnet_;  // SetTelnet's: telnet spoken over the input and output
 
   // Lines, reads, waits and writes (console_posix.cpp).

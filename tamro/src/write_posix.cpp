@@ -96,8 +96,8 @@ void PosixConsole::writeRaw(std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    if (writePiece_ > 0 && !waitWritable()) return;
-    ssize_t n = writeSome(p, writePiece_ > 0 ? std::min(left, writePiece_) : left);
+    if (writes_.piece > 0 && !waitWritable()) return;
+    ssize_t n = writeSome(p, writes_.piece > 0 ? std::min(left, writes_.piece) : left);
     if (n > 0) {
       p += n;
       left -= static_cast<std::size_t>(n);
@@ -119,14 +119,14 @@ void PosixConsole::writeRaw(std::string_view bytes) {
 }
 
 void PosixConsole::boundWrites(std::optional<std::chrono::milliseconds> bound) {
-  writeBound_ = bound ? std::max<long long>(bound->count(), 0) : -1;
+  writes_.bound = bound ? std::max<long long>(bound->count(), 0) : -1;
 }
 
 // The caller wakes the console next (Stop), which ends a write's poll.
-void PosixConsole::abandonWrites() { writesAbandoned_ = true; }
+void PosixConsole::abandonWrites() { writes_.abandoned = true; }
 
 void PosixConsole::resetWrites() {
-  writesAbandoned_ = false;
+  writes_.abandoned = false;
   outputGone_ = false;
 }
 
@@ -138,18 +138,18 @@ void PosixConsole::resetWrites() {
 // in slices, asking whether writes were abandoned between them.
 bool PosixConsole::waitWritable() {
   constexpr long Slice = 10;
-  const long bound = static_cast<long>(writeBound_.load());
+  const long bound = static_cast<long>(writes_.bound.load());
   const long long deadline = nowMs() + bound;
   bool withWake = wakeRead_ >= 0;
   for (;;) {
-    bool abandoned = writesAbandoned_;
+    bool abandoned = writes_.abandoned;
     int wait = abandoned ? 0 : pollTimeout(bound, deadline);
     if (!withWake && !abandoned) wait = wait < 0 ? Slice : std::min<int>(wait, Slice);
     pollfd p[2] = {{out_, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
     int r = poll(p, withWake ? 2 : 1, wait);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 || p[0].revents != 0) return true;
-    if (abandoned || writesAbandoned_) break;
+    if (abandoned || writes_.abandoned) break;
     if (r > 0) {
       withWake = false;  // woken for something else
       continue;
