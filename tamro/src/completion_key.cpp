@@ -78,27 +78,6 @@ std::size_t byteOffset(EditBuffer& b, std::ptrdiff_t i) {
   return detail::utf8Of(b.text().first(static_cast<std::size_t>(i))).size();
 }
 
-// Lets go of the editor's lock entirely for a scope (what it drew is
-// written first), and takes it back as it held it, an exception or not.
-class Unlocked {
- public:
-  explicit Unlocked(detail::EditorCore& e) : e_(e), depth_(e.lock.depth()) {
-    e_.out.flush();
-    e_.lock.resetDepth(0);
-  }
-  Unlocked(const Unlocked&) = delete;
-  Unlocked& operator=(const Unlocked&) = delete;
-  ~Unlocked() {
-    if (depth_ == 0) return;
-    e_.lock.lock();
-    e_.lock.resetDepth(depth_);
-  }
-
- private:
-  detail::EditorCore& e_;
-  int depth_;
-};
-
 // Asks whichever completer the editor has, outside the editor's lock: a
 // completer may wait for a thread that prints, and other threads print
 // meanwhile (PrintAbove draws the line again after its text). Each is a
@@ -113,8 +92,9 @@ std::optional<Completions> ask(EditBuffer& b, std::ptrdiff_t start) {
   std::size_t end = byteOffset(b, detail::completionEnd(b.text(), b.cursor));
   const detail::Read* current = e.current();
   Completions answer;
+  e.out.flush();  // what was drawn shows while the completer runs
   {
-    Unlocked unlocked(e);
+    detail::DrawLock::Released released(e.lock);
     if (plain && *plain) {
       for (std::string& c : (*plain)(text, cursor)) answer.candidates.push_back({std::move(c), {}, {}});
     } else if (rich && *rich) {

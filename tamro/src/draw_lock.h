@@ -96,6 +96,25 @@ class DrawLock {
     letGo();
   }
 
+  // Lets go of the calling thread's whole hold for a scope (while it waits,
+  // or runs a program's callback), and takes it back as it was at the end,
+  // an exception or not.
+  class Released {
+   public:
+    explicit Released(DrawLock& lock) : lock_(lock), depth_(lock.depth()) { lock_.resetDepth(0); }
+    Released(const Released&) = delete;
+    Released& operator=(const Released&) = delete;
+    ~Released() {
+      if (depth_ == 0) return;
+      lock_.lock();
+      lock_.resetDepth(depth_);
+    }
+
+   private:
+    DrawLock& lock_;
+    int depth_;
+  };
+
  private:
   std::atomic<const void*> owner_{nullptr};
   int depth_ = 0;  // touched by the owner only

@@ -201,8 +201,9 @@ class Batch {
 // inside a key function.
 //
 // Between two keys (never inside a batch, whose drawing is one) the text
-// other threads queued while a key ran is drawn. A write that gave up (its
-// bound passed) ends the read as the end of input.
+// other threads queued while a key ran is drawn. An output found gone (a
+// write that gave up, or a peer that hung up) ends the read through the
+// input, once the keys sent before it are taken.
 std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wait, KeyInput::From from) {
   read.thread.running = true;
   setBusy(read, true);
@@ -224,11 +225,8 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
         next = e.keys.next(e.out, wait, from);
         if (!batch.joins(next)) batch.end();
       } else {
-        int depth = e.lock.depth();
-        e.lock.resetDepth(0);
+        DrawLock::Released released(e.lock);
         next = e.keys.next(e.out, wait, from);
-        e.lock.lock();
-        e.lock.resetDepth(depth);
       }
       if (next.kind == KeyInput::Next::Kind::None) {
         if (e.stopping || wait == Wait::Forever) continue;
