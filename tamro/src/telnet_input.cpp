@@ -41,10 +41,6 @@ ByteSource::Result TelnetInput::read(std::span<unsigned char> bytes, std::chrono
   return give(bytes);
 }
 
-ByteSource::Result TelnetInput::readRest(std::span<unsigned char> bytes) {
-  return read(bytes, std::chrono::milliseconds(-1));
-}
-
 std::string TelnetInput::escape(std::string_view bytes) {
   std::string out;
   Telnet::escape(bytes, out);

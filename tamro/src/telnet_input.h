@@ -26,7 +26,6 @@ class TelnetInput : public ByteSource {
 
   Result read(std::span<unsigned char> bytes, std::chrono::milliseconds timeout) override;
   bool ready() override { return !data_.empty() || inner_.ready(); }
-  Result readRest(std::span<unsigned char> bytes) override;
 
   // The peer's window width, or DefaultWidth while it has told none.
   int width() const { return telnet_.width() > 0 ? telnet_.width() : DefaultWidth; }
