@@ -2,9 +2,17 @@
 // tamro turned on. It echoes each line it reads as "=> line".
 //
 //   tamro-repl [--history FILE] [--width-profile NAME] [--ambiguous 1|2]
+//              [--words FILE] [--colour=auto|always|never] [--plain]
 //
 // Tab completes the word before the cursor from help, hello, history and
-// quit. With --history, FILE is loaded at start and shared with other
+// quit, or with --words from FILE's lines (one word a line), and puts a
+// space after a word it completes whole. --plain leaves out what a REPL of
+// today adds to the keys of a line editor (hints, continuation rows,
+// colour, the space after a completed word), as the byte tests and the
+// comparisons with other line editors want it. --colour says when colour is
+// drawn: auto (the default) where the output is a terminal that has it.
+//
+// With --history, FILE is loaded at start and shared with other
 // tamro-repl processes on it: each line is appended to it as it is accepted,
 // and it is saved after each line, merged with what the others appended. A
 // line that starts with a space is kept out of the history. The
@@ -21,6 +29,7 @@
 // characters, and one more rings the bell.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,15 +39,40 @@
 
 namespace {
 
+// The words Tab completes from: the four commands, or a file's lines.
+std::vector<std::string> words = {"help", "hello", "history", "quit"};
+
 // The words that start with the word before the cursor.
 std::vector<std::string> complete(std::string_view line, std::size_t cursor) {
   std::string_view before = line.substr(0, cursor);
   std::string_view word = before.substr(before.find_last_of(" \t") + 1);
   std::vector<std::string> out;
-  for (std::string_view w : {"help", "hello", "history", "quit"}) {
-    if (w.starts_with(word)) out.emplace_back(w);
+  for (const std::string& w : words) {
+    if (w.starts_with(word)) out.push_back(w);
   }
   return out;
+}
+
+// The lines of the file at `path`, without their line ends; nothing when it
+// cannot be read.
+std::optional<std::vector<std::string>> linesOf(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// When colour is drawn: --colour=auto|always|never.
+enum class Colour { Auto, Always, Never };
+std::optional<Colour> colourNamed(std::string_view name) {
+  if (name == "auto") return Colour::Auto;
+  if (name == "always") return Colour::Always;
+  if (name == "never") return Colour::Never;
+  return std::nullopt;
 }
 
 // The preset called `name`, or nothing.
@@ -60,10 +94,24 @@ int main(int argc, char** argv) {
   const char* tmux = std::getenv("TMUX");
   tamro::WidthProfile profile = tmux && *tmux ? tamro::TmuxProfile : tamro::PerCodePointProfile;
   int ambiguous = 1;
+  bool plain = false;
+  Colour colour = Colour::Auto;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::optional<tamro::WidthProfile> named;
-    if (arg == "--history" && i + 1 < argc) {
+    std::optional<Colour> colourArg;
+    std::optional<std::vector<std::string>> wordsArg;
+    if (arg == "--plain") {
+      plain = true;
+    } else if (arg.starts_with("--colour=") && (colourArg = colourNamed(arg.substr(9)))) {
+      colour = *colourArg;
+    } else if (arg == "--words" && i + 1 < argc) {
+      if (!(wordsArg = linesOf(argv[++i]))) {
+        std::fprintf(stderr, "tamro-repl: cannot read %s\n", argv[i]);
+        return 2;
+      }
+      words = std::move(*wordsArg);
+    } else if (arg == "--history" && i + 1 < argc) {
       historyFile = argv[++i];
     } else if (arg == "--width-profile" && i + 1 < argc && (named = profileNamed(argv[i + 1]))) {
       profile = *named;
@@ -74,11 +122,13 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(
           stderr,
-          "usage: tamro-repl [--history FILE] [--width-profile per-code-point|tmux|unicode] [--ambiguous 1|2]\n");
+          "usage: tamro-repl [--history FILE] [--width-profile per-code-point|tmux|unicode] [--ambiguous 1|2]\n"
+          "                  [--words FILE] [--colour=auto|always|never] [--plain]\n");
       return 2;
     }
   }
   profile.ambiguousWidth = ambiguous;
+  (void)colour;  // drawn once the editor has colour
 
   tamro::BindAll();
   tamro::KeyMap[tamro::Ctrl('Z')] = tamro::KeyFuncSuspend;
@@ -98,6 +148,10 @@ int main(int argc, char** argv) {
   // A line typed with a space before it stays out of the history.
   tamro::SetHistorySkipLeadingSpace(true);
   if (!historyFile.empty()) reportHistoryError(tamro::ShareHistory(historyFile));
+  if (!plain) {
+    // A word completed whole is followed by a space, as a shell does.
+    tamro::SetCompletionSpace(true);
+  }
 
   for (;;) {
     tamro::LineResult line = tamro::GetLine("> ");

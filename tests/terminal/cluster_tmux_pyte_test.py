@@ -184,7 +184,7 @@ class ReplTmuxPreset(TmuxPreset):
     """The same in tamro-repl, which draws with the fewest bytes."""
 
     def command(self):
-        return f"'{REPL}' --width-profile tmux"
+        return f"'{REPL}' --plain --width-profile tmux"
 
     def test_cases(self):
         if not REPL:

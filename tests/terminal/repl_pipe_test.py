@@ -21,7 +21,7 @@ UP = b"\x1b[A"
 
 
 def run(stdin, args=()):
-    return subprocess.run([REPL, *args], input=stdin, capture_output=True, timeout=TIMEOUT)
+    return subprocess.run([REPL, "--plain", *args], input=stdin, capture_output=True, timeout=TIMEOUT)
 
 
 class ReplWithPipedInput(unittest.TestCase):

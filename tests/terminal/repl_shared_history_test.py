@@ -25,7 +25,7 @@ class Repl:
     """A tamro-repl with its input and output through pipes."""
 
     def __init__(self, history):
-        self.p = subprocess.Popen([REPL, "--history", history], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.p = subprocess.Popen([REPL, "--plain", "--history", history], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.out = b""
 
     def accept(self, line):
@@ -61,7 +61,7 @@ class SharedHistoryFile(unittest.TestCase):
         """The line a new run on a copy of the file recalls with `ups` presses of Up."""
         copy = os.path.join(self.dir, "copy")
         shutil.copyfile(self.file, copy)
-        r = subprocess.run([REPL, "--history", copy], input=UP * ups + b"\r", capture_output=True, timeout=TIMEOUT)
+        r = subprocess.run([REPL, "--plain", "--history", copy], input=UP * ups + b"\r", capture_output=True, timeout=TIMEOUT)
         self.assertEqual(r.returncode, 0)
         return r.stdout.split(b"\n")[-3]
 

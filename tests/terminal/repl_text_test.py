@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -24,7 +25,13 @@ LINE = "".join(chr(ord("A") + i % 26) + str(i // 26 % 10) for i in range(60))  #
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
 class ReplInTmux(unittest.TestCase):
     def start(self, columns):
-        self.pane = Pane(REPL, columns, 10)
+        # tamro-repl --plain, from a script, since the pane runs one word.
+        wrapper = os.path.join(tempfile.mkdtemp(prefix="tamro-repl-text-"), "repl.sh")
+        self.addCleanup(shutil.rmtree, os.path.dirname(wrapper), True)
+        with open(wrapper, "w") as f:
+            f.write(f"#!/bin/sh\nexec '{REPL}' --plain\n")
+        os.chmod(wrapper, 0o755)
+        self.pane = Pane(wrapper, columns, 10)
         self.addCleanup(self.pane.close)
         self.pane.wait_editing(PROMPT)
 
@@ -78,7 +85,7 @@ class ReplInTmux(unittest.TestCase):
 
 class ReplPiped(unittest.TestCase):
     def test_the_4097th_character_rings_once(self):
-        r = subprocess.run([REPL], input=b"x" * 4100 + b"\r", capture_output=True, timeout=60)
+        r = subprocess.run([REPL, "--plain"], input=b"x" * 4100 + b"\r", capture_output=True, timeout=60)
         self.assertEqual(r.returncode, 0)
         self.assertEqual(r.stdout.count(b"\a"), 1)
         self.assertIn(b"\n=> " + b"x" * 4096 + b"\n", r.stdout)
@@ -87,7 +94,7 @@ class ReplPiped(unittest.TestCase):
         for args, status in [(["--width-profile", "unicode", "--ambiguous", "2"], 0), (["--width-profile", "x"], 2),
                              (["--ambiguous", "3"], 2)]:
             with self.subTest(args=args):
-                r = subprocess.run([REPL, *args], input=b"", capture_output=True, timeout=60)
+                r = subprocess.run([REPL, "--plain", *args], input=b"", capture_output=True, timeout=60)
                 self.assertEqual(r.returncode, status, r.stderr)
 
 

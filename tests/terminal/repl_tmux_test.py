@@ -35,7 +35,7 @@ class ReplInTerminal(unittest.TestCase):
                 f.write(history)
         wrapper = os.path.join(self.dir, "repl.sh")
         with open(wrapper, "w") as f:
-            f.write(f"#!/bin/sh\nexec '{REPL}' --history '{self.file}'\n")
+            f.write(f"#!/bin/sh\nexec '{REPL}' --plain --history '{self.file}'\n")
         os.chmod(wrapper, 0o755)
         tmux.DEMO = wrapper
         self.pane = tmux.Pane()
