@@ -42,8 +42,8 @@ EditorCore::EditorCore(Console& c, Tables which)
     tables = {&KeyMap, &ZeroMap, &ModifiedMap, &SearchMap, &CtrlXMap, &ViCommandMap, &ViInsertMap};
   } else {
     own_ = std::make_unique<OwnTables>();
-    tables = {&own_->keyMap, &own_->zeroMap, &own_->modifiedMap, &own_->searchMap, &own_->ctrlXMap,
-              &own_->viCommandMap, &own_->viInsertMap};
+    tables = {&own_->keyMap,   &own_->zeroMap,      &own_->modifiedMap, &own_->searchMap,
+              &own_->ctrlXMap, &own_->viCommandMap, &own_->viInsertMap};
   }
 }
 

@@ -130,7 +130,7 @@ struct KeyTables {
   CodeTable* zeroMap;
   ModifiedTable* modifiedMap;
   SearchTable* searchMap;
-  CharTable* ctrlXMap;  // the keys after Ctrl+X (KeyFuncCtrlX)
+  CharTable* ctrlXMap;      // the keys after Ctrl+X (KeyFuncCtrlX)
   CharTable* viCommandMap;  // vi command mode's keys
   CharTable* viInsertMap;   // vi insert mode's own keys
 };

@@ -294,10 +294,19 @@ Char swapCase(Char c) {
 // ---- The dispatch ----
 
 bool isMotion(KeyFunc f) {
-  static constexpr std::array<KeyFunc, 13> motions{
-      KeyFuncViBackward,   KeyFuncViForward,  KeyFuncViArgDigit,    KeyFuncViFirstPrint, KeyFuncViTail,
-      KeyFuncViNextWord,   KeyFuncViPrevWord, KeyFuncViNextBigWord, KeyFuncViPrevBigWord, KeyFuncViEndWord,
-      KeyFuncViEndBigWord, KeyFuncViCharSearch, nullptr};
+  static constexpr std::array<KeyFunc, 13> motions{KeyFuncViBackward,
+                                                   KeyFuncViForward,
+                                                   KeyFuncViArgDigit,
+                                                   KeyFuncViFirstPrint,
+                                                   KeyFuncViTail,
+                                                   KeyFuncViNextWord,
+                                                   KeyFuncViPrevWord,
+                                                   KeyFuncViNextBigWord,
+                                                   KeyFuncViPrevBigWord,
+                                                   KeyFuncViEndWord,
+                                                   KeyFuncViEndBigWord,
+                                                   KeyFuncViCharSearch,
+                                                   nullptr};
   return f != nullptr && std::find(motions.begin(), motions.end(), f) != motions.end();
 }
 bool isOperator(KeyFunc f) { return f == KeyFuncViDeleteTo || f == KeyFuncViChangeTo || f == KeyFuncViYankTo; }
@@ -503,22 +512,12 @@ KeyFuncResult wordMotion(ReadLineBuffer& line) {
 }
 }  // namespace
 
-KeyFuncResult KeyFuncViNextWord(ReadLineBuffer& line) {
-  return wordMotion<detail::nextWord, detail::kind>(line);
-}
-KeyFuncResult KeyFuncViNextBigWord(ReadLineBuffer& line) {
-  return wordMotion<detail::nextWord, detail::bigKind>(line);
-}
-KeyFuncResult KeyFuncViPrevWord(ReadLineBuffer& line) {
-  return wordMotion<detail::prevWord, detail::kind>(line);
-}
-KeyFuncResult KeyFuncViPrevBigWord(ReadLineBuffer& line) {
-  return wordMotion<detail::prevWord, detail::bigKind>(line);
-}
+KeyFuncResult KeyFuncViNextWord(ReadLineBuffer& line) { return wordMotion<detail::nextWord, detail::kind>(line); }
+KeyFuncResult KeyFuncViNextBigWord(ReadLineBuffer& line) { return wordMotion<detail::nextWord, detail::bigKind>(line); }
+KeyFuncResult KeyFuncViPrevWord(ReadLineBuffer& line) { return wordMotion<detail::prevWord, detail::kind>(line); }
+KeyFuncResult KeyFuncViPrevBigWord(ReadLineBuffer& line) { return wordMotion<detail::prevWord, detail::bigKind>(line); }
 KeyFuncResult KeyFuncViEndWord(ReadLineBuffer& line) { return wordMotion<detail::endWord, detail::kind>(line); }
-KeyFuncResult KeyFuncViEndBigWord(ReadLineBuffer& line) {
-  return wordMotion<detail::endWord, detail::bigKind>(line);
-}
+KeyFuncResult KeyFuncViEndBigWord(ReadLineBuffer& line) { return wordMotion<detail::endWord, detail::bigKind>(line); }
 
 KeyFuncResult KeyFuncViCharSearch(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
@@ -726,25 +725,62 @@ KeyFuncResult KeyFuncViSearchAgain(ReadLineBuffer& line) {
 namespace {
 using CharRow = CharTable::SeedRow;
 constexpr CharRow ViCommandDefaults[] = {
-    {detail::BS, KeyFuncViBackward},   {0x7F, KeyFuncViBackward},
-    {' ', KeyFuncViForward},       {'$', KeyFuncViTail},         {'+', KeyFuncViNextHistory},
-    {',', KeyFuncViCharSearch},    {'-', KeyFuncViPrevHistory},  {'.', KeyFuncViRedo},
-    {'/', KeyFuncViSearch},        {'0', KeyFuncViArgDigit},     {'1', KeyFuncViArgDigit},
-    {'2', KeyFuncViArgDigit},      {'3', KeyFuncViArgDigit},     {'4', KeyFuncViArgDigit},
-    {'5', KeyFuncViArgDigit},      {'6', KeyFuncViArgDigit},     {'7', KeyFuncViArgDigit},
-    {'8', KeyFuncViArgDigit},      {'9', KeyFuncViArgDigit},     {';', KeyFuncViCharSearch},
-    {'?', KeyFuncViSearch},        {'A', KeyFuncViAppendEol},    {'B', KeyFuncViPrevBigWord},
-    {'C', KeyFuncViChangeTo},      {'D', KeyFuncViDeleteTo},     {'E', KeyFuncViEndBigWord},
-    {'F', KeyFuncViCharSearch},    {'I', KeyFuncViInsertBeg},    {'N', KeyFuncViSearchAgain},
-    {'P', KeyFuncViPut},           {'S', KeyFuncViSubst},        {'T', KeyFuncViCharSearch},
-    {'W', KeyFuncViNextBigWord},   {'X', KeyFuncViRubout},       {'Y', KeyFuncViYankTo},
-    {'^', KeyFuncViFirstPrint},    {'a', KeyFuncViAppendMode},   {'b', KeyFuncViPrevWord},
-    {'c', KeyFuncViChangeTo},      {'d', KeyFuncViDeleteTo},     {'e', KeyFuncViEndWord},
-    {'f', KeyFuncViCharSearch},    {'h', KeyFuncViBackward},     {'i', KeyFuncViInsertMode},
-    {'j', KeyFuncViNextHistory},   {'k', KeyFuncViPrevHistory},  {'l', KeyFuncViForward},
-    {'n', KeyFuncViSearchAgain},   {'p', KeyFuncViPut},          {'r', KeyFuncViChangeChar},
-    {'s', KeyFuncViSubst},         {'t', KeyFuncViCharSearch},   {'u', KeyFuncViUndo},
-    {'w', KeyFuncViNextWord},      {'x', KeyFuncViDelete},       {'y', KeyFuncViYankTo},
+    {detail::BS, KeyFuncViBackward},
+    {0x7F, KeyFuncViBackward},
+    {' ', KeyFuncViForward},
+    {'$', KeyFuncViTail},
+    {'+', KeyFuncViNextHistory},
+    {',', KeyFuncViCharSearch},
+    {'-', KeyFuncViPrevHistory},
+    {'.', KeyFuncViRedo},
+    {'/', KeyFuncViSearch},
+    {'0', KeyFuncViArgDigit},
+    {'1', KeyFuncViArgDigit},
+    {'2', KeyFuncViArgDigit},
+    {'3', KeyFuncViArgDigit},
+    {'4', KeyFuncViArgDigit},
+    {'5', KeyFuncViArgDigit},
+    {'6', KeyFuncViArgDigit},
+    {'7', KeyFuncViArgDigit},
+    {'8', KeyFuncViArgDigit},
+    {'9', KeyFuncViArgDigit},
+    {';', KeyFuncViCharSearch},
+    {'?', KeyFuncViSearch},
+    {'A', KeyFuncViAppendEol},
+    {'B', KeyFuncViPrevBigWord},
+    {'C', KeyFuncViChangeTo},
+    {'D', KeyFuncViDeleteTo},
+    {'E', KeyFuncViEndBigWord},
+    {'F', KeyFuncViCharSearch},
+    {'I', KeyFuncViInsertBeg},
+    {'N', KeyFuncViSearchAgain},
+    {'P', KeyFuncViPut},
+    {'S', KeyFuncViSubst},
+    {'T', KeyFuncViCharSearch},
+    {'W', KeyFuncViNextBigWord},
+    {'X', KeyFuncViRubout},
+    {'Y', KeyFuncViYankTo},
+    {'^', KeyFuncViFirstPrint},
+    {'a', KeyFuncViAppendMode},
+    {'b', KeyFuncViPrevWord},
+    {'c', KeyFuncViChangeTo},
+    {'d', KeyFuncViDeleteTo},
+    {'e', KeyFuncViEndWord},
+    {'f', KeyFuncViCharSearch},
+    {'h', KeyFuncViBackward},
+    {'i', KeyFuncViInsertMode},
+    {'j', KeyFuncViNextHistory},
+    {'k', KeyFuncViPrevHistory},
+    {'l', KeyFuncViForward},
+    {'n', KeyFuncViSearchAgain},
+    {'p', KeyFuncViPut},
+    {'r', KeyFuncViChangeChar},
+    {'s', KeyFuncViSubst},
+    {'t', KeyFuncViCharSearch},
+    {'u', KeyFuncViUndo},
+    {'w', KeyFuncViNextWord},
+    {'x', KeyFuncViDelete},
+    {'y', KeyFuncViYankTo},
     {'~', KeyFuncViChangeCase},
 };
 constexpr CharRow ViInsertDefaults[] = {
