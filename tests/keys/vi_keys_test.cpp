@@ -55,10 +55,10 @@ struct Vi : ScriptedEditor {
 const WidthRule Rules[] = {WidthRule::Fixed, WidthRule::Terminal};
 
 struct Row {
-  const char* typed;    // in insert mode, then Esc
-  const char* keys;     // in command mode ("\x1b" is Esc, always with a key after it)
-  const char* line;     // what Readline shows
-  long cursor;          // and its cursor, in characters
+  const char* typed;  // in insert mode, then Esc
+  const char* keys;   // in command mode ("\x1b" is the Escape key)
+  const char* line;   // what Readline shows
+  long cursor;        // and its cursor, in characters
 };
 
 // Each row as bash 5.2 in vi mode showed it in tmux.
@@ -126,7 +126,10 @@ const Row Rows[] = {
     {"foo bar baz", "0iXY\x1bu", "foo bar baz", 0},
     {"foo bar baz", "0dw.", "baz", 0},
     {"foo bar baz", "0cwQ\x1bw.", "Q Q baz", 3},
-    {"foo bar baz", "0iXY\x1b" "0.", "XYXYfoo bar baz", 1},
+    {"foo bar baz",
+     "0iXY\x1b"
+     "0.",
+     "XYXYfoo bar baz", 1},
     {"foo bar baz", "0dw2.", "", 0},
 };
 
@@ -148,7 +151,9 @@ TEST(ViKeys, EachRowShowsWhatReadlineShows) {
 
 TEST(ViKeys, AnInsertIsOneUndoStepAndTheReadStartsInOne) {
   Vi vi(WidthRule::Fixed);
-  vi.feed("one two\x1b" "0cwxyz\x1bu");
+  vi.feed(
+      "one two\x1b"
+      "0cwxyz\x1bu");
   EXPECT_EQ(vi.row(), "> one two");
   vi.feed("u");
   EXPECT_EQ(vi.row(), ">");
@@ -206,7 +211,9 @@ TEST(ViKeys, TheModeMarkIsDrawnAgainAsTheModeChanges) {
 
 TEST(ViKeys, AnAltKeyInInsertModeIsEscAndTheKey) {
   Vi vi(WidthRule::Fixed);
-  vi.editor.Feed("foo bar\x1b" "b");  // Alt+b as a terminal sends it
+  vi.editor.Feed(
+      "foo bar\x1b"
+      "b");  // Alt+b as a terminal sends it
   vi.feed("");
   EXPECT_EQ(vi.col(), 2 + 4);
   KeyPress altX{'x', 'X', Modifiers::Alt};  // as a Windows console reports it
