@@ -529,7 +529,7 @@ KeyFuncResult KeyFuncViCharSearch(ReadLineBuffer& line) {
       return Continue;
     }
     Char way = v.searchKey;
-    if (key == ',') way = way == 'f' ? 'F' : way == 'F' ? 'f' : way == 't' ? 'T' : 't';
+    if (key == ',') way = way == 'f' ? Char{'F'} : way == 'F' ? Char{'f'} : way == 't' ? Char{'T'} : Char{'t'};
     return detail::motion(line, detail::findChar(b, way, v.searchChar, detail::takeCount(v)));
   }
   if (v.arg == 0) {  // the character comes with the next key
@@ -697,7 +697,7 @@ KeyFuncResult KeyFuncViSearch(ReadLineBuffer& line) {
   detail::takeCount(v);
   b.read().undo.list.skipKey();
   v.searching = true;
-  v.searchWay = b.unicode == '?' ? '?' : '/';
+  v.searchWay = b.unicode == '?' ? Char{'?'} : Char{'/'};
   v.saved = detail::cellsOf(b, 0, b.length);
   v.savedCursor = b.cursor;
   detail::showSearchMark(b, v.searchWay);
@@ -715,7 +715,7 @@ KeyFuncResult KeyFuncViSearchAgain(ReadLineBuffer& line) {
     return Continue;
   }
   Char way = v.searchWay;
-  if (b.unicode == 'N') way = way == '/' ? '?' : '/';
+  if (b.unicode == 'N') way = way == '/' ? Char{'?'} : Char{'/'};
   if (!detail::searchHistory(b, way, v.pattern)) b.put(detail::BEL);
   return Continue;
 }
