@@ -2,7 +2,7 @@
 // tamro turned on. It echoes each line it reads as "=> line".
 //
 //   tamro-repl [--history FILE] [--width-profile NAME] [--ambiguous 1|2]
-//              [--words FILE] [--colour=auto|always|never] [--plain]
+//              [--words FILE] [--colour=auto|always|never] [--plain] [--vi]
 //
 // Tab completes the word before the cursor from help, hello, history and
 // quit, or with --words from FILE's lines (one word a line), and puts a
@@ -11,6 +11,7 @@
 // colour, the space after a completed word), as the byte tests and the
 // comparisons with other line editors want it. --colour says when colour is
 // drawn: auto (the default) where the output is a terminal that has it.
+// --vi edits in vi mode.
 //
 // With --history, FILE is loaded at start and shared with other
 // tamro-repl processes on it: each line is appended to it as it is accepted,
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   tamro::WidthProfile profile = tmux && *tmux ? tamro::TmuxProfile : tamro::PerCodePointProfile;
   int ambiguous = 1;
   bool plain = false;
+  bool vi = false;
   Colour colour = Colour::Auto;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
     std::optional<std::vector<std::string>> wordsArg;
     if (arg == "--plain") {
       plain = true;
+    } else if (arg == "--vi") {
+      vi = true;
     } else if (arg.starts_with("--colour=") && (colourArg = colourNamed(arg.substr(9)))) {
       colour = *colourArg;
     } else if (arg == "--words" && i + 1 < argc) {
@@ -123,7 +127,7 @@ int main(int argc, char** argv) {
       std::fprintf(
           stderr,
           "usage: tamro-repl [--history FILE] [--width-profile per-code-point|tmux|unicode] [--ambiguous 1|2]\n"
-          "                  [--words FILE] [--colour=auto|always|never] [--plain]\n");
+          "                  [--words FILE] [--colour=auto|always|never] [--plain] [--vi]\n");
       return 2;
     }
   }
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
   tamro::SetBellWhenFull(true);
   // A line typed with a space before it stays out of the history.
   tamro::SetHistorySkipLeadingSpace(true);
+  if (vi) tamro::SetEditingMode(tamro::EditingMode::Vi);
   if (!historyFile.empty()) reportHistoryError(tamro::ShareHistory(historyFile));
   if (!plain) {
     // A word completed whole is followed by a space, as a shell does.

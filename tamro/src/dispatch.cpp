@@ -2,6 +2,7 @@
 // to, recorded for undo, and the key chains advanced.
 #include "dispatch.h"
 
+#include <optional>
 #include <utility>
 
 #include "editor.h"
@@ -12,6 +13,7 @@
 #include "tamro/keys.h"
 #include "text.h"
 #include "undo_keys.h"
+#include "vi_keys.h"
 
 namespace tamro::detail {
 
@@ -31,6 +33,7 @@ KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
     read.editor.out.putRep(BEL, 1);
     return Continue;
   }
+  if (std::optional<KeyFuncResult> r = viPress(b, key, insertedSelf)) return *r;
   KeyBinding f = read.editor.bindingOf(key);
   insertedSelf = f == KeyFuncInsertSelf;
   return f(b);
@@ -66,7 +69,10 @@ KeyFuncResult pressAfterEscape(ReadLineBuffer& b, KeyPress key) {
   ModifiedKey k = ModifiedKey::Of(key);
   // Quoted, the ESC goes in as it is and the key is a key of its own.
   bool quoted = (read.prefix.quoting && !read.search) || read.paste.pasting;
-  if (!quoted && read.editor.tables.modifiedMap->lookup(k)) return press(b, key);
+  // In vi mode an Alt key is Esc and then the key, whatever the tables bind.
+  bool vi = read.settings.editingMode == EditingMode::Vi && !quoted;
+  if (vi) key.modifiers = key.modifiers & (Modifiers::Shift | Modifiers::Ctrl);
+  if (!quoted && !vi && read.editor.tables.modifiedMap->lookup(k)) return press(b, key);
   // The ESC before the key acts as the Escape key; when that ends the line,
   // the key waits for the next read.
   if (read.paste.pasting) return press(b, KeyPress{key.unicode, key.keycode});  // a pasted ESC is dropped

@@ -18,6 +18,8 @@ struct EditorCore::OwnTables {
   ModifiedTable modifiedMap = defaultModifiedMap();
   SearchTable searchMap = defaultSearchMap();
   CharTable ctrlXMap = defaultCtrlXMap();
+  CharTable viCommandMap = defaultViCommandMap();
+  CharTable viInsertMap = defaultViInsertMap();
 };
 
 namespace {
@@ -37,10 +39,11 @@ EditorCore::EditorCore(std::unique_ptr<Console> c, Tables which) : EditorCore(*c
 EditorCore::EditorCore(Console& c, Tables which)
     : console(&c), out(c), keys(c, lock), settings(initialSettings(which)) {
   if (which == Tables::Process) {
-    tables = {&KeyMap, &ZeroMap, &ModifiedMap, &SearchMap, &CtrlXMap};
+    tables = {&KeyMap, &ZeroMap, &ModifiedMap, &SearchMap, &CtrlXMap, &ViCommandMap, &ViInsertMap};
   } else {
     own_ = std::make_unique<OwnTables>();
-    tables = {&own_->keyMap, &own_->zeroMap, &own_->modifiedMap, &own_->searchMap, &own_->ctrlXMap};
+    tables = {&own_->keyMap,   &own_->zeroMap,      &own_->modifiedMap, &own_->searchMap,
+              &own_->ctrlXMap, &own_->viCommandMap, &own_->viInsertMap};
   }
 }
 

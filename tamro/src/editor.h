@@ -130,7 +130,9 @@ struct KeyTables {
   CodeTable* zeroMap;
   ModifiedTable* modifiedMap;
   SearchTable* searchMap;
-  CharTable* ctrlXMap;  // the keys after Ctrl+X (KeyFuncCtrlX)
+  CharTable* ctrlXMap;      // the keys after Ctrl+X (KeyFuncCtrlX)
+  CharTable* viCommandMap;  // vi command mode's keys
+  CharTable* viInsertMap;   // vi insert mode's own keys
 };
 
 // SetCompletion's completer, in one of its two forms (at most one is set);
@@ -277,6 +279,8 @@ CodeTable defaultZeroMap();
 ModifiedTable defaultModifiedMap();
 SearchTable defaultSearchMap();
 CharTable defaultCtrlXMap();
+CharTable defaultViCommandMap();  // vi_keys.cpp
+CharTable defaultViInsertMap();
 
 // The process's default editor's state.
 EditorCore& defaultCore();

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 #include "tamro/types.h"
@@ -58,7 +59,12 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(HistorySkipLeadingSpace, historySkipSpace,   bool,               bool,                on,         false,               void, acceptAny)          \
   X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound,  bound,      std::nullopt,        void, acceptAny)          \
   X(Newline,                 newline,            Newline,            Newline,             newline,    Newline::LF,         void, acceptAny)          \
-  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)
+  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)          \
+  X(EditingMode,             editingMode,        EditingMode,        EditingMode,         mode,       EditingMode::Emacs,  void, acceptAny)          \
+  X(ShowModeInPrompt,        showModeInPrompt,   bool,               bool,                on,         false,               void, acceptAny)          \
+  X(ViInsModeString,         viInsModeString,    std::string,        const std::string&,  text,       "(ins)",             void, acceptAny)          \
+  X(ViCmdModeString,         viCmdModeString,    std::string,        const std::string&,  text,       "(cmd)",             void, acceptAny)          \
+  X(EmacsModeString,         emacsModeString,    std::string,        const std::string&,  text,       "@",                 void, acceptAny)
 // clang-format on
 
 struct Settings {

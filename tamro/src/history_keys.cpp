@@ -5,6 +5,7 @@
 
 #include "editor.h"
 #include "history_browse.h"
+#include "history_keys.h"
 #include "read.h"
 #include "tamro/keys.h"
 #include "view.h"
@@ -52,6 +53,20 @@ Text lastWord(const Text& entry) {
   return Text(start, end);
 }
 }  // namespace
+
+namespace detail {
+void showHistoryEntry(EditBuffer& b, std::size_t i) {
+  std::optional<EntryId> from = b.read().history.browsing.entry();
+  b.read().history.browsing.moveTo(i, b.text());
+  moveTo(b, from, b.editor().history.entry(i));
+}
+
+std::size_t shownHistoryIndex(const EditBuffer& b) {
+  const History& h = b.editor().history;
+  std::optional<EntryId> at = b.read().history.browsing.entry();
+  return at ? h.olderThan(*at) : h.size();
+}
+}  // namespace detail
 
 KeyFuncResult KeyFuncHistoryBack(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);

@@ -28,9 +28,33 @@ void startPrompt(Read& read, std::string_view prompt) {
     }
   }
   read.prompt.text.assign(lastLine, chars.end());
-  if (!prompt.empty()) read.prompt.width = read.measure.columns(read.prompt.text);
+  Text mark = modeMark(read, false);
+  read.prompt.markLength = std::ssize(mark);
+  read.prompt.text.insert(read.prompt.text.begin(), mark.begin(), mark.end());
+  if (!prompt.empty() || !mark.empty()) read.prompt.width = read.measure.columns(read.prompt.text);
   read.prompt.shown = read.prompt.text;
   drawPromptText(out, read.prompt.shown);
+}
+
+Text modeMark(const Read& read, bool command) {
+  const Settings& s = read.settings;
+  if (!s.showModeInPrompt) return {};
+  // A mode string's \1...\2 parts are drawn as they stand until colour can be on.
+  if (s.editingMode == EditingMode::Emacs) return decodeUtf8(s.emacsModeString);
+  return decodeUtf8(command ? s.viCmdModeString : s.viInsModeString);
+}
+
+void redrawModeMark(EditBuffer& b, bool command) {
+  Read& read = b.read();
+  if (!read.settings.showModeInPrompt || read.prompt.shown != read.prompt.text) return;
+  wipePromptAndLine(b);
+  Text mark = modeMark(read, command);
+  Text& text = read.prompt.text;
+  text.erase(text.begin(), text.begin() + read.prompt.markLength);
+  text.insert(text.begin(), mark.begin(), mark.end());
+  read.prompt.markLength = std::ssize(mark);
+  read.prompt.shown = text;
+  drawPromptAndLine(b);
 }
 
 void wipePromptAndLine(EditBuffer& b) {

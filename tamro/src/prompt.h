@@ -18,6 +18,14 @@ namespace tamro::detail {
 // drawn as a cell of the line is.
 void startPrompt(Read& read, std::string_view prompt);
 
+// The editing mode's mark a read draws before its prompt's last line
+// (ShowModeInPrompt): by its settings, in vi mode for insert or command
+// mode; empty when none is shown.
+Text modeMark(const Read& read, bool command);
+// The mark changed (vi's mode did): the prompt and the line are wiped and
+// drawn again with the new one, the cursor where it was.
+void redrawModeMark(EditBuffer& b, bool command);
+
 // Draws `text` (the prompt, or what stands in its place) as cells.
 void drawPromptText(Output& out, std::span<const Char> text);
 

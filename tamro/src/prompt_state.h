@@ -15,6 +15,8 @@ struct PromptState {
   // What is drawn before the line right now: the prompt, or a feature's
   // own text in its place (the search's state).
   Text shown;
+  // The editing mode's mark at the start of `text` (ShowModeInPrompt): its characters.
+  std::ptrdiff_t markLength = 0;
 };
 
 }  // namespace tamro::detail

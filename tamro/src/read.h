@@ -22,6 +22,7 @@
 #include "tamro/readline_buffer.h"
 #include "tamro/types.h"
 #include "undo.h"
+#include "vi_state.h"
 #include "width.h"
 
 namespace tamro::detail {
@@ -60,6 +61,7 @@ struct Read {
   UndoState undo;
   PrefixKeys prefix;
   PasteState paste;
+  ViState vi;
   ReadThread thread;
 };
 

@@ -154,6 +154,11 @@ LineResult endRead(EditorCore& e, Read& read) {
   return r;
 }
 
+// vi's command mode, or its search's text, takes the keys that would insert.
+bool viCommands(const Read& read) {
+  return read.settings.editingMode == EditingMode::Vi && (read.vi.command || read.vi.searching);
+}
+
 // Keys that are there together (a paste), drawn once with short drawing:
 // each key's own drawing is taken back, and the row is changed from what it
 // showed before the first to what the line shows after the last. Only keys
@@ -167,7 +172,7 @@ class Batch {
   // Whether `next` may join a batch.
   bool joins(const KeyInput::Next& next) const {
     return next.kind == KeyInput::Next::Kind::Key && !next.afterEscape && !read_.search && !read_.prefix.prefixed &&
-           !read_.prefix.quoting && read_.editor.bindingOf(next.key) == KeyFuncInsertSelf;
+           !read_.prefix.quoting && !viCommands(read_) && read_.editor.bindingOf(next.key) == KeyFuncInsertSelf;
   }
   void begin() {
     on_ = true;

@@ -94,6 +94,8 @@ CodeTable& Editor::GetZeroMap() { return *core_->tables.zeroMap; }
 ModifiedTable& Editor::GetModifiedMap() { return *core_->tables.modifiedMap; }
 SearchTable& Editor::GetSearchMap() { return *core_->tables.searchMap; }
 CharTable& Editor::GetCtrlXMap() { return *core_->tables.ctrlXMap; }
+CharTable& Editor::GetViCommandMap() { return *core_->tables.viCommandMap; }
+CharTable& Editor::GetViInsertMap() { return *core_->tables.viInsertMap; }
 
 // ---- Settings: a pair of calls for each row of the settings list ----
 

@@ -29,6 +29,8 @@ void beginChange(EditBuffer& b) {
 void endChange(EditBuffer& b, bool insertedSelf) {
   Read& read = b.read();
   if (read.search || read.paste.pasting || !read.undo.unsaved) return;
+  // vi: what insert mode types is one step with the key that began it, kept until Esc.
+  if (read.settings.editingMode == EditingMode::Vi && !read.vi.command) return;
   const LineState& before = *read.undo.unsaved;
   bool typed =
       insertedSelf && b.length == static_cast<std::ptrdiff_t>(before.text.size()) + 1 && b.cursor == before.cursor + 1;

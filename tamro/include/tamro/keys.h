@@ -39,6 +39,13 @@ extern TAMRO_API constinit SearchTable SearchMap;
 // The keys after Ctrl+X when Ctrl+X is bound to KeyFuncCtrlX, by character.
 // Empty by default.
 extern TAMRO_API constinit CharTable CtrlXMap;
+// vi mode's command keys, by character (SetEditingMode(EditingMode::Vi)).
+// A control character or a key without one that it does not bind goes by
+// the tables above; any other key it does not bind rings the bell.
+extern TAMRO_API constinit CharTable ViCommandMap;
+// vi insert mode's own keys, by character, looked up before the tables
+// above: Esc (KeyFuncViMovementMode).
+extern TAMRO_API constinit CharTable ViInsertMap;
 
 // ---- The key functions the default bindings use ----
 // Each returns Continue except KeyFuncEnter. Those that move the cursor
@@ -164,6 +171,85 @@ TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // Alt+F: to 
 // fit the console, or one a row with their descriptions when they carry
 // any) and draws the line again under the list. With none, the bell sounds.
 TAMRO_API KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);
+
+// ---- vi mode (ViCommandMap, ViInsertMap) ----
+// Command mode's keys take a count typed before them (digits; 0 alone is
+// the start of the line); an operator (d, c, y) takes a motion after it,
+// or itself again for the whole line. The cursor stays on a character in
+// command mode (never past the last one). Each names GNU Readline's
+// function that it follows.
+//
+//   KeyFuncViMovementMode   Esc: command mode, the cursor one left    vi-movement-mode
+//   KeyFuncViInsertMode     i: insert mode before the cursor          vi-insertion-mode
+//   KeyFuncViAppendMode     a: insert mode after the cursor           vi-append-mode
+//   KeyFuncViInsertBeg      I: insert mode at the start               vi-insert-beg
+//   KeyFuncViAppendEol      A: insert mode at the end                 vi-append-eol
+//   KeyFuncViBackward       h: count characters left                  backward-char
+//   KeyFuncViForward        l, space: count characters right          forward-char
+//   KeyFuncViArgDigit       0-9: the count; 0 alone the line's start   vi-arg-digit
+//   KeyFuncViFirstPrint     ^: the first character not a blank        vi-first-print
+//   KeyFuncViTail           $: the last character                     end-of-line
+//   KeyFuncViNextWord       w: the next word's start                  vi-next-word
+//   KeyFuncViNextBigWord    W: ... of a run of non-blanks             vi-fWord
+//   KeyFuncViPrevWord       b: this or the previous word's start      vi-prev-word
+//   KeyFuncViPrevBigWord    B                                         vi-bWord
+//   KeyFuncViEndWord        e: this or the next word's end            vi-end-word
+//   KeyFuncViEndBigWord     E                                         vi-eWord
+//   KeyFuncViCharSearch     f F t T: to (or next to) the character typed next;
+//                           ; and , repeat the last, the same way or back  vi-char-search
+//   KeyFuncViDelete         x: count characters under the cursor      vi-delete
+//   KeyFuncViRubout         X: count characters before it             vi-rubout
+//   KeyFuncViChangeChar     r: count characters replaced by the next   vi-change-char
+//   KeyFuncViChangeCase     ~: count characters' case swapped         vi-change-case
+//   KeyFuncViSubst          s: count characters changed; S the line   vi-subst
+//   KeyFuncViDeleteTo       d, D (to the end)                         vi-delete-to
+//   KeyFuncViChangeTo       c, C (to the end): delete, insert mode    vi-change-to
+//   KeyFuncViYankTo         y, Y (to the end)                         vi-yank-to
+//   KeyFuncViPut            p after the cursor, P before it           vi-put
+//   KeyFuncViUndo           u: the last change taken back             vi-undo
+//   KeyFuncViRedo           .: the last change again, with its text   vi-redo
+//   KeyFuncViPrevHistory    k, -: the entry before, cursor at its start
+//   KeyFuncViNextHistory    j, +: the entry after
+//   KeyFuncViSearch         / older, ? newer: the entry holding a text typed
+//                           after the mark in the prompt's place (Enter searches,
+//                           an empty text the last again; Esc or Backspace on
+//                           it empty gives the line back)            vi-search
+//   KeyFuncViSearchAgain    n the same way, N the other              vi-search-again
+// A delete, change or yank goes to the kill buffer, as the kill keys' do.
+// A change is one undo step, whatever was typed in the insert mode it
+// began, until Esc.
+TAMRO_API KeyFuncResult KeyFuncViMovementMode(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViInsertMode(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViAppendMode(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViInsertBeg(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViAppendEol(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViBackward(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViForward(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViArgDigit(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViFirstPrint(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViTail(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViNextWord(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViNextBigWord(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViPrevWord(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViPrevBigWord(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViEndWord(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViEndBigWord(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViCharSearch(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViDelete(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViRubout(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViChangeChar(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViChangeCase(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViSubst(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViDeleteTo(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViChangeTo(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViYankTo(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViPut(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViUndo(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViRedo(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViPrevHistory(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViNextHistory(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViSearch(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncViSearchAgain(ReadLineBuffer& line);
 
 // ---- Bind calls ----
 // Each binds its feature's conventional keys in an editor's tables

@@ -154,6 +154,10 @@ class TAMRO_API Editor {
   SearchTable& GetSearchMap();
   // Bindings for the key after Ctrl+X (KeyFuncCtrlX), by character.
   CharTable& GetCtrlXMap();
+  // vi mode's tables (SetEditingMode(EditingMode::Vi)): command mode's keys
+  // and the keys insert mode looks up before the tables above.
+  CharTable& GetViCommandMap();
+  CharTable& GetViInsertMap();
   // Sets the completion function and binds Tab to KeyFuncComplete; an empty
   // function unbinds Tab again. The function runs inside the read: it may
   // call Print, and an exception it throws leaves the read.
@@ -218,6 +222,17 @@ class TAMRO_API Editor {
   Newline GetNewline() const;
   void SetTelnet(bool on);
   bool GetTelnet() const;
+  // vi mode and the mode mark (tamro/settings.h).
+  void SetEditingMode(EditingMode mode);
+  EditingMode GetEditingMode() const;
+  void SetShowModeInPrompt(bool on);
+  bool GetShowModeInPrompt() const;
+  void SetViInsModeString(const std::string& text);
+  std::string GetViInsModeString() const;
+  void SetViCmdModeString(const std::string& text);
+  std::string GetViCmdModeString() const;
+  void SetEmacsModeString(const std::string& text);
+  std::string GetEmacsModeString() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "tamro/export.h"
 #include "tamro/types.h"
@@ -101,5 +102,22 @@ TAMRO_API Newline GetNewline();
 // default; the process's own console and an editor over functions ignore it.
 TAMRO_API void SetTelnet(bool on);
 TAMRO_API bool GetTelnet();
+
+// vi mode (EditingMode::Vi) from the next line on: see EditingMode and the
+// vi section of docs/editing.md. Emacs, the default, is the tables as they are.
+TAMRO_API void SetEditingMode(EditingMode mode);
+TAMRO_API EditingMode GetEditingMode();
+// A mark of the editing mode drawn before the prompt's last line, off by
+// default: in vi mode ViInsModeString ("(ins)") or ViCmdModeString
+// ("(cmd)"), drawn again as the mode changes; in emacs mode EmacsModeString
+// ("@"). Each is drawn as its characters are.
+TAMRO_API void SetShowModeInPrompt(bool on);
+TAMRO_API bool GetShowModeInPrompt();
+TAMRO_API void SetViInsModeString(const std::string& text);
+TAMRO_API std::string GetViInsModeString();
+TAMRO_API void SetViCmdModeString(const std::string& text);
+TAMRO_API std::string GetViCmdModeString();
+TAMRO_API void SetEmacsModeString(const std::string& text);
+TAMRO_API std::string GetEmacsModeString();
 
 }  // namespace tamro

@@ -319,6 +319,15 @@ enum class WidthRule {
   Terminal,
 };
 
+// Which keys a read edits with (SetEditingMode, tamro/settings.h).
+enum class EditingMode {
+  Emacs,  // the editor's tables, as they are (the default)
+  // vi's two modes: a read starts in insert mode, where keys go by the
+  // editor's tables but Esc (and an Alt key, as Esc and the key) goes to
+  // command mode, whose keys go by ViCommandMap (tamro/keys.h).
+  Vi,
+};
+
 // The line end the editor writes for each line feed it draws (SetNewline,
 // tamro/settings.h): at the end of a line, between a listing's rows, in and
 // after PrintAbove's text, before a line drawn again on a row of its own,
