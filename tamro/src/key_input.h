@@ -59,8 +59,10 @@ class KeyInput {
   // Hands `keys` out before everything but a key put back, in their order,
   // marked as replayed: a keyboard macro played back.
   void replay(std::span<const Next> keys) {
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-      handedIn_.push_front({it->key.unicode, it->key.keycode, it->key.modifiers, it->afterEscape, 1, true});
+    std::deque<Queued> played;
+    for (const Next& k : keys)
+      played.push_back({k.key.unicode, k.key.keycode, k.key.modifiers, k.afterEscape, 1, true});
+    handedIn_.insert(handedIn_.begin(), played.begin(), played.end());
   }
   // Whether keys replay() handed in are still to be handed out.
   bool replaying() const {
