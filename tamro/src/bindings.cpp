@@ -80,6 +80,20 @@ void BindEditingKeys(Editor& e) {
   bindAltLetter(modified, 'c', KeyFuncCapitalizeWord);  // Alt+C
 }
 
+void BindArgumentKeys(Editor& e) {
+  ModifiedTable& modified = e.GetModifiedMap();
+  for (char c = '0'; c <= '9'; ++c) modified[ModifiedKey::Character(Alt, c)] = KeyFuncDigitArgument;
+  modified[ModifiedKey::Character(Alt, '-')] = KeyFuncDigitArgument;
+}
+
+void BindMacroKeys(Editor& e) {
+  e.GetKeyMap()[Ctrl('X')] = KeyFuncCtrlX;
+  CharTable& ctrlX = e.GetCtrlXMap();
+  ctrlX['('] = KeyFuncStartKbdMacro;
+  ctrlX[')'] = KeyFuncEndKbdMacro;
+  ctrlX['e'] = KeyFuncCallLastKbdMacro;
+}
+
 void BindAll(Editor& e) {
   BindLineEndKeys(e);
   BindHistoryKeys(e);
@@ -88,6 +102,8 @@ void BindAll(Editor& e) {
   BindWordKeys(e);
   BindUndoKeys(e);
   BindEditingKeys(e);
+  BindArgumentKeys(e);
+  BindMacroKeys(e);
   ModifiedTable& modified = e.GetModifiedMap();
   for (char c = 'a'; c <= 'z'; ++c) {
     for (ModifiedKey k : {ModifiedKey::Character(Alt, c), ModifiedKey::Character(Alt, c - 'a' + 'A')}) {

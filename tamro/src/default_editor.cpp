@@ -44,6 +44,8 @@ void BindKillKeys() { BindKillKeys(DefaultEditor()); }
 void BindWordKeys() { BindWordKeys(DefaultEditor()); }
 void BindUndoKeys() { BindUndoKeys(DefaultEditor()); }
 void BindEditingKeys() { BindEditingKeys(DefaultEditor()); }
+void BindArgumentKeys() { BindArgumentKeys(DefaultEditor()); }
+void BindMacroKeys() { BindMacroKeys(DefaultEditor()); }
 void BindAll() { BindAll(DefaultEditor()); }
 
 // ---- Settings: a pair for each row of the settings list ----

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "argument_keys.h"
 #include "editor.h"
 #include "paste.h"
 #include "read.h"
@@ -20,23 +21,26 @@ namespace tamro::detail {
 namespace {
 // Runs what `key` does on a line with no search on: the key after Ctrl+X
 // by the Ctrl+X table (BEL when it binds nothing), the key after a quoted
-// insert as its own character, any other by the key tables.
+// insert as its own character, any other by the key tables; each with the
+// numeric argument pending, if any (a digit may go on with it instead).
 KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
   Read& read = edit(b).read();
+  if (extendsArgument(b, key)) return Continue;
   if (std::exchange(read.prefix.quoting, false)) {
     insertedSelf = true;
-    return insertKey(b);
+    return runCounted(b, insertKey);
   }
+  KeyBinding f;
   if (std::exchange(read.prefix.prefixed, false)) {
-    KeyBinding f = key.unicode != 0 ? read.editor.tables.ctrlXMap->lookup(key.unicode) : KeyBinding{};
-    if (f) return f(b);
-    read.editor.out.putRep(BEL, 1);
-    return Continue;
+    f = key.unicode != 0 ? read.editor.tables.ctrlXMap->lookup(key.unicode) : KeyBinding{};
+    if (!f) f = KeyFuncBell;
+  } else {
+    if (std::optional<KeyFuncResult> r = viPress(b, key, insertedSelf)) return *r;
+    f = read.editor.bindingOf(key);
+    insertedSelf = f == KeyFuncInsertSelf;
   }
-  if (std::optional<KeyFuncResult> r = viPress(b, key, insertedSelf)) return *r;
-  KeyBinding f = read.editor.bindingOf(key);
-  insertedSelf = f == KeyFuncInsertSelf;
-  return f(b);
+  if (f == KeyFuncDigitArgument) return f(b);
+  return runCounted(b, f);
 }
 }  // namespace
 

@@ -30,6 +30,10 @@
 //     history_keys.cpp   Up, Down, last argument (history_browse.h)
 //     search.h/.cpp      the history search (search_state.h)
 //     paste_keys.cpp     bracketed paste (paste.h)
+//     argument_keys.cpp  numeric arguments (argument_keys.h, for the
+//                        dispatch; state in argument.h)
+//     macro_keys.cpp     keyboard macros (the editor's: keyboard_macro.h;
+//                        recordKey in argument_keys.h, for the loop)
 //   prompt.h/.cpp        the prompt, and prompt and line drawn again in place
 //   view.h/.cpp          moveCursor, replaceLine, replaceRange: the drawing
 //                        primitives for multi-character moves and changes
@@ -106,6 +110,7 @@
 #include "history_store.h"
 #include "key_decoder.h"
 #include "key_input.h"
+#include "keyboard_macro.h"
 #include "kill_buffer.h"
 #include "output.h"
 #include "tamro/types.h"
@@ -230,6 +235,7 @@ struct EditorCore {
   KillBuffer kills;  // what the kill keys removed, for Yank
   Completers completers;
   SharedHistory sharing;
+  KeyboardMacro macro;     // Ctrl+X ( ... Ctrl+X ), for Ctrl+X e
   SettingsValue settings;  // each read takes a copy when it starts
 
   // The reads under way, innermost last. Each is owned here rather than by

@@ -50,7 +50,7 @@ KeyInput::Refill KeyInput::refill(Output& out, Wait wait) {
       if (e.eventType == ResizeEventType) resized_ = true;
       if (e.eventType != KeyEventType || !e.keyDown) continue;
       std::uint16_t repeat = e.repeatCount > 0 ? e.repeatCount : 1;
-      buffer_[stacked_++] = {e.unicodeChar, e.virtualKeyCode, e.modifiers, e.afterEscape, repeat};
+      buffer_[stacked_++] = {e.unicodeChar, e.virtualKeyCode, e.modifiers, e.afterEscape, repeat, false};
     }
     if (stacked_ > 0) return Refill::Keys;
     if (resized_) return Refill::Resized;

@@ -4,8 +4,10 @@
 // handed out first.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
+#include <span>
 
 #include "console.h"
 #include "draw_lock.h"
@@ -29,6 +31,7 @@ class KeyInput {
     } kind;
     KeyPress key;
     bool afterEscape = false;  // a terminal's key sent after ESC: its Alt is that ESC
+    bool replayed = false;     // a keyboard macro's, handed in by replay()
   };
 
   // Where next() may take a key from.
@@ -50,7 +53,20 @@ class KeyInput {
 
   // Queues a key of the program's own, after those already handed in.
   void handIn(KeyPress key, bool afterEscape) {
-    handedIn_.push_back({key.unicode, key.keycode, key.modifiers, afterEscape, 1});
+    handedIn_.push_back({key.unicode, key.keycode, key.modifiers, afterEscape, 1, false});
+  }
+
+  // Hands `keys` out before everything but a key put back, in their order,
+  // marked as replayed: a keyboard macro played back.
+  void replay(std::span<const Next> keys) {
+    std::deque<Queued> played;
+    for (const Next& k : keys)
+      played.push_back({k.key.unicode, k.key.keycode, k.key.modifiers, k.afterEscape, 1, true});
+    handedIn_.insert(handedIn_.begin(), played.begin(), played.end());
+  }
+  // Whether keys replay() handed in are still to be handed out.
+  bool replaying() const {
+    return std::any_of(handedIn_.begin(), handedIn_.end(), [](const Queued& q) { return q.replayed; });
   }
 
   // May be asked from any thread.
@@ -70,6 +86,7 @@ class KeyInput {
     Modifiers modifiers;
     bool afterEscape;
     std::uint16_t repeat;  // times it is still to be handed out
+    bool replayed = false;
   };
   enum class Refill { Keys, None, Ended, Resized };
 
@@ -88,7 +105,9 @@ class KeyInput {
   bool empty() const { return readptr_ >= stacked_; }
   // Reads a batch; Keys when it held a key press.
   Refill refill(Output& out, Wait wait);
-  static Next take(Queued& q) { return {Next::Kind::Key, {q.unicode, q.keycode, q.modifiers}, q.afterEscape}; }
+  static Next take(Queued& q) {
+    return {Next::Kind::Key, {q.unicode, q.keycode, q.modifiers}, q.afterEscape, q.replayed};
+  }
 };
 
 }  // namespace tamro::detail

@@ -33,6 +33,8 @@ void flushStandardStreams() {
 void Output::putRep(Char ch, std::ptrdiff_t n) {
   if (n <= 0) return;
   claim();
+  ++pieces_;
+  if (ch == BEL) bells_ += static_cast<std::uint64_t>(n);
   auto count = static_cast<std::size_t>(n);
   if (ch == LF && crlf_) {
     for (std::size_t i = 0; i < count; ++i) pending_.append("\r\n");
@@ -54,6 +56,7 @@ Newline Output::setNewline(Newline newline) {
 
 void Output::putText(std::string_view text) {
   claim();
+  ++pieces_;
   pending_.append(text);
   flushIfFull();
 }

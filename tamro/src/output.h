@@ -10,6 +10,7 @@
 // (putText: Print's, the terminal's sequences) is not changed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,11 +46,19 @@ class Output {
   std::size_t held() const { return pending_.size(); }
   std::string cutTo(std::size_t size);
 
+  // Counts of everything drawn so far, flushed or not: the pieces written
+  // and the bells among them. A key repeated by a numeric argument stops
+  // once a run draws nothing or rings.
+  std::uint64_t pieces() const { return pieces_; }
+  std::uint64_t bells() const { return bells_; }
+
  private:
   Console& console_;
   std::string pending_;
   unsigned generation_ = 0;  // the process that buffered pending_
   bool crlf_ = false;        // a drawn LF is written as CR LF
+  std::uint64_t pieces_ = 0;
+  std::uint64_t bells_ = 0;
 
   // Drops what a parent process had buffered before it forked this one.
   void claim() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "argument.h"
 #include "edit_buffer.h"
 #include "editor_settings.h"
 #include "history_browse.h"
@@ -62,6 +63,7 @@ struct Read {
   PrefixKeys prefix;
   PasteState paste;
   ViState vi;
+  ArgumentState argument;
   ReadThread thread;
 };
 

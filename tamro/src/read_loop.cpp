@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "argument_keys.h"
 #include "dispatch.h"
 #include "editor.h"
 #include "paste.h"
@@ -172,7 +173,8 @@ class Batch {
   // Whether `next` may join a batch.
   bool joins(const KeyInput::Next& next) const {
     return next.kind == KeyInput::Next::Kind::Key && !next.afterEscape && !read_.search && !read_.prefix.prefixed &&
-           !read_.prefix.quoting && !viCommands(read_) && read_.editor.bindingOf(next.key) == KeyFuncInsertSelf;
+           !read_.prefix.quoting && !viCommands(read_) && !read_.argument.pending() &&
+           read_.editor.bindingOf(next.key) == KeyFuncInsertSelf;
   }
   void begin() {
     on_ = true;
@@ -252,6 +254,7 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
         break;
       }
       KeyPress key = next.key;
+      recordKey(e, read, next);
       if (!batch.on() && read.settings.shortDrawing && batch.joins(next) && e.keys.more(from)) batch.begin();
       if (batch.on()) {
         bool ends = batch.press(key) == Enter;

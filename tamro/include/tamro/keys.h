@@ -251,6 +251,40 @@ TAMRO_API KeyFuncResult KeyFuncViNextHistory(ReadLineBuffer& line);
 TAMRO_API KeyFuncResult KeyFuncViSearch(ReadLineBuffer& line);
 TAMRO_API KeyFuncResult KeyFuncViSearchAgain(ReadLineBuffer& line);
 
+// Numeric arguments (BindArgumentKeys). Alt+digits and Alt+- begin a count
+// for the next key, and digits typed after them (with Alt or without) go on
+// with it; while it is typed, "(arg: N) " stands in the prompt's place, and
+// the prompt comes back with the next key. That key then runs N times
+// (inserting N characters, moving N characters or words, killing N words,
+// going N entries back, undoing N steps), stopping early once a run draws
+// nothing or rings the bell; a negative count runs its opposite (Left for
+// Right, Backspace for Delete, the word before for the word after, Down for
+// Up) or, for a key with none, nothing for an insert and the key itself
+// otherwise. Some keys take the count their own way:
+//   Delete, Backspace, Ctrl+D   with a count, the characters go into the
+//                               kill buffer as a kill does
+//   Ctrl+K                      once; with a negative count, Ctrl+U's kill
+//   Ctrl+X, Ctrl+V              hand the count on to the key after them
+//   Ctrl+X e                    plays the macro N times
+//   Home, End, Enter, Ctrl+C, Ctrl+U, Ctrl+Y, Alt+Y, Alt+., Ctrl+L, Ctrl+R,
+//   Ctrl+S, Tab, the macro's start and end    once, the count ignored
+// A count of 0 runs nothing. Alt+- with no digit yet counts -1; Alt+- again
+// at once drops it, and Alt+- or - after a digit is the key the count is
+// for (so inserts that many '-'). A count over 1,000,000 is dropped, with
+// the bell. A program's own key functions run N times.
+TAMRO_API KeyFuncResult KeyFuncDigitArgument(ReadLineBuffer& line);  // Alt+0 ... Alt+9, Alt+-
+
+// Keyboard macros (BindMacroKeys): the keys typed between Ctrl+X ( and
+// Ctrl+X ), played back by Ctrl+X e as if typed again, ahead of anything
+// typed after it. The macro lasts from one line to the next (a recording
+// may span lines, and Enter in it ends the line it plays into). Ctrl+X (
+// while recording rings and drops the recording; Ctrl+X e while recording,
+// or with no macro, and Ctrl+X ) while not recording, ring. A macro plays
+// back at most 65,536 keys at once however large its count.
+TAMRO_API KeyFuncResult KeyFuncStartKbdMacro(ReadLineBuffer& line);     // Ctrl+X (
+TAMRO_API KeyFuncResult KeyFuncEndKbdMacro(ReadLineBuffer& line);       // Ctrl+X )
+TAMRO_API KeyFuncResult KeyFuncCallLastKbdMacro(ReadLineBuffer& line);  // Ctrl+X e
+
 // ---- Bind calls ----
 // Each binds its feature's conventional keys in an editor's tables
 // (without an editor, the default editor's), replacing what they did.
@@ -285,6 +319,13 @@ TAMRO_API void BindUndoKeys();
 // and the case keys.
 TAMRO_API void BindEditingKeys(Editor& editor);
 TAMRO_API void BindEditingKeys();
+// Alt+0 ... Alt+9 and Alt+- (ModifiedMap): KeyFuncDigitArgument.
+TAMRO_API void BindArgumentKeys(Editor& editor);
+TAMRO_API void BindArgumentKeys();
+// Ctrl+X (, Ctrl+X ) and Ctrl+X e (CtrlXMap): the keyboard macro keys.
+// Binds Ctrl+X to KeyFuncCtrlX.
+TAMRO_API void BindMacroKeys(Editor& editor);
+TAMRO_API void BindMacroKeys();
 // All of the above, and KeyFuncBell for every Alt+letter (a-z, A-Z) still
 // unbound in ModifiedMap, so that an Alt+letter bound to nothing rings
 // rather than inserting the letter. Tab is bound by SetCompletion, which
