@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor.h"
+#include "hint.h"
 #include "paste.h"
 #include "read.h"
 #include "readline_keys.h"
@@ -22,10 +23,12 @@ namespace {
 KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
   Read& read = edit(b).read();
   if (std::exchange(read.prefix.quoting, false)) {
+    clearHint(read);
     insertedSelf = true;
     return insertKey(b);
   }
   if (std::exchange(read.prefix.prefixed, false)) {
+    clearHint(read);
     KeyBinding f = key.unicode != 0 ? read.editor.tables.ctrlXMap->lookup(key.unicode) : KeyBinding{};
     if (f) return f(b);
     read.editor.out.putRep(BEL, 1);
@@ -33,6 +36,7 @@ KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
   }
   KeyBinding f = read.editor.bindingOf(key);
   insertedSelf = f == KeyFuncInsertSelf;
+  hintBeforeKey(read, f);
   return f(b);
 }
 }  // namespace
@@ -49,6 +53,7 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   bool insertedSelf = false;
   KeyFuncResult r = Continue;
   if (isPasteMark(read, key)) {
+    clearHint(read);
     r = pasteMark(b, key.keycode == vk::PasteStart);
   } else if (read.paste.pasting) {
     r = pasteKey(b, key);

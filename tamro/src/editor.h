@@ -30,6 +30,8 @@
 //     history_keys.cpp   Up, Down, last argument (history_browse.h)
 //     search.h/.cpp      the history search (search_state.h)
 //     paste_keys.cpp     bracketed paste (paste.h)
+//     hint.h/.cpp        hints after the line: asked, drawn, erased and
+//                        accepted (hint_state.h); SetHinter
 //   prompt.h/.cpp        the prompt, and prompt and line drawn again in place
 //   view.h/.cpp          moveCursor, replaceLine, replaceRange: the drawing
 //                        primitives for multi-character moves and changes
@@ -227,6 +229,7 @@ struct EditorCore {
   History history;   // the lines accepted, for the history keys
   KillBuffer kills;  // what the kill keys removed, for Yank
   Completers completers;
+  std::shared_ptr<const Hinter> hinter;  // SetHinter's, copied before each call as a completer is
   SharedHistory sharing;
   SettingsValue settings;  // each read takes a copy when it starts
 

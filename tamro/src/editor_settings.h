@@ -58,7 +58,8 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(HistorySkipLeadingSpace, historySkipSpace,   bool,               bool,                on,         false,               void, acceptAny)          \
   X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound,  bound,      std::nullopt,        void, acceptAny)          \
   X(Newline,                 newline,            Newline,            Newline,             newline,    Newline::LF,         void, acceptAny)          \
-  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)
+  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)          \
+  X(HistoryHints,            historyHints,       bool,               bool,                on,         false,               void, acceptAny)
 // clang-format on
 
 struct Settings {

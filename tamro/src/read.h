@@ -11,6 +11,7 @@
 
 #include "edit_buffer.h"
 #include "editor_settings.h"
+#include "hint_state.h"
 #include "history_browse.h"
 #include "key_chain.h"
 #include "kill_buffer.h"
@@ -60,6 +61,7 @@ struct Read {
   UndoState undo;
   PrefixKeys prefix;
   PasteState paste;
+  HintState hint;
   ReadThread thread;
 };
 
