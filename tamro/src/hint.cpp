@@ -55,7 +55,8 @@ Text historyHint(EditBuffer& b) {
 }
 
 // Asks the program's hinter, outside the drawing lock as a completer is
-// asked: what was drawn shows while it runs, and other threads may print.
+// asked, so other threads may print meanwhile. What the keys drew is not
+// written out first: it goes with the hint, one write for the keys.
 // Nothing when the editor's current read is another one afterwards.
 std::optional<Text> ask(Read& read, const Hinter& hinter) {
   EditorCore& e = read.editor;
@@ -65,7 +66,6 @@ std::optional<Text> ask(Read& read, const Hinter& hinter) {
   line += utf8Of(b.text().subspan(static_cast<std::size_t>(b.cursor)));
   const Read* current = e.current();
   std::string answer;
-  e.out.flush();
   {
     DrawLock::Released released(e.lock);
     answer = hinter(line, cursor);
