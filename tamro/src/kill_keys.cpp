@@ -90,7 +90,7 @@ KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
-  if (b.cursor == b.length && detail::acceptHint(b, true)) return Continue;  // a hint shown gives its first word
+  if (b.cursor == b.length && detail::acceptHint(b, true)) return Continue;     // a hint shown gives its first word
   detail::moveCursor(b, b.stopAtOrAfter(detail::wordEnd(b.text(), b.cursor)));  // past a cluster a word ends in
   return Continue;
 }

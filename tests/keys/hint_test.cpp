@@ -64,7 +64,7 @@ TEST(Hints, ALineThatLeavesTheHintErasesItAndAnotherEntryMayTakeItsPlace) {
 }
 
 TEST(Hints, RightEndAndCtrlFAtTheLineEndTakeTheWholeHintAsTyped) {
-  for (Stroke key : {Stroke(Key::Right), Stroke(Key::End), Stroke(Ctrl('F'))}) {
+  for (const Stroke& key : {Stroke(Key::Right), Stroke(Key::End), Stroke(Ctrl('F'))}) {
     testing::Terminal t;
     hintFrom(t, {Hello.c_str()});
     t.Type("he", key);
@@ -189,28 +189,31 @@ TEST(Hints, AWordOfTheHintThatGoesPastTheViewScrollsItAsTypingWould) {
 }
 
 TEST(Hints, AWideCharacterOfTheHintIsCutWholeUnderBothWidthRules) {
+  const std::string entry = "ab" + W + W2 + W;
+  const std::string shown = "> ab" + W + W2;  // a third would end on the cursor's column
   for (WidthRule rule : {WidthRule::Fixed, WidthRule::Terminal}) {
     testing::Terminal t;
     t.editor().SetWidthRule(rule);
-    hintFrom(t, {("ab" + W + W2 + W).c_str()}, 8);
+    hintFrom(t, {entry.c_str()}, 8);
     t.Type("ab");
-    EXPECT_EQ(t.Row(0), "> ab" + W + W2) << static_cast<int>(rule);  // a third would end on the cursor's column
+    EXPECT_EQ(t.Row(0), shown) << static_cast<int>(rule);
     EXPECT_EQ(t.Cursor(), (testing::Position{0, 4}));
     t.Type(W);  // typed along the hint: only the key is written
     EXPECT_EQ(t.Writes().back(), W);
-    EXPECT_EQ(t.Row(0), "> ab" + W + W2);
+    EXPECT_EQ(t.Row(0), shown);
     t.Type(Key::Right);
     std::optional<LineResult> r = t.Type(Key::Enter);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->text, "ab" + W + W2 + W);
+    EXPECT_EQ(r->text, entry);
   }
 }
 
 TEST(Hints, AHintThatWouldJoinTheLinesLastCharacterIsNotShown) {
+  const std::string entry = "cafe" + Acute + "s";
   for (WidthRule rule : {WidthRule::Fixed, WidthRule::Terminal}) {
     testing::Terminal t;
     t.editor().SetWidthRule(rule);
-    hintFrom(t, {("cafe" + Acute + "s").c_str()});
+    hintFrom(t, {entry.c_str()});
     t.Type("cafe");
     EXPECT_EQ(t.Row(0), "> cafe");
     t.Type(Key::Right);  // no hint shown: nothing taken
