@@ -156,7 +156,7 @@ TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's f
 TAMRO_API KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line);
 
 // Word motion (BindWordKeys).
-TAMRO_API KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);     // Alt+B: to the start of this word or the one before
+TAMRO_API KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);  // Alt+B: to the start of this word or the one before
 // Alt+F: to the end of this word or the one after; at the line's end, takes
 // the first word of a hint shown (Editor::SetHinter).
 TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);
