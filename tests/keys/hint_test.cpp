@@ -291,6 +291,22 @@ TEST(Hints, TheDefaultEditorsKeysAreUntouchedWithoutAHintSource) {
   EXPECT_EQ(off.Bytes(), plain.Bytes());
 }
 
+TEST(Hints, TheRedrawAfterAResizeErasesTheHintFirstAndDrawsItOnTheNewRow) {
+  FakeSession s;
+  s.console.width = 40;
+  setting(s.editor, &detail::Settings::viewColumns, FitTerminal);
+  setting(s.editor, &detail::Settings::redrawOnResize, true);
+  setting(s.editor, &detail::Settings::historyHints, true);
+  s.editor.history.add(Hello);
+  s.batch(text("he"));
+  s.console.batches.push_back({resizedTo(30)});
+  s.batch({EnterKey});
+  EXPECT_EQ(s.readLine(), "he");
+  std::string drawn = s.drawn();
+  std::string erased = sp(9) + bs(9) + "\n" + sp(29) + "\rhe" + Hello.substr(2) + bs(9);
+  EXPECT_NE(drawn.find(erased), std::string::npos) << drawn;
+}
+
 TEST(Hints, AHinterThatThrowsLeavesTheReadAndTheConsoleAsItWas) {
   FakeSession s;
   s.editor.hinter = std::make_shared<const Hinter>([](std::string_view line, std::size_t) -> std::string {
