@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,13 @@ enum Measure { Fixed, PerCodePoint, Tmux, Unicode };
 
 // Runs ReadLine over `keys` (which end with Enter) and reports per key: CPU
 // time, console writes and bytes written.
-void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLength, Measure measure = Fixed) {
+// `setUp` readies the editor first.
+void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLength, Measure measure = Fixed,
+             const std::function<void(FakeSession&)>& setUp = {}) {
   // The same batches on every pass, one key each as when typed; what is
   // written is counted, not kept, so only the editor's own work is measured.
   FakeSession s;  // kept across lines, as the process's own is
+  if (setUp) setUp(s);
   if (measure != Fixed) {
     const WidthProfile profiles[] = {PerCodePointProfile, TmuxProfile, UnicodeProfile};
     setting(s.editor, &detail::Settings::widthRule, WidthRule::Terminal);
@@ -49,11 +54,12 @@ void runLine(benchmark::State& state, const Keys& keys, std::size_t expectedLeng
   state.counters["bytes/key"] = perKey(static_cast<double>(s.console.byteCount));
 }
 
-Keys asciiText(int n) {
+std::string asciiString(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
-  return text(s);
+  return s;
 }
+Keys asciiText(int n) { return text(asciiString(n)); }
 
 // Typing n ASCII characters at the end of the line, then Enter.
 void BM_TypeAscii(benchmark::State& state) {
@@ -76,6 +82,29 @@ void BM_TypeWide(benchmark::State& state) {
   runLine(state, text(rep(W, n)) + EnterKey, static_cast<std::size_t>(n));
 }
 BENCHMARK(BM_TypeWide)->Arg(5)->Arg(50)->Arg(127);
+
+// Typing n ASCII characters at the end with a hint after the line: from a
+// history of 1000 entries whose oldest is the one that starts with the line
+// (every key looks through them all), or from a program's hinter that gives
+// the rest of a text of its own (the second argument: 0 history, 1 hinter).
+// Each key types the hint's next character: the key alone is written.
+void BM_TypeHinted(benchmark::State& state) {
+  auto n = static_cast<int>(state.range(0));
+  Keys keys = asciiText(n) + EnterKey;
+  std::string whole = asciiString(n) + " and the rest";
+  runLine(state, keys, static_cast<std::size_t>(n), Fixed, [&](FakeSession& s) {
+    if (state.range(1) == 0) {
+      s.editor.history.add(whole);
+      for (int i = 0; i < 999; ++i) s.editor.history.add("entry " + std::to_string(i));
+      setting(s.editor, &detail::Settings::historyHints, true);
+    } else {
+      s.editor.hinter = std::make_shared<const Hinter>([whole](std::string_view line, std::size_t) {
+        return whole.starts_with(line) ? whole.substr(line.size()) : std::string();
+      });
+    }
+  });
+}
+BENCHMARK(BM_TypeHinted)->ArgsProduct({{10, 100, 255}, {0, 1}});
 
 // Types n characters, then Home, Right across the line, Home, Right to the
 // middle, five inserts, five Backspaces and five Deletes there, End and

@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
   if (!plain) {
     // A word completed whole is followed by a space, as a shell does.
     tamro::SetCompletionSpace(true);
+    // The rest of the newest history entry the line starts, after it.
+    tamro::SetHistoryHints(true);
   }
 
   for (;;) {

@@ -19,6 +19,8 @@ bool InputEnded() { return DefaultEditor().InputEnded(); }
 void SetCompletion(Completer complete) { DefaultEditor().SetCompletion(std::move(complete)); }
 void SetCompletion(CandidateCompleter complete) { DefaultEditor().SetCompletion(std::move(complete)); }
 void SetCompletion(std::nullptr_t) { DefaultEditor().SetCompletion(nullptr); }
+void SetHinter(Hinter hinter) { DefaultEditor().SetHinter(std::move(hinter)); }
+void SetHinter(std::nullptr_t) { DefaultEditor().SetHinter(nullptr); }
 
 // ---- History ----
 

@@ -7,6 +7,7 @@
 
 #include "argument_keys.h"
 #include "editor.h"
+#include "hint.h"
 #include "paste.h"
 #include "read.h"
 #include "readline_keys.h"
@@ -27,17 +28,21 @@ KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
   Read& read = edit(b).read();
   if (extendsArgument(b, key)) return Continue;
   if (std::exchange(read.prefix.quoting, false)) {
+    clearHint(read);
     insertedSelf = true;
     return runCounted(b, insertKey);
   }
   KeyBinding f;
   if (std::exchange(read.prefix.prefixed, false)) {
+    clearHint(read);
     f = key.unicode != 0 ? read.editor.tables.ctrlXMap->lookup(key.unicode) : KeyBinding{};
     if (!f) f = KeyFuncBell;
   } else {
+    if (read.settings.editingMode == EditingMode::Vi) clearHint(read);
     if (std::optional<KeyFuncResult> r = viPress(b, key, insertedSelf)) return *r;
     f = read.editor.bindingOf(key);
     insertedSelf = f == KeyFuncInsertSelf;
+    hintBeforeKey(read, f);
   }
   if (f == KeyFuncDigitArgument) return f(b);
   return runCounted(b, f);
@@ -56,6 +61,7 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   bool insertedSelf = false;
   KeyFuncResult r = Continue;
   if (isPasteMark(read, key)) {
+    clearHint(read);
     r = pasteMark(b, key.keycode == vk::PasteStart);
   } else if (read.paste.pasting) {
     r = pasteKey(b, key);

@@ -34,6 +34,8 @@
 //                        dispatch; state in argument.h)
 //     macro_keys.cpp     keyboard macros (the editor's: keyboard_macro.h;
 //                        recordKey in argument_keys.h, for the loop)
+//     hint.h/.cpp        hints after the line: asked, drawn, erased and
+//                        accepted (hint_state.h); SetHinter
 //   prompt.h/.cpp        the prompt, and prompt and line drawn again in place
 //   view.h/.cpp          moveCursor, replaceLine, replaceRange: the drawing
 //                        primitives for multi-character moves and changes
@@ -234,6 +236,7 @@ struct EditorCore {
   History history;   // the lines accepted, for the history keys
   KillBuffer kills;  // what the kill keys removed, for Yank
   Completers completers;
+  std::shared_ptr<const Hinter> hinter;  // SetHinter's, copied before each call as a completer is
   SharedHistory sharing;
   KeyboardMacro macro;     // Ctrl+X ( ... Ctrl+X ), for Ctrl+X e
   SettingsValue settings;  // each read takes a copy when it starts

@@ -64,7 +64,8 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(ShowModeInPrompt,        showModeInPrompt,   bool,               bool,                on,         false,               void, acceptAny)          \
   X(ViInsModeString,         viInsModeString,    std::string,        const std::string&,  text,       "(ins)",             void, acceptAny)          \
   X(ViCmdModeString,         viCmdModeString,    std::string,        const std::string&,  text,       "(cmd)",             void, acceptAny)          \
-  X(EmacsModeString,         emacsModeString,    std::string,        const std::string&,  text,       "@",                 void, acceptAny)
+  X(EmacsModeString,         emacsModeString,    std::string,        const std::string&,  text,       "@",                 void, acceptAny)          \
+  X(HistoryHints,            historyHints,       bool,               bool,                on,         false,               void, acceptAny)
 // clang-format on
 
 struct Settings {

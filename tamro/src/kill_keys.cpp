@@ -5,6 +5,7 @@
 #include <span>
 
 #include "editor.h"
+#include "hint.h"
 #include "read.h"
 #include "tamro/keys.h"
 #include "view.h"
@@ -89,6 +90,7 @@ KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
+  if (b.cursor == b.length && detail::acceptHint(b, true)) return Continue;     // a hint shown gives its first word
   detail::moveCursor(b, b.stopAtOrAfter(detail::wordEnd(b.text(), b.cursor)));  // past a cluster a word ends in
   return Continue;
 }

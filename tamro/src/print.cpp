@@ -5,8 +5,10 @@
 // after the key it is handling, or after the write it waits in): it never
 // waits for a key function, a completer or a stalled output.
 #include <string_view>
+#include <utility>
 
 #include "editor.h"
+#include "hint.h"
 #include "prompt.h"
 #include "read.h"
 #include "read_loop.h"
@@ -29,6 +31,7 @@ void drawAbove(EditorCore& e, std::string_view text) {
   // spaces blank what its first line leaves of the row, both measured as
   // the read measures its row.
   std::ptrdiff_t blank = 0;
+  HintState hint = read ? hideHint(*read) : HintState{};
   Measure measure = read ? read->measure : Measure();
   if (read && read->settings.shortDrawing) {
     e.out.putRep(CR, 1);
@@ -54,7 +57,10 @@ void drawAbove(EditorCore& e, std::string_view text) {
   }
   endRow();
   e.out.putRep(LF, 1);
-  if (read) drawPromptAndLine(read->edit);
+  if (read) {
+    drawPromptAndLine(read->edit);
+    showHintAgain(*read, std::move(hint));
+  }
 }
 
 void draw(EditorCore& e, std::string_view text, bool above) {

@@ -12,6 +12,7 @@
 #include "argument.h"
 #include "edit_buffer.h"
 #include "editor_settings.h"
+#include "hint_state.h"
 #include "history_browse.h"
 #include "key_chain.h"
 #include "kill_buffer.h"
@@ -64,6 +65,7 @@ struct Read {
   PasteState paste;
   ViState vi;
   ArgumentState argument;
+  HintState hint;
   ReadThread thread;
 };
 

@@ -14,6 +14,7 @@
 #include "argument_keys.h"
 #include "dispatch.h"
 #include "editor.h"
+#include "hint.h"
 #include "paste.h"
 #include "prompt.h"
 #include "read.h"
@@ -67,6 +68,7 @@ void layOut(Read& read) {
 // up to the terminal's last column: where the old drawing wrapped, part of
 // it may be there.
 void redrawFitted(EditBuffer& b) {
+  clearHint(b.read());
   b.put(LF);
   int columns = b.editor().console->columns();
   if (columns > 1) {
@@ -141,6 +143,7 @@ void forget(EditorCore& e, Read& read) {
 // result taken and the read gone.
 LineResult endRead(EditorCore& e, Read& read) {
   pasteModeOff(read);
+  clearHint(read);
   e.out.putRep(LF, 1);
   e.out.flush();
   e.console->endLine();
@@ -177,6 +180,7 @@ class Batch {
            read_.editor.bindingOf(next.key) == KeyFuncInsertSelf;
   }
   void begin() {
+    clearHint(read_);  // the batch's drawing knows the line only
     on_ = true;
     before_ = shownView(read_.edit);
   }
@@ -232,6 +236,7 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
         next = e.keys.next(e.out, wait, from);
         if (!batch.joins(next)) batch.end();
       } else {
+        if (!e.keys.more(from)) refreshHint(read);  // the keys there are handled: the hint for the line now
         DrawLock::Released released(e.lock);
         next = e.keys.next(e.out, wait, from);
       }

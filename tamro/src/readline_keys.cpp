@@ -7,6 +7,7 @@
 #include <span>
 
 #include "editor.h"
+#include "hint.h"
 #include "read.h"
 #include "readline_keys.h"
 #include "tamro/keys.h"
@@ -160,6 +161,7 @@ KeyFuncResult KeyFuncBackword(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
+  if (b.cursor == b.length && detail::acceptHint(b, false)) return Continue;  // at the end a hint shown is taken
   bool scrolls = b.widthBetween(b.viewstart, b.length) >= b.viewwidth;
   if (b.clusters()) {  // moveCursor also erases the column the old view may leave
     if (scrolls) b.put(BEL);
@@ -178,7 +180,10 @@ KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
 
 KeyFuncResult KeyFuncForward(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
-  if (b.cursor >= b.length) return Continue;
+  if (b.cursor >= b.length) {  // at the end a hint shown is taken
+    detail::acceptHint(b, false);
+    return Continue;
+  }
   std::ptrdiff_t end = b.nextStop(b.cursor);
   if (b.widthBetween(b.viewstart, end) < b.viewwidth) {
     for (; b.cursor < end; ++b.cursor) b.putCell(b.cursor);

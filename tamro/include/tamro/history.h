@@ -57,6 +57,13 @@ TAMRO_API bool GetHistoryUnique();
 // a way for a user to keep a line out of the history.
 TAMRO_API void SetHistorySkipLeadingSpace(bool on);
 TAMRO_API bool GetHistorySkipLeadingSpace();
+// Whether lines started from now on are hinted from the history: with the
+// cursor at the end of a line that is not empty, the rest of the newest
+// entry that starts with the line and is longer is drawn after it as a hint
+// (see Editor::SetHinter, whose hinter takes the place of this one while it
+// is set).
+TAMRO_API void SetHistoryHints(bool on);
+TAMRO_API bool GetHistoryHints();
 // Shares the history file at `path` with other processes: loads it as
 // LoadHistory does, then appends each line AddHistory adds to the file at
 // once, under an advisory lock on it, and SaveHistory to `path` merges with

@@ -59,8 +59,10 @@ extern TAMRO_API constinit CharTable ViInsertMap;
 //   KeyFuncHead        cursor to the start of the line          Ctrl+A, Home
 //   KeyFuncBackword    cursor one character left                Ctrl+B, Left
 //   KeyFuncTail        cursor to the end of the line            Ctrl+E, End
-//                      (BEL when the view scrolls)
+//                      (BEL when the view scrolls); at the end,
+//                      takes a hint shown (Editor::SetHinter)
 //   KeyFuncForward     cursor one character right               Ctrl+F, Right
+//                      (at the end, takes a hint shown)
 //   KeyFuncBackSpace   deletes the character before the cursor  Backspace
 //   KeyFuncDelete      deletes the character under the cursor   Ctrl+D, DEL, Delete
 TAMRO_API KeyFuncResult KeyFuncPass(ReadLineBuffer& line);
@@ -161,8 +163,10 @@ TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's f
 TAMRO_API KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line);
 
 // Word motion (BindWordKeys).
-TAMRO_API KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);     // Alt+B: to the start of this word or the one before
-TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // Alt+F: to the end of this word or the one after
+TAMRO_API KeyFuncResult KeyFuncWordBack(ReadLineBuffer& line);  // Alt+B: to the start of this word or the one before
+// Alt+F: to the end of this word or the one after; at the line's end, takes
+// the first word of a hint shown (Editor::SetHinter).
+TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);
 
 // Completion (SetCompletion): completes the word before the cursor. With
 // one candidate, it replaces the word; with several, their longest common

@@ -178,6 +178,19 @@ class TAMRO_API Editor {
   void SetCompletionSpace(bool on);
   bool GetCompletionSpace() const;
 
+  // Sets the hint source: after each batch of keys the function is asked
+  // for a hint for the line, which is drawn after the line's end and cut to
+  // the view, the cursor where it was (see Hinter). Right, End and Ctrl+F
+  // at the line's end take the whole hint into the line, Alt+F its first
+  // word; any other key that changes the line erases it, and so does the
+  // line's end. The hint is cut at its first control character. The
+  // function runs without the editor's lock, as a completer does; an
+  // exception it throws leaves the read. It replaces the history's hints
+  // (SetHistoryHints) while it is set. Off by default.
+  void SetHinter(Hinter hinter);
+  // Drops the hint source.
+  void SetHinter(std::nullptr_t);
+
   // ---- History (tamro/history.h) ----
   bool AddHistory(std::string_view line);
   void SetHistoryCapacity(std::size_t n);
@@ -193,6 +206,9 @@ class TAMRO_API Editor {
   bool GetHistorySkipLeadingSpace() const;
   HistoryFileResult ShareHistory(std::string_view path);
   HistoryFileResult GetHistoryFileStatus();
+  // Hints from the history (tamro/history.h), for lines started from now on.
+  void SetHistoryHints(bool on);
+  bool GetHistoryHints() const;
 
   // ---- Settings (tamro/settings.h) ----
   void SetBracketedPaste(BracketedPaste paste);
@@ -267,5 +283,9 @@ TAMRO_API void SetCompletion(std::nullptr_t);
 // Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
 TAMRO_API void SetCompletionSpace(bool on);
 TAMRO_API bool GetCompletionSpace();
+
+// The default editor's hint source (Editor::SetHinter).
+TAMRO_API void SetHinter(Hinter hinter);
+TAMRO_API void SetHinter(std::nullptr_t);
 
 }  // namespace tamro

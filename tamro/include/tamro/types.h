@@ -470,6 +470,12 @@ struct Completions {
 // text and a description (SetCompletion).
 using CandidateCompleter = std::function<Completions(const CompletionRequest& request)>;
 
+// Returns the hint for the line being read (SetHinter): `line` is the whole
+// line as UTF-8 and `cursor` the cursor's byte offset in it; the text is
+// shown after the line's end, as if typed but not part of the line, until
+// it is accepted or the line no longer has it. Empty: no hint.
+using Hinter = std::function<std::string(std::string_view line, std::size_t cursor)>;
+
 // What an editor's input and output are where they are not the process's
 // console: a descriptor on POSIX, a HANDLE on Windows.
 using NativeHandle = std::intptr_t;
