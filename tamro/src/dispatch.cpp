@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor.h"
+#include "line_keys.h"
 #include "paste.h"
 #include "read.h"
 #include "readline_keys.h"
@@ -18,13 +19,15 @@ namespace tamro::detail {
 namespace {
 // Runs what `key` does on a line with no search on: the key after Ctrl+X
 // by the Ctrl+X table (BEL when it binds nothing), the key after a quoted
-// insert as its own character, any other by the key tables.
+// insert as its own character, the key a character search waits for as
+// what it looks for, any other by the key tables.
 KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
   Read& read = edit(b).read();
   if (std::exchange(read.prefix.quoting, false)) {
     insertedSelf = true;
     return insertKey(b);
   }
+  if (int direction = std::exchange(read.lineKeys.charSearch, 0)) return charSearch(b, key, direction);
   if (std::exchange(read.prefix.prefixed, false)) {
     KeyBinding f = key.unicode != 0 ? read.editor.tables.ctrlXMap->lookup(key.unicode) : KeyBinding{};
     if (f) return f(b);

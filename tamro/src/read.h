@@ -14,6 +14,7 @@
 #include "history_browse.h"
 #include "key_chain.h"
 #include "kill_buffer.h"
+#include "line_keys_state.h"
 #include "measure.h"
 #include "output.h"
 #include "paste.h"
@@ -60,6 +61,7 @@ struct Read {
   UndoState undo;
   PrefixKeys prefix;
   PasteState paste;
+  LineKeysState lineKeys;
   ReadThread thread;
 };
 
