@@ -151,6 +151,9 @@ int main(int argc, char** argv) {
   if (!plain) {
     // A word completed whole is followed by a space, as a shell does.
     tamro::SetCompletionSpace(true);
+    // Up and Down search the history for what stands before the cursor.
+    tamro::ZeroMap[tamro::vk::Up] = tamro::KeyFuncHistorySearchBack;
+    tamro::ZeroMap[tamro::vk::Down] = tamro::KeyFuncHistorySearchForward;
   }
 
   for (;;) {
