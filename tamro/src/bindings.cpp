@@ -28,6 +28,7 @@ void BindHistoryKeys(Editor& e) {
   codes[vk::Down] = KeyFuncHistoryForward;
   keys[Ctrl('N')] = KeyFuncHistoryForward;
   e.GetModifiedMap()[ModifiedKey::Character(Alt, '.')] = KeyFuncLastArgument;  // Alt+.
+
   e.GetModifiedMap()[ModifiedKey::Character(Alt, '<')] = KeyFuncHistoryHead;          // Alt+<
   e.GetModifiedMap()[ModifiedKey::Character(Alt, '>')] = KeyFuncHistoryTail;          // Alt+>
   e.GetModifiedMap()[ModifiedKey::Character(Alt, Ctrl('Y'))] = KeyFuncFirstArgument;  // Alt+Ctrl+Y
@@ -82,11 +83,12 @@ void BindEditingKeys(Editor& e) {
   bindAltLetter(modified, 'u', KeyFuncUpcaseWord);      // Alt+U
   bindAltLetter(modified, 'l', KeyFuncDowncaseWord);    // Alt+L
   bindAltLetter(modified, 'c', KeyFuncCapitalizeWord);  // Alt+C
+
   keys[Ctrl(']')] = KeyFuncCharSearchForward;
-  modified[ModifiedKey::Character(Alt, Ctrl(']'))] = KeyFuncCharSearchBack;  // Alt+Ctrl+]
-  bindAltLetter(modified, 'r', KeyFuncRevertLine);                           // Alt+R
+  modified[ModifiedKey::Character(Alt, Ctrl(']'))] = KeyFuncCharSearchBack;    // Alt+Ctrl+]
+  bindAltLetter(modified, 'r', KeyFuncRevertLine);                             // Alt+R
   modified[ModifiedKey::Character(Alt, '\\')] = KeyFuncDeleteHorizontalSpace;  // Alt+backslash
-  modified[ModifiedKey::Character(Alt, '?')] = KeyFuncListCompletions;       // Alt+?
+  modified[ModifiedKey::Character(Alt, '?')] = KeyFuncListCompletions;         // Alt+?
   keys[Ctrl('X')] = KeyFuncCtrlX;
   e.GetCtrlXMap()[Ctrl('E')] = KeyFuncEditAndExecute;
 }

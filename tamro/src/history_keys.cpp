@@ -63,12 +63,12 @@ KeyFuncResult searchHistory(ReadLineBuffer& line, bool substring, bool back) {
   EditBuffer& b = edit(line);
   detail::Read& l = b.read();
   auto& state = l.history.search;
-  if (!l.chains.follows(detail::Chain::HistorySearched) || state.substring != substring) {
+  if (!l.chains.follows(detail::Chain::HistorySeek) || state.substring != substring) {
     state.needle.assign(b.text().begin(), b.text().begin() + b.cursor);
     state.substring = substring;
     state.found.clear();
   }
-  l.chains.mark(detail::Chain::HistorySearched);
+  l.chains.mark(detail::Chain::HistorySeek);
   if (state.needle.empty()) return back ? KeyFuncHistoryBack(line) : KeyFuncHistoryForward(line);
   const detail::History& h = b.editor().history;
   detail::HistoryBrowser& browsing = l.history.browsing;

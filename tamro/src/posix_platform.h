@@ -172,7 +172,8 @@ class PosixConsole final : public Console, private ByteSource {
   bool reportPaste(bool on) override;
   bool canSuspend() override;  // terminal_mode_posix.cpp
   void suspend() override;     // terminal_mode_posix.cpp
-  bool canRunEditor() override;  // terminal_mode_posix.cpp
+  // These two in terminal_mode_posix.cpp.
+  bool canRunEditor() override;
   std::optional<std::string> runEditor(std::string_view command, std::string_view text) override;
   void abandonLines(int lines) override;
   int readInput(std::span<InputRecord, InputBatch> records, Wait wait) override;

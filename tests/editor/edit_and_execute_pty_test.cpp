@@ -161,7 +161,7 @@ TEST(EditAndExecute, TheScriptEditsAPrivateFileOnTheTerminalGivenBackAndItsTextI
   EXPECT_EQ(slurp(dir.path + "/given"), "ab\n");
   EXPECT_EQ(slurp(dir.path + "/tty"), "tty\n");
   EXPECT_EQ(slurp(dir.path + "/stty"), "lines\n");  // the terminal given back
-  EXPECT_NE(access(file.c_str(), F_OK), 0);          // removed
+  EXPECT_NE(access(file.c_str(), F_OK), 0);         // removed
 }
 
 TEST(EditAndExecute, AFailingEditorOrNoneSetRingsAndLeavesTheLine) {

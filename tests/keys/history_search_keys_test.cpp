@@ -58,7 +58,11 @@ TEST(HistorySearchKeys, PrefixAndSubstringSearches) {
       {"forward again", {"ec", Back, Back, Forward}, "> echo two", 4, 0},
       {"forward past the newest match: a bell", {"ec", Back, Forward}, "> echo two", 4, 1},
       {"the prefix is what stands before the cursor", {"ecXY", Key::Left, Key::Left, Back}, "> echo two", 4, 0},
-      {"a key between: a new search by what stands before the cursor", {"e", Back, Key::Right, Back}, "> echo two", 4, 0},
+      {"a key between: a new search by what stands before the cursor",
+       {"e", Back, Key::Right, Back},
+       "> echo two",
+       4,
+       0},
       {"no match: a bell, nothing changed", {"zz", Back}, "> zz", 4, 1},
       {"forward from the line typed: a bell", {"ec", Forward}, "> ec", 4, 1},
       {"an empty prefix is Up", {Back, Back}, "> echo two", 10, 0},
@@ -157,7 +161,7 @@ TEST(OperateAndGetNext, CtrlOEntersTheLineAndTheNextReadStartsWithTheEntryAfterI
   s.type({Key::Up});
   EXPECT_EQ(s.term.Row(1), "> one");
   s.type({Key::Down, Key::Down, Ctrl('O')});  // on "three"
-  s.term.editor().AddHistory("three");         // added after "one!": the entry after "three" is "one!"
+  s.term.editor().AddHistory("three");        // added after "one!": the entry after "three" is "one!"
   s.term.Start("> ");
   EXPECT_EQ(s.term.Row(2), "> one!");
   EXPECT_EQ(s.enter(), "one!");

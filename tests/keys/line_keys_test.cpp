@@ -149,7 +149,20 @@ TEST(ListCompletions, AltQuestionMarkListsTheCandidatesBelowTheLineAndDrawsItAga
 }
 
 TEST(UnboundAltKeys, RingUnderBindAllWhateverTheirCharacterUnlessBoundSince) {
-  for (const char* key : {"\x1b" "1", "\x1b" "!", "\x1b" "~", "\x1b" "q", "\x1b" "Q", "\x1b" "/", "\x1b" "0"}) {
+  for (const char* key : {"\x1b"
+                          "1",
+                          "\x1b"
+                          "!",
+                          "\x1b"
+                          "~",
+                          "\x1b"
+                          "q",
+                          "\x1b"
+                          "Q",
+                          "\x1b"
+                          "/",
+                          "\x1b"
+                          "0"}) {
     Bound b;
     b.type({"a", key});
     EXPECT_EQ(b.term.Bells(), 1) << key + 1;
@@ -157,13 +170,19 @@ TEST(UnboundAltKeys, RingUnderBindAllWhateverTheirCharacterUnlessBoundSince) {
   }
   Bound b;
   b.term.editor().GetModifiedMap()[ModifiedKey::Character(Modifiers::Alt, '1')] = KeyFuncTail;
-  b.type({"ab", Key::Home, "\x1b" "1"});
+  b.type({"ab", Key::Home,
+          "\x1b"
+          "1"});
   EXPECT_EQ(b.term.Bells(), 0);
   EXPECT_EQ(b.term.Cursor().column, 4);
 
   testing::Terminal plain;  // without BindAll the Alt key goes on to insert its character
   plain.Start("> ");
-  plain.Type("a", "\x1b" "1", "\x1b" "<");
+  plain.Type("a",
+             "\x1b"
+             "1",
+             "\x1b"
+             "<");
   EXPECT_EQ(plain.Type(Key::Enter)->text, "a1<");
 }
 

@@ -180,10 +180,10 @@ TAMRO_API KeyFuncResult KeyFuncRevertLine(ReadLineBuffer& line);  // Alt+R: the 
                                                                   // end; one undo step
 TAMRO_API KeyFuncResult KeyFuncDeleteHorizontalSpace(ReadLineBuffer& line);  // Alt+\: the spaces and tabs on both
                                                                              // sides of the cursor
-TAMRO_API KeyFuncResult KeyFuncListCompletions(ReadLineBuffer& line);  // Alt+?: lists the completions below the
-                                                                       // line as a second Tab does, with one
-                                                                       // candidate too; BEL with none or no
-                                                                       // completer
+TAMRO_API KeyFuncResult KeyFuncListCompletions(ReadLineBuffer& line);        // Alt+?: lists the completions below the
+                                                                             // line as a second Tab does, with one
+                                                                             // candidate too; BEL with none or no
+                                                                             // completer
 // Ctrl+X Ctrl+E (BindEditingKeys): the line edited in the user's editor
 // program, $VISUAL or else $EDITOR, a command line run by /bin/sh on a
 // private temporary file (0600, removed afterwards) that holds the line and
