@@ -200,7 +200,7 @@ TAMRO_API KeyFuncResult KeyFuncEditAndExecute(ReadLineBuffer& line);
 TAMRO_API KeyFuncResult KeyFuncCtrlX(ReadLineBuffer& line);  // a prefix: the next key goes by the editor's Ctrl+X
                                                              // table (CtrlXMap, Editor::GetCtrlXMap); BEL when
                                                              // it binds nothing there
-TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's for every Alt+letter it leaves free
+TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's for every Alt key it leaves free
 // Stops the program as a job-control shell's Ctrl+Z does, with the terminal
 // given back; once it goes on (fg), the prompt and the line are drawn again
 // on the row the shell leaves. BEL where it cannot stop (not a terminal,
