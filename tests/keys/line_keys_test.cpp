@@ -186,15 +186,35 @@ TEST(UnboundAltKeys, RingUnderBindAllWhateverTheirCharacterUnlessBoundSince) {
   EXPECT_EQ(plain.Type(Key::Enter)->text, "a1<");
 }
 
+// Sets an environment variable for one test, then takes it away.
+struct ScopedVariable {
+  const char* name;
+  ScopedVariable(const char* n, const char* value) : name(n) { set(value); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() { set(nullptr); }
+  void set(const char* value) const {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+#endif
+  }
+};
+
 TEST(EditAndExecute, RingsWhereNoProgramCanRun) {
-  // The testing kit's terminal is no terminal of the process's.
-  ::setenv("VISUAL", "true", 1);
+  // The testing kit's terminal is no terminal of the process's (and on
+  // Windows no program is run at all).
+  ScopedVariable visual("VISUAL", "true");
   Bound b({}, "line");
   b.type({Ctrl('X'), Ctrl('E')});
   EXPECT_EQ(b.term.Bells(), 1);
   EXPECT_EQ(b.term.Rows(), (std::vector<std::string>{"> line"}));
   EXPECT_EQ(b.enter(), "line");
-  ::unsetenv("VISUAL");
 }
 
 }  // namespace
