@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
     tamro::SetCompletionSpace(true);
     // The rest of the newest history entry the line starts, after it.
     tamro::SetHistoryHints(true);
+    // Up and Down search the history for what stands before the cursor.
+    tamro::ZeroMap[tamro::vk::Up] = tamro::KeyFuncHistorySearchBack;
+    tamro::ZeroMap[tamro::vk::Down] = tamro::KeyFuncHistorySearchForward;
   }
 
   for (;;) {

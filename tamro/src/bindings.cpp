@@ -28,6 +28,11 @@ void BindHistoryKeys(Editor& e) {
   codes[vk::Down] = KeyFuncHistoryForward;
   keys[Ctrl('N')] = KeyFuncHistoryForward;
   e.GetModifiedMap()[ModifiedKey::Character(Alt, '.')] = KeyFuncLastArgument;  // Alt+.
+
+  e.GetModifiedMap()[ModifiedKey::Character(Alt, '<')] = KeyFuncHistoryHead;          // Alt+<
+  e.GetModifiedMap()[ModifiedKey::Character(Alt, '>')] = KeyFuncHistoryTail;          // Alt+>
+  e.GetModifiedMap()[ModifiedKey::Character(Alt, Ctrl('Y'))] = KeyFuncFirstArgument;  // Alt+Ctrl+Y
+  keys[Ctrl('O')] = KeyFuncOperateAndGetNext;
 }
 
 void BindSearchKeys(Editor& e) {
@@ -78,6 +83,14 @@ void BindEditingKeys(Editor& e) {
   bindAltLetter(modified, 'u', KeyFuncUpcaseWord);      // Alt+U
   bindAltLetter(modified, 'l', KeyFuncDowncaseWord);    // Alt+L
   bindAltLetter(modified, 'c', KeyFuncCapitalizeWord);  // Alt+C
+
+  keys[Ctrl(']')] = KeyFuncCharSearchForward;
+  modified[ModifiedKey::Character(Alt, Ctrl(']'))] = KeyFuncCharSearchBack;    // Alt+Ctrl+]
+  bindAltLetter(modified, 'r', KeyFuncRevertLine);                             // Alt+R
+  modified[ModifiedKey::Character(Alt, '\\')] = KeyFuncDeleteHorizontalSpace;  // Alt+backslash
+  modified[ModifiedKey::Character(Alt, '?')] = KeyFuncListCompletions;         // Alt+?
+  keys[Ctrl('X')] = KeyFuncCtrlX;
+  e.GetCtrlXMap()[Ctrl('E')] = KeyFuncEditAndExecute;
 }
 
 void BindArgumentKeys(Editor& e) {
@@ -105,10 +118,9 @@ void BindAll(Editor& e) {
   BindArgumentKeys(e);
   BindMacroKeys(e);
   ModifiedTable& modified = e.GetModifiedMap();
-  for (char c = 'a'; c <= 'z'; ++c) {
-    for (ModifiedKey k : {ModifiedKey::Character(Alt, c), ModifiedKey::Character(Alt, c - 'a' + 'A')}) {
-      if (!modified.lookup(k)) modified[k] = KeyFuncBell;
-    }
+  for (char c = '!'; c <= '~'; ++c) {
+    ModifiedKey k = ModifiedKey::Character(Alt, c);
+    if (!modified.lookup(k)) modified[k] = KeyFuncBell;
   }
 }
 

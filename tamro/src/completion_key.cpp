@@ -146,6 +146,23 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
   return Continue;
 }
 
+KeyFuncResult KeyFuncListCompletions(ReadLineBuffer& line) {
+  EditBuffer& b = edit(line);
+  if (!b.editor().completers.plain && !b.editor().completers.rich) {
+    b.put(BEL);
+    return Continue;
+  }
+  std::optional<Completions> asked = ask(b, detail::completionStart(b.text(), b.cursor));
+  if (!asked) return Continue;
+  std::vector<detail::Listed> listed = detail::listedCandidates(asked->candidates);
+  if (listed.empty()) {
+    b.put(BEL);
+  } else {
+    listCandidates(b, listed);
+  }
+  return Continue;
+}
+
 namespace {
 // Sets one form of completer, dropping the other, and binds Tab to
 // complete; an empty one unbinds it.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -130,6 +131,20 @@ class Console {
   // Stops the process as a job-control shell's Ctrl+Z does, with the
   // terminal given back, and returns once it goes on, in key mode again.
   virtual void suspend() {}
+
+  // Whether runEditor can hand the terminal to another program: a terminal
+  // in key mode that is the process's controlling terminal with the
+  // process in its foreground.
+  virtual bool canRunEditor() { return false; }
+  // Gives the terminal back, runs the command line `command` on a private
+  // temporary file that holds `text` (editInProgram, files.h), and returns
+  // what the file holds once it exits, in key mode again. Nothing when it
+  // could not run or failed.
+  virtual std::optional<std::string> runEditor(std::string_view command, std::string_view text) {
+    (void)command;
+    (void)text;
+    return std::nullopt;
+  }
 
   // Changes in a child process made by fork(), so that output the parent had
   // buffered but not yet written is not written a second time by the child.

@@ -8,6 +8,7 @@
 #include "argument_keys.h"
 #include "editor.h"
 #include "hint.h"
+#include "line_keys.h"
 #include "paste.h"
 #include "read.h"
 #include "readline_keys.h"
@@ -22,8 +23,9 @@ namespace tamro::detail {
 namespace {
 // Runs what `key` does on a line with no search on: the key after Ctrl+X
 // by the Ctrl+X table (BEL when it binds nothing), the key after a quoted
-// insert as its own character, any other by the key tables; each with the
-// numeric argument pending, if any (a digit may go on with it instead).
+// insert as its own character, the key a character search waits for as
+// what it looks for, any other by the key tables; each with the numeric
+// argument pending, if any (a digit may go on with it instead).
 KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
   Read& read = edit(b).read();
   if (extendsArgument(b, key)) return Continue;
@@ -32,6 +34,7 @@ KeyFuncResult dispatch(ReadLineBuffer& b, KeyPress key, bool& insertedSelf) {
     insertedSelf = true;
     return runCounted(b, insertKey);
   }
+  if (int direction = std::exchange(read.lineKeys.charSearch, 0)) return charSearch(b, key, direction);
   KeyBinding f;
   if (std::exchange(read.prefix.prefixed, false)) {
     clearHint(read);

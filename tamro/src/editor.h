@@ -240,6 +240,9 @@ struct EditorCore {
   SharedHistory sharing;
   KeyboardMacro macro;     // Ctrl+X ( ... Ctrl+X ), for Ctrl+X e
   SettingsValue settings;  // each read takes a copy when it starts
+  // The history entry operate-and-get-next (Ctrl+O) accepted: the next
+  // read starts with the entry after it.
+  std::optional<EntryId> offered;
 
   // The reads under way, innermost last. Each is owned here rather than by
   // its caller's stack frame, so that a read jumped out of stays valid

@@ -1,4 +1,5 @@
-// The platform layer's file operations, for the history file. Paths are
+// The platform layer's file operations, for the history file and the
+// line edited in another program. Paths are
 // UTF-8 on every platform. Implemented in files_posix.cpp and
 // files_win32.cpp. Errors come back as values; nothing here throws or
 // waits on a FIFO or device.
@@ -6,7 +7,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,5 +85,16 @@ std::string updateShared(std::string_view path, const std::function<void(std::st
 // `dir/../h`, a symbolic link): by the file's identity when both name one
 // that exists, otherwise by the text alone.
 bool sameFile(std::string_view a, std::string_view b);
+
+// Writes `text` to a new temporary file that only its owner may read
+// (mkstemp, 0600, in TMPDIR or /tmp), runs the command line `command`
+// through /bin/sh with the file's name as its argument "$1" (never spliced
+// into the command's text) and `input` and `output` as its standard input
+// and output, waits for it, and returns what the file holds then. The file
+// is removed either way. Nothing when the file cannot be made or read, the
+// program cannot run, or it exits with a status other than 0. On Windows,
+// nothing: no program is run.
+std::optional<std::string> editInProgram(std::string_view command, std::string_view text, std::intptr_t input,
+                                         std::intptr_t output);
 
 }  // namespace tamro::detail

@@ -1,9 +1,13 @@
-// The history file's operations on POSIX (files.h).
+// The history file's operations, and the line edited in another program, on
+// POSIX (files.h).
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -293,6 +297,61 @@ bool sameFile(std::string_view a, std::string_view b) {
   }, sb{};
   if (::stat(std::string(a).c_str(), &sa) != 0 || ::stat(std::string(b).c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+// Runs /bin/sh -c `script` with `file` as "$1", over `input` and `output`,
+// with no signal blocked; true when it exits with status 0.
+bool runShell(const std::string& script, const std::string& file, int input, int output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
+  if (input != STDIN_FILENO) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  if (output != STDOUT_FILENO) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  std::string shell = "/bin/sh", dashC = "-c", name = "sh";
+  std::string scriptCopy = script, fileCopy = file;
+  char* argv[] = {shell.data(), dashC.data(), scriptCopy.data(), name.data(), fileCopy.data(), nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, shell.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return false;
+  int status = 0;
+  pid_t waited;
+  do waited = ::waitpid(pid, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  // A program that reaps its children itself leaves no status: the file tells.
+  if (waited < 0) return errno == ECHILD;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
+std::optional<std::string> editInProgram(std::string_view command, std::string_view text, std::intptr_t input,
+                                         std::intptr_t output) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = dir && *dir ? dir : "/tmp";
+  path += "/tamro-edit-XXXXXX";
+  int fd = ::mkostemp(path.data(), O_CLOEXEC);  // 0600
+  if (fd < 0) return std::nullopt;
+  bool written = writeAll(fd, text);
+  ::close(fd);
+  std::optional<std::string> edited;
+  // The file's name is handed to the command as "$1", never put in its text.
+  if (written && runShell(std::string(command) + " \"$1\"", path, static_cast<int>(input), static_cast<int>(output))) {
+    std::string bytes;
+    FileRead r = readFile(path, [&](std::string_view piece) { bytes += piece; });
+    if (r.status == FileRead::Status::Read) edited = std::move(bytes);
+  }
+  ::unlink(path.c_str());
+  return edited;
 }
 
 }  // namespace tamro::detail

@@ -327,4 +327,14 @@ bool sameFile(std::string_view a, std::string_view b) {
          ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+// No program is run for the line on Windows: the key rings instead.
+std::optional<std::string> editInProgram(std::string_view command, std::string_view text, std::intptr_t input,
+                                         std::intptr_t output) {
+  (void)command;
+  (void)text;
+  (void)input;
+  (void)output;
+  return std::nullopt;
+}
+
 }  // namespace tamro::detail

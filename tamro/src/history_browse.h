@@ -58,6 +58,14 @@ struct HistoryKeysState {
     std::ptrdiff_t to = 0;
     std::size_t entries = 0;
   } lastArgument;
+  // What the history searches by prefix or substring look for while pressed
+  // in a row, and the entry the last of them showed (one the same as it is
+  // passed over).
+  struct PrefixSearch {
+    Text needle;
+    bool substring = false;
+    Text found;
+  } search;
 };
 
 }  // namespace tamro::detail

@@ -217,6 +217,12 @@ void HistoryBrowser::moveTo(std::size_t i, std::span<const Char> current) {
   at_ = history_.id(i);
 }
 
+std::optional<Text> HistoryBrowser::last() {
+  if (!at_) return std::nullopt;
+  at_.reset();
+  return std::exchange(typed_, {});
+}
+
 void HistoryBrowser::reset() {
   at_.reset();
   typed_.clear();

@@ -155,6 +155,17 @@ class HistoryBrowser {
   // Back to the line being typed, forgetting the copy kept of it.
   void reset();
 
+  // Back to the line being typed from an entry: the copy kept of it;
+  // nothing when already there.
+  std::optional<Text> last();
+
+  // The entries Up goes through from here, newest last: [0, olderEnd()).
+  std::size_t olderEnd() const { return at_ ? history_.olderThan(*at_) : history_.size(); }
+  // The entries Down goes through from here before the line being typed,
+  // oldest first: [newerBegin(), newerEnd()); none at the line being typed.
+  std::size_t newerBegin() const { return at_ ? history_.olderThan(*at_ + 1) : history_.size(); }
+  std::size_t newerEnd() const { return at_ ? history_.olderThan(end_) : history_.size(); }
+
   // The id of the entry shown, or nothing at the line being typed.
   std::optional<EntryId> entry() const { return at_; }
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "byte_input.h"
@@ -171,6 +172,9 @@ class PosixConsole final : public Console, private ByteSource {
   bool reportPaste(bool on) override;
   bool canSuspend() override;  // terminal_mode_posix.cpp
   void suspend() override;     // terminal_mode_posix.cpp
+  // These two in terminal_mode_posix.cpp.
+  bool canRunEditor() override;
+  std::optional<std::string> runEditor(std::string_view command, std::string_view text) override;
   void abandonLines(int lines) override;
   int readInput(std::span<InputRecord, InputBatch> records, Wait wait) override;
   void watchResize(bool on) override;  // read_wake_posix.cpp

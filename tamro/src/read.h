@@ -16,6 +16,7 @@
 #include "history_browse.h"
 #include "key_chain.h"
 #include "kill_buffer.h"
+#include "line_keys_state.h"
 #include "measure.h"
 #include "output.h"
 #include "paste.h"
@@ -66,6 +67,7 @@ struct Read {
   ViState vi;
   ArgumentState argument;
   HintState hint;
+  LineKeysState lineKeys;
   ReadThread thread;
 };
 

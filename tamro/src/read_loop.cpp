@@ -15,6 +15,7 @@
 #include "dispatch.h"
 #include "editor.h"
 #include "hint.h"
+#include "history_keys.h"
 #include "paste.h"
 #include "prompt.h"
 #include "read.h"
@@ -120,6 +121,15 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
     if (std::ssize(chars) > b.capacity()) chars.resize(static_cast<std::size_t>(b.capacity()));
     placeLine(b, chars, charIndexAt(start.text, start.cursor));
     drawLine(b);
+  }
+  read.lineKeys.started.assign(read.edit.text().begin(), read.edit.text().end());
+  if (e.lines.empty()) {
+    // The entry after the one Ctrl+O accepted, unless the caller put a line in.
+    if (std::optional<Text> offered = takeOffered(read, start.text.empty())) {
+      if (std::ssize(*offered) > read.edit.capacity()) offered->resize(static_cast<std::size_t>(read.edit.capacity()));
+      placeLine(read.edit, *offered, std::ssize(*offered));
+      drawLine(read.edit);
+    }
   }
   // Key mode before the prompt shows: a key typed as soon as it shows is
   // not echoed by the terminal's driver.

@@ -35,8 +35,11 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "files.h"
 #include "posix_platform.h"
 #include "text.h"
 
@@ -487,6 +490,29 @@ void PosixConsole::suspend() {
   enterKeyMode();
   SignalsBlocked blocked;
   terminal_.pasteShown = shown;
+}
+
+// Another program is given the terminal only where it is the process's
+// controlling terminal with the process in its foreground, as for suspend.
+bool PosixConsole::canRunEditor() {
+  if (!isTerminal_ || depth_ == 0) return false;
+  return tcgetpgrp(terminal_.fd >= 0 ? terminal_.fd : in_) == getpgrp();
+}
+// The terminal is the program's while it runs, as while the process is
+// stopped: the key function writes the paste mode off before and on after.
+std::optional<std::string> PosixConsole::runEditor(std::string_view command, std::string_view text) {
+  sig_atomic_t shown = 0;
+  {
+    SignalsBlocked blocked;
+    shown = terminal_.pasteShown;
+    terminal_.pasteShown = 0;
+  }
+  leaveKeyMode();
+  std::optional<std::string> edited = editInProgram(command, text, in_, out_);
+  enterKeyMode();
+  SignalsBlocked blocked;
+  terminal_.pasteShown = shown;
+  return edited;
 }
 
 }  // namespace tamro::detail

@@ -16,12 +16,12 @@ namespace {
 
 TEST(Editors, EachHasTablesHistoryAndSettingsOfItsOwn) {
   ScriptedEditor a, b;
+  BindHistoryKeys(a.editor);  // first: it binds Ctrl+O too
   a.editor.GetKeyMap()[Ctrl('O')] = [](ReadLineBuffer& line) -> KeyFuncResult {
     line.InsertString(line.Cursor(), "[a]");
     line.Repaint(line.Cursor(), 0);
     return Continue;
   };
-  BindHistoryKeys(a.editor);
   a.editor.AddHistory("only in a");
   b.editor.AddHistory("only in b");
   a.editor.SetViewWidth(10);

@@ -196,6 +196,37 @@ class ReplInTerminal(unittest.TestCase):
             self.lines += [line.rstrip()]
             self.edit("> ", 2)
 
+    def test_more_readline_keys(self):
+        # As test_the_keys_a_readline_user_reaches_for, recorded from bash
+        # 5.2 the same way: the character searches, delete-horizontal-space,
+        # the history's ends, yank-nth-arg and revert-line.
+        rows = [
+            (["abcabc", "C-a", "C-]", "c"], "> abcabc", 4),
+            (["abcabc", "M-C-]", "a"], "> abcabc", 5),
+            (["ab", "C-a", "C-]", "z"], "> ab", 2),
+            (["a  b", "C-b", "M-\\"], "> ab", 3),
+            (["x", "M-<"], "> echo /tmp", 11),
+            (["x", "M-<", "M->"], "> x", 3),
+            (["M-C-y"], "> foo.txt", 9),
+            (["abc", "M-r"], "> ", 2),
+        ]
+        self.start(b"echo /tmp\necho foo.txt\n")
+        p = self.pane
+        for keys, line, cursor in rows:
+            for k in keys:
+                if k[:2] in ("C-", "M-"):
+                    p.keys(k)
+                else:
+                    p.type(k)
+            self.edit(line, cursor)
+            p.keys("C-c")
+            self.lines += [line.rstrip()]
+            self.edit("> ", 2)
+        # Ctrl+O: the entry run, and the one after it offered next.
+        p.keys("Up", "Up", "C-o")
+        self.lines += ["> echo /tmp", "=> echo /tmp"]
+        self.edit("> echo foo.txt", 2 + 12)
+
     def test_a_paste_of_three_lines_is_one_line_that_runs_nothing(self):
         self.start()
         p = self.pane

@@ -119,6 +119,35 @@ TAMRO_API KeyFuncResult KeyFuncYankPop(ReadLineBuffer& line);  // Alt+Y: right a
 // entry before in its place. BEL past the oldest.
 TAMRO_API KeyFuncResult KeyFuncLastArgument(ReadLineBuffer& line);  // Alt+.
 
+// The history's ends (BindHistoryKeys), as Up and Down pressed until there:
+// a line edited and left comes back as left.
+TAMRO_API KeyFuncResult KeyFuncHistoryHead(ReadLineBuffer& line);  // Alt+<: the oldest entry, cursor at its end
+TAMRO_API KeyFuncResult KeyFuncHistoryTail(ReadLineBuffer& line);  // Alt+>: back to the line being typed
+// Alt+Ctrl+Y (BindHistoryKeys): the second whitespace word (the first
+// argument) of the entry before the one shown, inserted at the cursor; BEL
+// when it has none.
+TAMRO_API KeyFuncResult KeyFuncFirstArgument(ReadLineBuffer& line);
+// Ctrl+O (BindHistoryKeys): ends the line as Enter does, and the editor's
+// next read starts with the history entry after the one shown (none when
+// the line was not one, or it was the newest and the program added no
+// entry since).
+TAMRO_API KeyFuncResult KeyFuncOperateAndGetNext(ReadLineBuffer& line);
+
+// History search by prefix: the text before the cursor is the prefix, the
+// entry before (or after) the one shown that starts with it replaces the
+// line, and the cursor stays where it is. By substring: the entry that holds
+// the text before the cursor, cursor at its end. Pressed in a row, each
+// looks for the same text as the first, and passes over an entry the same
+// as the one it showed last. With no text before the cursor, they act as
+// KeyFuncHistoryBack and KeyFuncHistoryForward. Nothing found: BEL, and the
+// line stays as it is. They browse as Up and Down do: Down past the newest
+// brings back the line being typed. Bound by no Bind call (a program binds
+// Up and Down to them, say).
+TAMRO_API KeyFuncResult KeyFuncHistorySearchBack(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncHistorySearchForward(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncHistorySubstringSearchBack(ReadLineBuffer& line);
+TAMRO_API KeyFuncResult KeyFuncHistorySubstringSearchForward(ReadLineBuffer& line);
+
 // Forward search (BindSearchKeys): from the entry shown to newer ones,
 // shown as "(i-search)'text': ". Ctrl+S in a reverse search turns it
 // forward, Ctrl+R in a forward one back.
@@ -150,11 +179,37 @@ TAMRO_API KeyFuncResult KeyFuncQuotedInsert(ReadLineBuffer& line);    // Ctrl+V:
                                                                       // it is, whatever it is bound to (a control
                                                                       // character drawn as the placeholder)
 
+// More line keys (BindEditingKeys).
+TAMRO_API KeyFuncResult KeyFuncCharSearchForward(ReadLineBuffer& line);  // Ctrl+]: reads the next key, moves
+                                                                         // to its character's next place; BEL
+                                                                         // when there is none
+TAMRO_API KeyFuncResult KeyFuncCharSearchBack(ReadLineBuffer& line);     // Alt+Ctrl+]: ... its place before
+TAMRO_API KeyFuncResult KeyFuncRevertLine(ReadLineBuffer& line);  // Alt+R: the line as the read started, or, on a
+                                                                  // history entry, as the entry is; cursor at its
+                                                                  // end; one undo step
+TAMRO_API KeyFuncResult KeyFuncDeleteHorizontalSpace(ReadLineBuffer& line);  // Alt+\: the spaces and tabs on both
+                                                                             // sides of the cursor
+TAMRO_API KeyFuncResult KeyFuncListCompletions(ReadLineBuffer& line);        // Alt+?: lists the completions below the
+                                                                             // line as a second Tab does, with one
+                                                                             // candidate too; BEL with none or no
+                                                                             // completer
+// Ctrl+X Ctrl+E (BindEditingKeys): the line edited in the user's editor
+// program, $VISUAL or else $EDITOR, a command line run by /bin/sh on a
+// private temporary file (0600, removed afterwards) that holds the line and
+// a line feed, with the terminal given back as KeyFuncSuspend gives it. Once
+// the program exits with status 0, the file's text, its last line end
+// dropped and cut to the line's capacity, is the line, drawn after the
+// prompt on a fresh row, and the line ends as Enter ends it. BEL, and the
+// line as it was, when neither variable is set, when the console is no
+// terminal or not the process's controlling terminal in the foreground,
+// when the program fails (then drawn again on a fresh row), and on Windows.
+TAMRO_API KeyFuncResult KeyFuncEditAndExecute(ReadLineBuffer& line);
+
 // Keys for any group.
 TAMRO_API KeyFuncResult KeyFuncCtrlX(ReadLineBuffer& line);  // a prefix: the next key goes by the editor's Ctrl+X
                                                              // table (CtrlXMap, Editor::GetCtrlXMap); BEL when
                                                              // it binds nothing there
-TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's for every Alt+letter it leaves free
+TAMRO_API KeyFuncResult KeyFuncBell(ReadLineBuffer& line);   // BEL: BindAll's for every Alt key it leaves free
 // Stops the program as a job-control shell's Ctrl+Z does, with the terminal
 // given back; once it goes on (fg), the prompt and the line are drawn again
 // on the row the shell leaves. BEL where it cannot stop (not a terminal,
@@ -297,7 +352,9 @@ TAMRO_API KeyFuncResult KeyFuncCallLastKbdMacro(ReadLineBuffer& line);  // Ctrl+
 TAMRO_API void BindLineEndKeys(Editor& editor);
 TAMRO_API void BindLineEndKeys();
 // Up, Ctrl+P: KeyFuncHistoryBack; Down, Ctrl+N: KeyFuncHistoryForward;
-// Alt+.: KeyFuncLastArgument.
+// Alt+.: KeyFuncLastArgument; Alt+<, Alt+>: KeyFuncHistoryHead and
+// KeyFuncHistoryTail; Alt+Ctrl+Y: KeyFuncFirstArgument; Ctrl+O:
+// KeyFuncOperateAndGetNext.
 TAMRO_API void BindHistoryKeys(Editor& editor);
 TAMRO_API void BindHistoryKeys();
 // Ctrl+R: KeyFuncSearchBack, Ctrl+S: KeyFuncSearchForward, and in the
@@ -320,7 +377,10 @@ TAMRO_API void BindUndoKeys(Editor& editor);
 TAMRO_API void BindUndoKeys();
 // Ctrl+L: KeyFuncRedraw, Ctrl+T: KeyFuncTransposeChars, Ctrl+V:
 // KeyFuncQuotedInsert; Alt+T, Alt+U, Alt+L, Alt+C: KeyFuncTransposeWords
-// and the case keys.
+// and the case keys; Ctrl+] and Alt+Ctrl+]: the character searches; Alt+R:
+// KeyFuncRevertLine; Alt+\: KeyFuncDeleteHorizontalSpace; Alt+?:
+// KeyFuncListCompletions; Ctrl+X Ctrl+E: KeyFuncEditAndExecute (binds
+// Ctrl+X to KeyFuncCtrlX).
 TAMRO_API void BindEditingKeys(Editor& editor);
 TAMRO_API void BindEditingKeys();
 // Alt+0 ... Alt+9 and Alt+- (ModifiedMap): KeyFuncDigitArgument.
@@ -330,9 +390,10 @@ TAMRO_API void BindArgumentKeys();
 // Binds Ctrl+X to KeyFuncCtrlX.
 TAMRO_API void BindMacroKeys(Editor& editor);
 TAMRO_API void BindMacroKeys();
-// All of the above, and KeyFuncBell for every Alt+letter (a-z, A-Z) still
-// unbound in ModifiedMap, so that an Alt+letter bound to nothing rings
-// rather than inserting the letter. Tab is bound by SetCompletion, which
+// All of the above, and KeyFuncBell for every Alt key with a printable ASCII
+// character (letters, digits, punctuation) still unbound in ModifiedMap, so
+// that such an Alt key bound to nothing rings rather than inserting its
+// character. Tab is bound by SetCompletion, which
 // needs the program's completer.
 TAMRO_API void BindAll(Editor& editor);
 TAMRO_API void BindAll();
