@@ -20,6 +20,10 @@ void SetCompletion(Completer complete) { DefaultEditor().SetCompletion(std::move
 void SetCompletion(CandidateCompleter complete) { DefaultEditor().SetCompletion(std::move(complete)); }
 void SetCompletion(std::nullptr_t) { DefaultEditor().SetCompletion(nullptr); }
 
+// ---- Colour ----
+
+void SetHighlighter(Highlighter highlight) { DefaultEditor().SetHighlighter(std::move(highlight)); }
+
 // ---- History ----
 
 bool AddHistory(std::string_view line) { return DefaultEditor().AddHistory(line); }

@@ -227,6 +227,8 @@ struct EditorCore {
   History history;   // the lines accepted, for the history keys
   KillBuffer kills;  // what the kill keys removed, for Yank
   Completers completers;
+  // SetHighlighter's, copied before each call (highlight.cpp).
+  std::shared_ptr<const Highlighter> highlighter;
   SharedHistory sharing;
   SettingsValue settings;  // each read takes a copy when it starts
 

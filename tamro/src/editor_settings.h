@@ -58,7 +58,11 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(HistorySkipLeadingSpace, historySkipSpace,   bool,               bool,                on,         false,               void, acceptAny)          \
   X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound,  bound,      std::nullopt,        void, acceptAny)          \
   X(Newline,                 newline,            Newline,            Newline,             newline,    Newline::LF,         void, acceptAny)          \
-  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)
+  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)          \
+  X(Colour,                  colour,             ColourMode,         ColourMode,          mode,       ColourMode::Off,     void, acceptAny)          \
+  X(PromptStyle,             promptStyle,        Style,              const Style&,        style,      Style{},             void, acceptAny)          \
+  X(HintStyle,               hintStyle,          Style,              const Style&,        style,      Style{.dim = true},  void, acceptAny)          \
+  X(DescriptionStyle,        descriptionStyle,   Style,              const Style&,        style,      Style{},             void, acceptAny)
 // clang-format on
 
 struct Settings {

@@ -169,6 +169,7 @@ class PosixConsole final : public Console, private ByteSource {
   void beginLine() override;
   void endLine() override;
   bool reportPaste(bool on) override;
+  bool colourWanted() override;
   bool canSuspend() override;  // terminal_mode_posix.cpp
   void suspend() override;     // terminal_mode_posix.cpp
   void abandonLines(int lines) override;
