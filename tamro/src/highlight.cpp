@@ -19,6 +19,7 @@ namespace tamro::detail {
 void takeColour(Read& read) {
   ColourMode mode = read.settings.colour;
   read.highlight = {};
+  read.highlight.asked = true;  // the empty line it starts with is plain
   read.highlight.on = mode == ColourMode::On || (mode == ColourMode::Auto && read.editor.console->colourWanted());
   read.editor.out.setColour(read.highlight.on);
 }
@@ -106,7 +107,7 @@ void refreshHighlight(Read& read) {
   std::shared_ptr<const Highlighter> highlighter = e.highlighter;
   std::vector<StyledSpan> spans;
   std::string line = utf8Of(text);
-  if (highlighter && *highlighter) {
+  if (highlighter && *highlighter && !text.empty()) {  // an empty line has nothing to style
     e.out.flush();  // what was drawn shows while the highlighter runs
     DrawLock::Released released(e.lock);
     spans = (*highlighter)(line);

@@ -45,10 +45,11 @@ int colourParameter(Colour c, int base) {
   return k < 8 ? base + k : base + 60 + k - 8;
 }
 
-// Whether `to` draws everything `from` does and more: parameters can be added.
+// Whether `to` keeps every attribute of `from` and a colour wherever it
+// had one: parameters can be added (a colour's replaces a colour).
 bool addsTo(const Style& from, const Style& to) {
   auto kept = [](bool was, bool is) { return !was || is; };
-  auto sameOrSet = [](Colour was, Colour is) { return was == Colour::Default || was == is; };
+  auto sameOrSet = [](Colour was, Colour is) { return was == Colour::Default || is != Colour::Default; };
   return kept(from.bold, to.bold) && kept(from.dim, to.dim) && kept(from.underline, to.underline) &&
          kept(from.reverse, to.reverse) && sameOrSet(from.foreground, to.foreground) &&
          sameOrSet(from.background, to.background);

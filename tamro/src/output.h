@@ -94,8 +94,9 @@ class Output {
 void drawStyled(Output& out, const Style& style, std::span<const Char> text);
 
 // The SGR sequence that changes what a terminal draws in from `from` to
-// `to`: ESC [ 0 m to plain, the parameters added when `to` only adds to
-// `from`, else a reset followed by all of `to`'s. Empty when they are equal.
+// `to`: ESC [ 0 m to plain, the parameters added or changed when `to`
+// keeps all of `from`'s attributes and colours, else a reset followed by
+// all of `to`'s. Empty when they are equal.
 std::string sgrBetween(const Style& from, const Style& to);
 
 }  // namespace tamro::detail
