@@ -46,6 +46,11 @@ std::ptrdiff_t shownCellsEnd(EditBuffer& b) {
   std::ptrdiff_t shown = 0;
   std::ptrdiff_t i = b.viewstart;
   while (i < b.length) {
+    if (b.plainAsciiAt(i) && shown + 1 < b.viewwidth) {  // the common case, one column
+      ++shown;
+      ++i;
+      continue;
+    }
     ClusterSpan c = b.clusterAt(i);
     if (shown + c.width >= b.viewwidth && i >= b.cursor) break;
     shown += c.width;
@@ -108,7 +113,9 @@ void refreshHighlight(Read& read) {
   std::vector<StyledSpan> spans;
   std::string line = utf8Of(text);
   if (highlighter && *highlighter && !text.empty()) {  // an empty line has nothing to style
-    e.out.flush();  // what was drawn shows while the highlighter runs
+    // What the keys drew stays held, and goes out with the cells drawn
+    // again: one write for the keys and their colour. Whoever draws
+    // meanwhile (PrintAbove) draws after it, in the same buffer.
     DrawLock::Released released(e.lock);
     spans = (*highlighter)(line);
   }

@@ -44,12 +44,13 @@ TEST(Sgr, EachStyleFromPlainAndBetweenStyles) {
       {{}, {.foreground = Colour::BrightWhite}, "\x1b[97m"},
       {{}, {.background = Colour::Red}, "\x1b[41m"},
       {{}, {.background = Colour::BrightCyan}, "\x1b[106m"},
-      {{}, {.bold = true, .underline = true, .foreground = Colour::Green, .background = Colour::Blue},
+      {{},
+       {.bold = true, .underline = true, .foreground = Colour::Green, .background = Colour::Blue},
        "\x1b[1;4;32;44m"},
-      {Bold, {}, "\x1b[0m"},                                         // to plain: a reset
-      {Bold, {.bold = true, .underline = true}, "\x1b[4m"},          // only what is added
+      {Bold, {}, "\x1b[0m"},                                                     // to plain: a reset
+      {Bold, {.bold = true, .underline = true}, "\x1b[4m"},                      // only what is added
       {{.foreground = Colour::Red}, {.foreground = Colour::Green}, "\x1b[32m"},  // a colour replaces a colour
-      {Bold, {.dim = true}, "\x1b[0;2m"},                            // taken away: reset, then the rest
+      {Bold, {.dim = true}, "\x1b[0;2m"},                                        // taken away: reset, then the rest
       {{.background = Colour::Red}, {.foreground = Colour::Red}, "\x1b[0;31m"},
       {Bold, Bold, ""},
   };
@@ -116,7 +117,8 @@ TEST(Colour, ErasedAndRedrawnCellsKeepTheirStyle) {
   ColourSession s;
   // "xhello": the word is "hello" only once the x goes; it stays bold as
   // the cells after a deletion are drawn again, and no second drawing follows.
-  std::string out = s.typed(text("x hello") + Keys{HomeKey, DeleteKey, DeleteKey, EndKey, LeftKey, LeftKey, BackspaceKey});
+  std::string out =
+      s.typed(text("x hello") + Keys{HomeKey, DeleteKey, DeleteKey, EndKey, LeftKey, LeftKey, BackspaceKey});
   std::size_t deleted = out.find("\x1b[1mhello\x1b[0m \b");
   ASSERT_NE(deleted, std::string::npos) << out;
   EXPECT_EQ(s.hello->calls, 10);  // after each key that changed the line, none for the moves
@@ -202,11 +204,13 @@ TEST(Colour, TheScreenIsTheSameCellForCellAsWithColourOff) {
     int view;
   };
   const Case cases[] = {
-      {"typing, moving and deleting", text("hello say hello") + Keys{HomeKey, DeleteKey, RightKey, BackspaceKey} +
-                                          text("h") + Keys{EndKey} + times(3, BackspaceKey) + text("llo"),
+      {"typing, moving and deleting",
+       text("hello say hello") + Keys{HomeKey, DeleteKey, RightKey, BackspaceKey} + text("h") + Keys{EndKey} +
+           times(3, BackspaceKey) + text("llo"),
        60},
-      {"a view that scrolls", text("hello hello hello hello") + Keys{HomeKey} + times(8, RightKey) + Keys{EndKey} +
-                                  times(6, LeftKey) + text("x"),
+      {"a view that scrolls",
+       text("hello hello hello hello") + Keys{HomeKey} + times(8, RightKey) + Keys{EndKey} + times(6, LeftKey) +
+           text("x"),
        10},
       {"wide characters", text(W + "hello" + W2 + " hello") + Keys{HomeKey, DeleteKey, EndKey}, 12},
       {"a kill and a yank", text("say hello") + Keys{CtrlU, CtrlY, CtrlY}, 60},
@@ -220,7 +224,9 @@ TEST(Colour, TheScreenIsTheSameCellForCellAsWithColourOff) {
       Screen screen;
       std::string out = s.typed(c.keys, "> ");
       screen.feed(out);
-      if (mode == ColourMode::On) EXPECT_NE(out.find("\x1b[1mhello"), std::string::npos) << c.what;
+      if (mode == ColourMode::On) {
+        EXPECT_NE(out.find("\x1b[1mhello"), std::string::npos) << c.what;
+      }
       std::string all;
       for (const std::string& r : screen.rows) all += r + "|";
       screens.push_back(all);
@@ -266,8 +272,8 @@ TEST(Colour, AutoIsOnOnlyOnATerminalWithATermAndNoNoColor) {
     bool on;
   };
   const Case cases[] = {
-      {"xterm-256color", nullptr, true}, {"xterm", "", true},     {"dumb", nullptr, false},
-      {nullptr, nullptr, false},         {"", nullptr, false},    {"xterm", "1", false},
+      {"xterm-256color", nullptr, true}, {"xterm", "", true},  {"dumb", nullptr, false},
+      {nullptr, nullptr, false},         {"", nullptr, false}, {"xterm", "1", false},
   };
   for (const Case& c : cases) {
     ScopedEnv term("TERM", c.term);
