@@ -68,12 +68,33 @@ std::optional<std::vector<std::string>> linesOf(const char* path) {
 }
 
 // When colour is drawn: --colour=auto|always|never.
-enum class Colour { Auto, Always, Never };
-std::optional<Colour> colourNamed(std::string_view name) {
-  if (name == "auto") return Colour::Auto;
-  if (name == "always") return Colour::Always;
-  if (name == "never") return Colour::Never;
+std::optional<tamro::ColourMode> colourNamed(std::string_view name) {
+  if (name == "auto") return tamro::ColourMode::Auto;
+  if (name == "always") return tamro::ColourMode::On;
+  if (name == "never") return tamro::ColourMode::Off;
   return std::nullopt;
+}
+
+// The command words of the line (the completion words), bold.
+std::vector<tamro::StyledSpan> highlight(std::string_view line) {
+  std::vector<tamro::StyledSpan> spans;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::size_t end = line.find_first_of(" \t", i);
+    if (end == std::string_view::npos) end = line.size();
+    std::string_view word = line.substr(i, end - i);
+    for (const std::string& w : words) {
+      if (word == w) {
+        spans.push_back({i, end, tamro::Style{.bold = true}});
+        break;
+      }
+    }
+    i = end;
+  }
+  return spans;
 }
 
 // The preset called `name`, or nothing.
@@ -97,11 +118,11 @@ int main(int argc, char** argv) {
   int ambiguous = 1;
   bool plain = false;
   bool vi = false;
-  Colour colour = Colour::Auto;
+  tamro::ColourMode colour = tamro::ColourMode::Auto;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::optional<tamro::WidthProfile> named;
-    std::optional<Colour> colourArg;
+    std::optional<tamro::ColourMode> colourArg;
     std::optional<std::vector<std::string>> wordsArg;
     if (arg == "--plain") {
       plain = true;
@@ -132,7 +153,6 @@ int main(int argc, char** argv) {
     }
   }
   profile.ambiguousWidth = ambiguous;
-  (void)colour;  // drawn once the editor has colour
 
   tamro::BindAll();
   tamro::KeyMap[tamro::Ctrl('Z')] = tamro::KeyFuncSuspend;
@@ -161,6 +181,9 @@ int main(int argc, char** argv) {
     // Up and Down search the history for what stands before the cursor.
     tamro::ZeroMap[tamro::vk::Up] = tamro::KeyFuncHistorySearchBack;
     tamro::ZeroMap[tamro::vk::Down] = tamro::KeyFuncHistorySearchForward;
+    // The command words drawn bold, where colour is on.
+    tamro::SetColour(colour);
+    tamro::SetHighlighter(highlight);
   }
 
   for (;;) {

@@ -61,13 +61,37 @@ std::vector<Text> listRows(EditBuffer& b, std::span<const detail::Listed> listed
   return detail::columnRows(shown, listWidth(b), b.read().measure);
 }
 
-// The candidates on the lines below this one, then the line again.
+// Where each row's description starts in it (the row's end when it has
+// none): after the display text, the padding to the widest and "  -- ".
+std::vector<std::size_t> descriptionStarts(EditBuffer& b, std::span<const detail::Listed> listed,
+                                           std::span<const Text> rows) {
+  std::ptrdiff_t widest = 0;
+  for (const detail::Listed& l : listed) widest = std::max(widest, b.read().measure.columns(l.display));
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Text& display = listed[i].display;
+    auto pad = static_cast<std::size_t>(widest - b.read().measure.columns(display));
+    std::size_t start = display.size() + pad + 5;
+    starts.push_back(rows[i].size() > display.size() ? std::min(start, rows[i].size()) : rows[i].size());
+  }
+  return starts;
+}
+
+// The candidates on the lines below this one, then the line again. With
+// colour on, the descriptions are drawn in their style.
 void listCandidates(EditBuffer& b, std::span<const detail::Listed> listed) {
   b.put(LF);
-  for (const Text& row : listRows(b, listed)) {
-    for (Char c : row) {
+  std::vector<Text> rows = listRows(b, listed);
+  bool described = std::any_of(listed.begin(), listed.end(), [](const auto& l) { return !l.description.empty(); });
+  std::vector<std::size_t> starts;
+  if (described && b.read().highlight.on) starts = descriptionStarts(b, listed, rows);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::span<const Char> row = rows[r];
+    std::size_t plain = starts.empty() ? row.size() : starts[r];
+    for (Char c : row.first(plain)) {
       if (Char shown = detail::drawable(c)) b.put(shown);
     }
+    if (plain < row.size()) detail::drawStyled(b.out(), b.read().settings.descriptionStyle, row.subspan(plain));
     b.put(LF);
   }
   detail::drawPromptAndLine(b);

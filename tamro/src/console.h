@@ -124,6 +124,18 @@ class Console {
     (void)on;
     return false;
   }
+  // Whether ColourMode::Auto turns colour on: the output is a terminal
+  // whose TERM is set and not "dumb", or a Windows console, and NO_COLOR is
+  // unset or empty. Asked as each line starts.
+  virtual bool colourWanted() { return false; }
+  // How styles reach this output: true where they are SGR sequences written
+  // in the text (a terminal, anything over descriptors or functions); false
+  // where the console's own attributes are set by setStyle (the Windows
+  // console), between writes.
+  virtual bool stylesInBand() const { return true; }
+  // The Windows console: text written from now on has `style`'s attributes;
+  // a plain style puts back those the console had.
+  virtual void setStyle(const Style& style) { (void)style; }
   // Whether suspend can stop the process: a terminal in key mode that is the
   // process's controlling terminal with the process in its foreground, and
   // a program that does not ignore SIGTSTP.

@@ -34,7 +34,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "posix_platform.h"
 
@@ -127,6 +129,16 @@ bool PosixConsole::reportPaste(bool on) {
   input_.setPasteMarkers(on);
   if (isTerminal_) markPasteMode(on);
   return isTerminal_;
+}
+
+// Auto colour: a terminal on the output, a TERM that can show it, and no
+// NO_COLOR (no-color.org: set to anything but empty).
+bool PosixConsole::colourWanted() {
+  if (outSocket_ || isatty(out_) != 1) return false;
+  const char* term = std::getenv("TERM");
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour != nullptr && *noColour != '\0') return false;
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
 void PosixConsole::abandonLines(int lines) {

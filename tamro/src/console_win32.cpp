@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <deque>
 #include <vector>
@@ -364,6 +366,32 @@ class Win32Console final : public Console, private ByteSource {
     }
   }
 
+  // Auto colour: a console on the output, and no NO_COLOR (set to anything
+  // but empty).
+  bool colourWanted() override {
+    const char* noColour = std::getenv("NO_COLOR");
+    return outIsConsole_ && (noColour == nullptr || *noColour == '\0');
+  }
+  // A console takes its attributes; a pipe or a file gets SGR, as a terminal.
+  bool stylesInBand() const override { return !outIsConsole_; }
+  // The attributes the console had are kept at the first style and put back
+  // with plain, so a change the user makes between lines stays.
+  void setStyle(const Style& style) override {
+    if (!outIsConsole_) return;
+    if (style.plain()) {
+      if (haveOriginal_) SetConsoleTextAttribute(hConout, original_);
+      haveOriginal_ = false;
+      return;
+    }
+    if (!haveOriginal_) {
+      CONSOLE_SCREEN_BUFFER_INFO info;
+      if (!GetConsoleScreenBufferInfo(hConout, &info)) return;
+      original_ = info.wAttributes;
+      haveOriginal_ = true;
+    }
+    SetConsoleTextAttribute(hConout, attributesOf(style, original_));
+  }
+
   void wake() override {
     if (wake_) SetEvent(wake_);
   }
@@ -379,6 +407,29 @@ class Win32Console final : public Console, private ByteSource {
  private:
   HANDLE hConin;
   HANDLE hConout;
+  WORD original_ = 0;  // the console's attributes before the first style
+  bool haveOriginal_ = false;
+
+  // A style as console attributes over `original`: the colours as the
+  // console's four bits (red 4, green 2, blue 1, intensity 8), bold as the
+  // intense foreground, dim as the plain one, reverse as the two swapped.
+  static WORD attributesOf(const Style& style, WORD original) {
+    auto bits = [](Colour c, WORD was) -> WORD {
+      if (c == Colour::Default) return was;
+      // black, red, green, yellow, blue, magenta, cyan, white
+      static constexpr WORD Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+      auto k = static_cast<int>(c) - 1;
+      return static_cast<WORD>(Ansi[k % 8] | (k >= 8 ? 8 : 0));
+    };
+    WORD fg = bits(style.foreground, original & 0x0F);
+    WORD bg = bits(style.background, (original >> 4) & 0x0F);
+    if (style.bold) fg |= 8;
+    if (style.dim && !style.bold) fg &= 7;
+    if (style.reverse) std::swap(fg, bg);
+    auto a = static_cast<WORD>((original & 0xFF00 & ~COMMON_LVB_UNDERSCORE) | fg | (bg << 4));
+    if (style.underline) a |= COMMON_LVB_UNDERSCORE;
+    return a;
+  }
   bool standard_;  // standard input and output: the process's console
   bool inIsConsole_;
   bool outIsConsole_;

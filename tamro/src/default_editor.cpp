@@ -22,6 +22,10 @@ void SetCompletion(std::nullptr_t) { DefaultEditor().SetCompletion(nullptr); }
 void SetHinter(Hinter hinter) { DefaultEditor().SetHinter(std::move(hinter)); }
 void SetHinter(std::nullptr_t) { DefaultEditor().SetHinter(nullptr); }
 
+// ---- Colour ----
+
+void SetHighlighter(Highlighter highlight) { DefaultEditor().SetHighlighter(std::move(highlight)); }
+
 // ---- History ----
 
 bool AddHistory(std::string_view line) { return DefaultEditor().AddHistory(line); }

@@ -237,6 +237,8 @@ struct EditorCore {
   KillBuffer kills;  // what the kill keys removed, for Yank
   Completers completers;
   std::shared_ptr<const Hinter> hinter;  // SetHinter's, copied before each call as a completer is
+  // SetHighlighter's, copied before each call (highlight.cpp).
+  std::shared_ptr<const Highlighter> highlighter;
   SharedHistory sharing;
   KeyboardMacro macro;     // Ctrl+X ( ... Ctrl+X ), for Ctrl+X e
   SettingsValue settings;  // each read takes a copy when it starts

@@ -65,7 +65,11 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(ViInsModeString,         viInsModeString,    std::string,        const std::string&,  text,       "(ins)",             void, acceptAny)          \
   X(ViCmdModeString,         viCmdModeString,    std::string,        const std::string&,  text,       "(cmd)",             void, acceptAny)          \
   X(EmacsModeString,         emacsModeString,    std::string,        const std::string&,  text,       "@",                 void, acceptAny)          \
-  X(HistoryHints,            historyHints,       bool,               bool,                on,         false,               void, acceptAny)
+  X(HistoryHints,            historyHints,       bool,               bool,                on,         false,               void, acceptAny)          \
+  X(Colour,                  colour,             ColourMode,         ColourMode,          mode,       ColourMode::Off,     void, acceptAny)          \
+  X(PromptStyle,             promptStyle,        Style,              const Style&,        style,      Style{},             void, acceptAny)          \
+  X(HintStyle,               hintStyle,          Style,              const Style&,        style,      Style{.dim = true},  void, acceptAny)          \
+  X(DescriptionStyle,        descriptionStyle,   Style,              const Style&,        style,      Style{},             void, acceptAny)
 // clang-format on
 
 struct Settings {

@@ -113,7 +113,7 @@ std::ptrdiff_t columnsOfFirst(const Measure& m, const Text& shown, std::ptrdiff_
 // is left of an old hint of `oldColumns`, and back to the cursor.
 void drawAfterLine(EditBuffer& b, std::span<const Char> hint, std::ptrdiff_t columns, std::ptrdiff_t oldColumns) {
   for (std::ptrdiff_t i = b.cursor; i < b.length; ++i) b.putCell(i);
-  drawHintText(b.out(), hint);
+  drawHintText(b.out(), b.read().settings.hintStyle, hint);
   std::ptrdiff_t blank = std::max<std::ptrdiff_t>(0, oldColumns - columns);
   b.put(Space, blank);
   b.put(BS, b.widthBetween(b.cursor, b.length) + columns + blank);
@@ -142,10 +142,7 @@ bool typesHint(Read& read) {
 }
 }  // namespace
 
-void drawHintText(Output& out, std::span<const Char> text) {
-  for (Char c : text)
-    if (Char d = drawable(c)) out.putRep(d, 1);
-}
+void drawHintText(Output& out, const Style& style, std::span<const Char> text) { drawStyled(out, style, text); }
 
 void refreshHint(Read& read) {
   std::shared_ptr<const Hinter> hinter = read.editor.hinter;  // a copy: a hinter may replace itself

@@ -36,7 +36,8 @@ void showHintAgain(Read& read, HintState hint);
 // with it. False, and nothing happens, when no hint is shown.
 bool acceptHint(EditBuffer& b, bool word);
 
-// Writes the hint's characters: the one place a hint is drawn.
-void drawHintText(Output& out, std::span<const Char> text);
+// Writes the hint's characters in its style (plain with colour off): the
+// one place a hint is drawn.
+void drawHintText(Output& out, const Style& style, std::span<const Char> text);
 
 }  // namespace tamro::detail

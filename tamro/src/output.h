@@ -8,11 +8,19 @@
 // Each line feed the editor draws (putRep) is written as the newline set
 // (setNewline): LF, or CR LF for a raw peer; text put as it stands
 // (putText: Print's, the terminal's sequences) is not changed.
+// With colour on (setColour), setStyle draws what follows in a style: SGR
+// in the text, or the Windows console's attributes between writes. A style
+// in force is put back to plain before a line feed, before text put as it
+// stands, and before what is held is written out, so nothing drawn after it
+// or by the program is styled and a program killed meanwhile leaves none.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console.h"
 #include "tamro/types.h"
@@ -38,8 +46,16 @@ class Output {
   // Writes UTF-8 text as it stands.
   void putText(std::string_view text);
   // Passes what has been drawn on to the console (after the program's own
-  // standard output, on the process's console).
+  // standard output, on the process's console), plain at its end.
   void flush();
+
+  // Whether styles are drawn: off, setStyle does nothing. Turning it off
+  // puts back plain first.
+  void setColour(bool on);
+  bool colour() const { return colour_; }
+  // Draws from now on in `style`; nothing when it is the one in force.
+  void setStyle(const Style& style);
+  const Style& style() const { return style_; }
 
   // What is held and not yet passed on; cutting it back to `size` bytes
   // takes back what was drawn since, which is returned.
@@ -59,16 +75,37 @@ class Output {
   bool crlf_ = false;        // a drawn LF is written as CR LF
   std::uint64_t pieces_ = 0;
   std::uint64_t bells_ = 0;
+  bool colour_ = false;      // setStyle draws
+  bool styled_ = false;      // a style other than plain is in force
+  Style style_;
+  // Where each style change written in the text is in pending_, and the
+  // style before it: cutTo takes the style back with the text.
+  std::vector<std::pair<std::size_t, Style>> changes_;
+
+  // Passes what is held on, in the style in force.
+  void writeOut();
 
   // Drops what a parent process had buffered before it forked this one.
   void claim() {
     if (console_.processGeneration() == generation_) return;
     pending_.clear();
+    changes_.clear();
     generation_ = console_.processGeneration();
   }
   void flushIfFull() {
     if (pending_.size() >= FlushAt) flush();
   }
 };
+
+// Draws `text` as cells are drawn (a control character as its placeholder)
+// in `style`, and plain after it; with colour off, as it stands. For the
+// prompt, a hint and a listing's descriptions.
+void drawStyled(Output& out, const Style& style, std::span<const Char> text);
+
+// The SGR sequence that changes what a terminal draws in from `from` to
+// `to`: ESC [ 0 m to plain, the parameters added or changed when `to`
+// keeps all of `from`'s attributes and colours, else a reset followed by
+// all of `to`'s. Empty when they are equal.
+std::string sgrBetween(const Style& from, const Style& to);
 
 }  // namespace tamro::detail

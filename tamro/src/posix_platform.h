@@ -170,6 +170,7 @@ class PosixConsole final : public Console, private ByteSource {
   void beginLine() override;
   void endLine() override;
   bool reportPaste(bool on) override;
+  bool colourWanted() override;
   bool canSuspend() override;  // terminal_mode_posix.cpp
   void suspend() override;     // terminal_mode_posix.cpp
   // These two in terminal_mode_posix.cpp.

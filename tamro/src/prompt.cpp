@@ -20,11 +20,12 @@ void startPrompt(Read& read, std::string_view prompt) {
   Output& out = read.editor.out;
   Text chars = decodeUtf8(prompt);
   auto lastLine = std::find(chars.rbegin(), chars.rend(), LF).base();
+  const Style& style = read.settings.promptStyle;
   for (auto it = chars.begin(); it != lastLine; ++it) {
     if (*it == LF) {
       out.putRep(LF, 1);
     } else {
-      drawPromptText(out, std::span<const Char>(&*it, 1));
+      drawStyled(out, style, std::span<const Char>(&*it, 1));
     }
   }
   read.prompt.text.assign(lastLine, chars.end());
@@ -33,7 +34,7 @@ void startPrompt(Read& read, std::string_view prompt) {
   read.prompt.text.insert(read.prompt.text.begin(), mark.begin(), mark.end());
   if (!prompt.empty() || !mark.empty()) read.prompt.width = read.measure.columns(read.prompt.text);
   read.prompt.shown = read.prompt.text;
-  drawPromptText(out, read.prompt.shown);
+  drawStyled(out, style, read.prompt.shown);
 }
 
 Text modeMark(const Read& read, bool command) {
@@ -75,7 +76,7 @@ std::ptrdiff_t rowWidth(EditBuffer& b) {
 }
 
 void drawPromptAndLine(EditBuffer& b) {
-  drawPromptText(b.out(), b.read().prompt.shown);
+  drawStyled(b.out(), b.read().settings.promptStyle, b.read().prompt.shown);
   drawLine(b);
 }
 
@@ -124,7 +125,7 @@ void drawChange(EditBuffer& b, const ShownView& before) {
   }
   b.put(BS, before.cursorColumn - column);
   for (std::size_t i = k; i < after.cells.size(); ++i) {
-    if (after.cells[i].first != 0) b.put(after.cells[i].first);
+    if (after.cells[i].first != 0) b.putCell(b.viewstart + static_cast<std::ptrdiff_t>(i));
     column += after.cells[i].second;
   }
   std::ptrdiff_t oldEnd = 0;

@@ -29,6 +29,7 @@ bool EditBuffer::insert(std::ptrdiff_t pos, std::span<const Char> c) {
   std::copy_backward(cells + pos, cells + length, cells + length + n);
   std::copy(c.begin(), c.end(), cells + pos);
   length += n;
+  if (owner && owner->highlight.on) owner->highlight.inserted(pos, n);
   return true;
 }
 
@@ -37,6 +38,7 @@ std::ptrdiff_t EditBuffer::erase(std::ptrdiff_t pos, std::ptrdiff_t n) {
   std::ptrdiff_t delw = widthBetween(pos, pos + n);
   std::copy(cells + pos + n, cells + length, cells + pos);
   length -= n;
+  if (owner && owner->highlight.on) owner->highlight.erased(pos, n);
   return delw;
 }
 

@@ -13,6 +13,7 @@
 #include "edit_buffer.h"
 #include "editor_settings.h"
 #include "hint_state.h"
+#include "highlight_state.h"
 #include "history_browse.h"
 #include "key_chain.h"
 #include "kill_buffer.h"
@@ -68,6 +69,7 @@ struct Read {
   ArgumentState argument;
   HintState hint;
   LineKeysState lineKeys;
+  HighlightState highlight;
   ReadThread thread;
 };
 
@@ -82,9 +84,16 @@ inline EditBuffer& EditBuffer::of(const ReadLineBuffer& b) { return *b.edit_; }
 inline EditBuffer& edit(const ReadLineBuffer& b) { return EditBuffer::of(b); }
 
 inline EditorCore& EditBuffer::editor() const { return owner->editor; }
-inline void EditBuffer::put(Char ch, std::ptrdiff_t n) const { out().putRep(ch, n); }
+inline void EditBuffer::put(Char ch, std::ptrdiff_t n) const {
+  // What is blanked is blanked plain.
+  if (ch == Space && owner->highlight.on) out().setStyle({});
+  out().putRep(ch, n);
+}
 inline void EditBuffer::putCell(std::ptrdiff_t i) const {
-  if (Char d = drawable(cells[i])) out().putRep(d, 1);
+  if (Char d = drawable(cells[i])) {
+    if (owner->highlight.on) out().setStyle(owner->highlight.styleAt(i));
+    out().putRep(d, 1);
+  }
 }
 inline std::ptrdiff_t EditBuffer::widthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const {
   // Under the fixed rule a cell counts as it is, to the storage's end.

@@ -14,6 +14,7 @@
 #include "argument_keys.h"
 #include "dispatch.h"
 #include "editor.h"
+#include "highlight.h"
 #include "hint.h"
 #include "history_keys.h"
 #include "paste.h"
@@ -54,6 +55,7 @@ void takeSettings(Read& read) {
   read.settings = read.editor.settings.get();
   read.settings.newline = read.editor.out.setNewline(read.settings.newline);
   read.measure = Measure(read.settings.widthRule, read.settings.widthProfile);
+  takeColour(read);
 }
 
 // An empty line of the settings' capacity in a view of their width, no key
@@ -164,6 +166,7 @@ LineResult endRead(EditorCore& e, Read& read) {
   // was read from goes on under it, drawn again there.
   Read* outer = e.current();
   if (outer) e.out.setNewline(outer->settings.newline);  // the inner read's may differ
+  if (outer) e.out.setColour(outer->highlight.on);
   if (outer && outer->thread.running && outer->thread.id == std::this_thread::get_id()) drawPromptAndLine(outer->edit);
   return r;
 }
@@ -246,7 +249,10 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
         next = e.keys.next(e.out, wait, from);
         if (!batch.joins(next)) batch.end();
       } else {
-        if (!e.keys.more(from)) refreshHint(read);  // the keys there are handled: the hint for the line now
+        if (!e.keys.more(from)) {  // the keys there are handled: the line's colour and hint now
+          refreshHighlight(read);
+          refreshHint(read);
+        }
         DrawLock::Released released(e.lock);
         next = e.keys.next(e.out, wait, from);
       }

@@ -109,8 +109,7 @@ void redrawPromptEnd(EditBuffer& b) {
   if (last < 0) return;
   std::span<const Char> tail = prompt.subspan(static_cast<std::size_t>(last));
   b.put(BS, b.widthOfText(tail));
-  for (Char c : tail)
-    if (Char d = drawable(c)) b.put(d);
+  drawStyled(b.out(), b.read().settings.promptStyle, tail);
 }
 
 bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {

@@ -249,6 +249,19 @@ class TAMRO_API Editor {
   std::string GetViCmdModeString() const;
   void SetEmacsModeString(const std::string& text);
   std::string GetEmacsModeString() const;
+  void SetColour(ColourMode mode);
+  ColourMode GetColour() const;
+  void SetPromptStyle(const Style& style);
+  Style GetPromptStyle() const;
+  void SetHintStyle(const Style& style);
+  Style GetHintStyle() const;
+  void SetDescriptionStyle(const Style& style);
+  Style GetDescriptionStyle() const;
+  // Sets the highlighter, whose spans are drawn in their styles while colour
+  // is on (SetColour); an empty function drops it. It runs inside the read,
+  // outside the drawing lock, as a completer does: it may call Print, and an
+  // exception it throws leaves the read with the terminal given back.
+  void SetHighlighter(Highlighter highlight);
 
  private:
   friend TAMRO_API Editor& DefaultEditor();
@@ -283,6 +296,8 @@ TAMRO_API void SetCompletion(std::nullptr_t);
 // Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
 TAMRO_API void SetCompletionSpace(bool on);
 TAMRO_API bool GetCompletionSpace();
+// The default editor's highlighter (Editor::SetHighlighter).
+TAMRO_API void SetHighlighter(Highlighter highlight);
 
 // The default editor's hint source (Editor::SetHinter).
 TAMRO_API void SetHinter(Hinter hinter);

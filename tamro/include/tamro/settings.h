@@ -119,5 +119,29 @@ TAMRO_API void SetViCmdModeString(const std::string& text);
 TAMRO_API std::string GetViCmdModeString();
 TAMRO_API void SetEmacsModeString(const std::string& text);
 TAMRO_API std::string GetEmacsModeString();
+// Colour for lines started from now on (ColourMode, tamro/types.h): Off by
+// default, when the editor writes no escape at all. Auto is decided as each
+// line starts: on where the output is a terminal whose TERM is set and not
+// "dumb", or a Windows console, unless NO_COLOR is set to anything; off on
+// a pipe, a file, a socket and an editor over functions. With colour on the
+// highlighter's spans (SetHighlighter), the prompt, the hint and the
+// completion listing's descriptions are drawn in their styles: on a
+// terminal with SGR sequences alone (ESC [ ... m, never a cursor movement),
+// put back to plain before each line feed, before the editor waits for keys
+// and at the line's end; on the Windows console with its own attributes,
+// which are restored as they were. The screen is the same, cell for cell,
+// as with colour off, but for the attributes.
+TAMRO_API void SetColour(ColourMode mode);
+TAMRO_API ColourMode GetColour();
+// The style the prompt is drawn in with colour on; plain by default.
+TAMRO_API void SetPromptStyle(const Style& style);
+TAMRO_API Style GetPromptStyle();
+// The style a hint is drawn in with colour on; dim by default.
+TAMRO_API void SetHintStyle(const Style& style);
+TAMRO_API Style GetHintStyle();
+// The style of the descriptions in a completion listing with colour on;
+// plain by default.
+TAMRO_API void SetDescriptionStyle(const Style& style);
+TAMRO_API Style GetDescriptionStyle();
 
 }  // namespace tamro

@@ -475,6 +475,67 @@ using CandidateCompleter = std::function<Completions(const CompletionRequest& re
 // shown after the line's end, as if typed but not part of the line, until
 // it is accepted or the line no longer has it. Empty: no hint.
 using Hinter = std::function<std::string(std::string_view line, std::size_t cursor)>;
+// The colours a Style draws in: the terminal's (or the console's) own, the
+// eight colours, and their eight bright forms.
+enum class Colour : std::uint8_t {
+  Default,
+  Black,
+  Red,
+  Green,
+  Yellow,
+  Blue,
+  Magenta,
+  Cyan,
+  White,
+  BrightBlack,
+  BrightRed,
+  BrightGreen,
+  BrightYellow,
+  BrightBlue,
+  BrightMagenta,
+  BrightCyan,
+  BrightWhite,
+};
+
+// How text is drawn when colour is on (SetColour): attributes, and a
+// foreground and a background colour. The default Style is plain text.
+// On a terminal it is written as SGR; on the Windows console as the
+// console's attributes (bold as the bright foreground, dim as the plain one,
+// underline and reverse as its own).
+struct Style {
+  bool bold = false;
+  bool dim = false;
+  bool underline = false;
+  bool reverse = false;
+  Colour foreground = Colour::Default;
+  Colour background = Colour::Default;
+  bool plain() const { return *this == Style{}; }
+  friend bool operator==(const Style&, const Style&) = default;
+};
+
+// Part of a line drawn in a style: the bytes [begin, end) of the line's
+// UTF-8 as a highlighter was given it. A character is drawn in the style of
+// the last span that holds its first byte, plain in none.
+struct StyledSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  Style style;
+  friend bool operator==(const StyledSpan&, const StyledSpan&) = default;
+};
+
+// Gives the spans of `line` (UTF-8) to draw in a style (SetHighlighter).
+// Called when the line has changed, once the keys that are there have been
+// handled, outside the editor's drawing lock; only with colour on.
+using Highlighter = std::function<std::vector<StyledSpan>(std::string_view line)>;
+
+// Whether lines are drawn in colour (SetColour): never, always, or where the
+// output is a terminal (TERM set and not "dumb") or a Windows console, and
+// NO_COLOR is not set to anything.
+enum class ColourMode {
+  Off,
+  On,
+  Auto,
+};
 
 // What an editor's input and output are where they are not the process's
 // console: a descriptor on POSIX, a HANDLE on Windows.
