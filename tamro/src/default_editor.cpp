@@ -20,6 +20,11 @@ void SetCompletion(Completer complete) { DefaultEditor().SetCompletion(std::move
 void SetCompletion(CandidateCompleter complete) { DefaultEditor().SetCompletion(std::move(complete)); }
 void SetCompletion(std::nullptr_t) { DefaultEditor().SetCompletion(nullptr); }
 
+// ---- Continuation rows ----
+
+void SetValidator(Validator validate) { DefaultEditor().SetValidator(std::move(validate)); }
+void SetValidator(std::nullptr_t) { DefaultEditor().SetValidator(nullptr); }
+
 // ---- History ----
 
 bool AddHistory(std::string_view line) { return DefaultEditor().AddHistory(line); }

@@ -11,6 +11,9 @@
 //   editor_history.cpp   the Editor's history calls, over history_store.h
 //                        and files.h
 //   completion_key.cpp   Tab completion and SetCompletion, over completion.h
+//   continuation_keys.cpp   continuation rows: SetValidator, Alt+Enter, the
+//                        validator asked (continuation_keys.h; state in
+//                        continuation.h)
 //   bindings.cpp         the Bind... calls: each feature's conventional keys
 //   print.cpp            Print and PrintAbove
 //   read_loop.h/.cpp     a read's life: start, keys waited for (GetLine) or
@@ -227,6 +230,8 @@ struct EditorCore {
   History history;   // the lines accepted, for the history keys
   KillBuffer kills;  // what the kill keys removed, for Yank
   Completers completers;
+  // SetValidator's, copied before each call, as a completer is.
+  std::shared_ptr<const Validator> validator;
   SharedHistory sharing;
   SettingsValue settings;  // each read takes a copy when it starts
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 #include "tamro/types.h"
@@ -58,7 +59,8 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(HistorySkipLeadingSpace, historySkipSpace,   bool,               bool,                on,         false,               void, acceptAny)          \
   X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound,  bound,      std::nullopt,        void, acceptAny)          \
   X(Newline,                 newline,            Newline,            Newline,             newline,    Newline::LF,         void, acceptAny)          \
-  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)
+  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)          \
+  X(ContinuationPrompt,      continuationPrompt, std::string,        std::string,         prompt,     std::string(),       void, acceptAny)
 // clang-format on
 
 struct Settings {

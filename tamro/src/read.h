@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "continuation.h"
 #include "edit_buffer.h"
 #include "editor_settings.h"
 #include "history_browse.h"
@@ -60,6 +61,7 @@ struct Read {
   UndoState undo;
   PrefixKeys prefix;
   PasteState paste;
+  ContinuationState continuation;
   ReadThread thread;
 };
 
@@ -75,8 +77,11 @@ inline EditBuffer& edit(const ReadLineBuffer& b) { return EditBuffer::of(b); }
 
 inline EditorCore& EditBuffer::editor() const { return owner->editor; }
 inline void EditBuffer::put(Char ch, std::ptrdiff_t n) const { out().putRep(ch, n); }
+inline Char EditBuffer::shown(Char c) const {
+  return c == LF && owner->continuation.marksLineEnds ? LineEndMark : drawable(c);
+}
 inline void EditBuffer::putCell(std::ptrdiff_t i) const {
-  if (Char d = drawable(cells[i])) out().putRep(d, 1);
+  if (Char d = shown(cells[i])) out().putRep(d, 1);
 }
 inline std::ptrdiff_t EditBuffer::widthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const {
   // Under the fixed rule a cell counts as it is, to the storage's end.

@@ -165,6 +165,11 @@ TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // Alt+F: to 
 // any) and draws the line again under the list. With none, the bell sounds.
 TAMRO_API KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);
 
+// Continuation rows (SetValidator binds it to Alt+Enter): ends the row
+// and starts a continuation row below it, whatever the validator says; the
+// bell when the line capacity leaves no room for another row.
+TAMRO_API KeyFuncResult KeyFuncNewRow(ReadLineBuffer& line);
+
 // ---- Bind calls ----
 // Each binds its feature's conventional keys in an editor's tables
 // (without an editor, the default editor's), replacing what they did.
