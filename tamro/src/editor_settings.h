@@ -60,7 +60,7 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound,  bound,      std::nullopt,        void, acceptAny)          \
   X(Newline,                 newline,            Newline,            Newline,             newline,    Newline::LF,         void, acceptAny)          \
   X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)          \
-  X(ContinuationPrompt,      continuationPrompt, std::string,        std::string,         prompt,     std::string(),       void, acceptAny)
+  X(ContinuationPrompt,      continuationPrompt, std::string,        const std::string&,  prompt,     std::string(),       void, acceptAny)
 // clang-format on
 
 struct Settings {

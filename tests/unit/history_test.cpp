@@ -441,7 +441,7 @@ TEST(HistoryFile, FormatRoundTrips) {
 // Kept line ends (an editor with a validator) go on the entry's one line
 // as U+001F 'n', U+001F itself doubled, and come back as they were.
 TEST(HistoryFile, KeptLineEndsRoundTripOnOneLine) {
-  std::vector<std::string> kept = {"(a\nb)", "two\n\nrows\n", "unit\x1F" "sep", "\x1Fn", "plain"};
+  std::vector<std::string> kept = {"(a\nb)", "two\n\nrows\n", "unit\x1Fsep", "\x1Fn", "plain"};
   History h = with({kept[0], kept[1], kept[2], kept[3], kept[4]});
   std::string file = detail::formatHistoryFile(h, true);
   EXPECT_EQ(file,
@@ -454,9 +454,9 @@ TEST(HistoryFile, KeptLineEndsRoundTripOnOneLine) {
 // A file written before loads as it did, but for U+001F followed by 'n' or
 // by another U+001F; a lone one stays as it is.
 TEST(HistoryFile, AFileOfBeforeLoadsTheSame) {
-  std::string before = "one\ntwo lines\n\x1B[1mbold\nunit\x1F" "sep\nends\x1F\n";
+  std::string before = "one\ntwo lines\n\x1B[1mbold\nunit\x1Fsep\nends\x1F\n";
   EXPECT_EQ(parsedInPieces(before),
-            (std::vector<std::string>{"one", "two lines", "\x1B[1mbold", "unit\x1F" "sep", "ends\x1F"}));
+            (std::vector<std::string>{"one", "two lines", "\x1B[1mbold", "unit\x1Fsep", "ends\x1F"}));
   EXPECT_EQ(parsed("a\x1Fnb\nc\x1F\x1F\n"), (std::vector<std::string>{"a\nb", "c\x1F"}));
 }
 

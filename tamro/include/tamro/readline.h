@@ -192,10 +192,6 @@ class TAMRO_API Editor {
   // Drops the validator (Enter ends every line again) and unbinds Alt+Enter
   // where it is still KeyFuncNewRow.
   void SetValidator(std::nullptr_t);
-  // What each continuation row starts with; empty by default.
-  void SetContinuationPrompt(std::string prompt);
-  std::string GetContinuationPrompt() const;
-
   // ---- History (tamro/history.h) ----
   bool AddHistory(std::string_view line);
   void SetHistoryCapacity(std::size_t n);
@@ -240,6 +236,9 @@ class TAMRO_API Editor {
   Newline GetNewline() const;
   void SetTelnet(bool on);
   bool GetTelnet() const;
+  // What each continuation row starts with (SetValidator); empty by default.
+  void SetContinuationPrompt(const std::string& prompt);
+  std::string GetContinuationPrompt() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();
@@ -274,9 +273,6 @@ TAMRO_API void SetCompletion(std::nullptr_t);
 // The validator of the default editor (Editor::SetValidator).
 TAMRO_API void SetValidator(Validator validate);
 TAMRO_API void SetValidator(std::nullptr_t);
-// The default editor's continuation prompt (Editor::SetContinuationPrompt).
-TAMRO_API void SetContinuationPrompt(std::string prompt);
-TAMRO_API std::string GetContinuationPrompt();
 
 // Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
 TAMRO_API void SetCompletionSpace(bool on);

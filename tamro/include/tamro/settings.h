@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "tamro/export.h"
 #include "tamro/types.h"
@@ -101,5 +102,11 @@ TAMRO_API Newline GetNewline();
 // default; the process's own console and an editor over functions ignore it.
 TAMRO_API void SetTelnet(bool on);
 TAMRO_API bool GetTelnet();
+
+// What each continuation row (SetValidator, tamro/readline.h) of lines
+// started from now on begins with, drawn as a prompt is; empty by default,
+// so a row starts at the terminal's first column.
+TAMRO_API void SetContinuationPrompt(const std::string& prompt);
+TAMRO_API std::string GetContinuationPrompt();
 
 }  // namespace tamro
