@@ -71,8 +71,13 @@ TEST(Continuation, TheValidatorIsGivenTheWholeInputWithoutTheLock) {
   bool free = false;
   term.editor().SetValidator([&](std::string_view input) {
     asked.emplace_back(input);
-    std::thread([&] { term.editor().PrintAbove("while asked"); }).join();  // would wait on a held lock
-    free = true;
+    std::thread([&] {  // another thread can take the editor's lock
+      detail::DrawLock& lock = detail::EditorAccess::core(term.editor()).lock;
+      lock.lock();
+      free = true;
+      lock.unlock();
+    })
+        .join();
     return asked.size() == 3;
   });
   term.Start("> ");
