@@ -89,6 +89,21 @@ TEST(Continuation, TheValidatorIsGivenTheWholeInputWithoutTheLock) {
   EXPECT_TRUE(free);
 }
 
+// Stop while the validator runs: its answer is dropped and the read ends as
+// Stopped, with nothing of it returned.
+TEST(Continuation, AnAnswerAfterStopIsDropped) {
+  ScriptedEditor s;
+  s.editor.SetValidator([&](std::string_view) {
+    EXPECT_TRUE(s.editor.Stop());
+    return false;
+  });
+  s.input = {"(a\r"};
+  LineResult r = s.editor.GetLine("> ");
+  EXPECT_EQ(r.end, LineEnd::Stopped);
+  EXPECT_EQ(r.text, "");
+  EXPECT_FALSE(s.editor.Reading());
+}
+
 TEST(Continuation, AltEnterStartsARowWhateverTheValidatorSays) {
   Continuing term;
   term.Type("a", testing::Alt(detail::CR), "b");
