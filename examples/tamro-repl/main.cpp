@@ -9,7 +9,12 @@
 // space after a word it completes whole. --plain leaves out what a REPL of
 // today adds to the keys of a line editor (hints, continuation rows,
 // colour, the space after a completed word), as the byte tests and the
-// comparisons with other line editors want it. --colour says when colour is
+// comparisons with other line editors want it. Without --plain, input
+// whose openers ( [ { outnumber its closers, or whose last row ends with a
+// backslash, goes on on a continuation row after ".. " (Alt+Enter starts one
+// anyway); a result of several rows is echoed a row at a time, ".. " before
+// each after the first, and a multi-row entry recalled from the history
+// shows its line ends as U+23CE. --colour says when colour is
 // drawn: auto (the default) where the output is a terminal that has it.
 // --vi edits in vi mode.
 //
@@ -95,6 +100,28 @@ std::vector<tamro::StyledSpan> highlight(std::string_view line) {
     i = end;
   }
   return spans;
+}
+
+// Whether `input` is complete: not while openers outnumber closers over
+// all of it, nor while its last row ends with a backslash.
+bool finished(std::string_view input) {
+  int open = 0;
+  for (char c : input) {
+    if (c == '(' || c == '[' || c == '{') ++open;
+    if (c == ')' || c == ']' || c == '}') --open;
+  }
+  return open <= 0 && !input.ends_with('\\');
+}
+
+// The echo of `text`: "=> " before its first row, ".. " before each row
+// after it (one PrintAbove draws each line end as a row's end).
+std::string echoOf(std::string_view text, bool rows) {
+  std::string out = "=> ";
+  for (char c : text) {
+    out += c;
+    if (c == '\n' && rows) out += ".. ";
+  }
+  return out;
 }
 
 // The preset called `name`, or nothing.
@@ -184,6 +211,10 @@ int main(int argc, char** argv) {
     // The command words drawn bold, where colour is on.
     tamro::SetColour(colour);
     tamro::SetHighlighter(highlight);
+    // Input with an opener not closed yet, or a last row ending with a
+    // backslash, goes on on a row of its own; Alt+Enter starts one anyway.
+    tamro::SetValidator(finished);
+    tamro::SetContinuationPrompt(".. ");
   }
 
   for (;;) {
@@ -195,7 +226,7 @@ int main(int argc, char** argv) {
     if (line.text == "quit") break;
     // PrintAbove shows control characters as placeholders: a line (or a
     // history entry) holding an escape sequence is echoed, never obeyed.
-    tamro::PrintAbove("=> " + line.text);
+    tamro::PrintAbove(echoOf(line.text, !plain));
   }
   return 0;
 }

@@ -26,6 +26,11 @@ void SetHinter(std::nullptr_t) { DefaultEditor().SetHinter(nullptr); }
 
 void SetHighlighter(Highlighter highlight) { DefaultEditor().SetHighlighter(std::move(highlight)); }
 
+// ---- Continuation rows ----
+
+void SetValidator(Validator validate) { DefaultEditor().SetValidator(std::move(validate)); }
+void SetValidator(std::nullptr_t) { DefaultEditor().SetValidator(nullptr); }
+
 // ---- History ----
 
 bool AddHistory(std::string_view line) { return DefaultEditor().AddHistory(line); }

@@ -59,7 +59,10 @@ struct EditBuffer {
 
   // Writes `ch` n times to the console.
   void put(Char ch, std::ptrdiff_t n = 1) const;
-  // Draws the cell at `i` as it is shown (see drawable).
+  // What a cell holding `c` is drawn as: drawable's, or LineEndMark for a
+  // line end while continuation rows are on.
+  Char shown(Char c) const;
+  // Draws the cell at `i` as it is shown.
   void putCell(std::ptrdiff_t i) const;
   // Display columns of the cells [from, to), by the read's measure.
   std::ptrdiff_t widthBetween(std::ptrdiff_t from, std::ptrdiff_t to) const;

@@ -11,6 +11,9 @@
 //   editor_history.cpp   the Editor's history calls, over history_store.h
 //                        and files.h
 //   completion_key.cpp   Tab completion and SetCompletion, over completion.h
+//   continuation_keys.cpp   continuation rows: SetValidator, Alt+Enter, the
+//                        validator asked (continuation_keys.h; state in
+//                        continuation.h)
 //   bindings.cpp         the Bind... calls: each feature's conventional keys
 //   print.cpp            Print and PrintAbove
 //   read_loop.h/.cpp     a read's life: start, keys waited for (GetLine) or
@@ -239,6 +242,8 @@ struct EditorCore {
   std::shared_ptr<const Hinter> hinter;  // SetHinter's, copied before each call as a completer is
   // SetHighlighter's, copied before each call (highlight.cpp).
   std::shared_ptr<const Highlighter> highlighter;
+  // SetValidator's, copied before each call, as a completer is.
+  std::shared_ptr<const Validator> validator;
   SharedHistory sharing;
   KeyboardMacro macro;     // Ctrl+X ( ... Ctrl+X ), for Ctrl+X e
   SettingsValue settings;  // each read takes a copy when it starts

@@ -42,11 +42,13 @@ bool Editor::AddHistory(std::string_view line) {
   if (core_->settings.get().historySkipSpace && line.starts_with(' ')) return false;
   std::string added;
   std::size_t capacity;
+  bool keepLineEnds = false;
   {
     LockedHistory h(*core_, Changing);
     if (!h->add(line)) return false;
     added = h->utf8(h->size() - 1);
     capacity = h->capacity();
+    keepLineEnds = core_->validator != nullptr;
   }
   // The file is written outside the editor's lock, in the order lines are added.
   std::lock_guard hold(core_->sharing.lock);
@@ -59,7 +61,7 @@ bool Editor::AddHistory(std::string_view line) {
   std::size_t appended = 0;
   std::string failure;
   for (const std::string& entry : core_->sharing.unshared) {
-    HistoryFileResult r = detail::appendHistoryFile(entry, core_->sharing.file);
+    HistoryFileResult r = detail::appendHistoryFile(entry, core_->sharing.file, keepLineEnds);
     if (!r) {
       failure = std::move(r.error);
       break;
@@ -115,11 +117,18 @@ HistoryFileResult Editor::LoadHistory(std::string_view path) {
 HistoryFileResult Editor::SaveHistory(std::string_view path) {
   // Taken before the share lock, which is never held while waiting for the
   // editor's: a key function may save while the read holds that one.
-  detail::History copy = *LockedHistory(*core_);
+  detail::History copy;
+  bool keepLineEnds = false;
+  {
+    LockedHistory h(*core_);
+    copy = *h;
+    keepLineEnds = core_->validator != nullptr;
+  }
   {
     std::lock_guard hold(core_->sharing.lock);
     if (!core_->sharing.file.empty() && detail::sameFile(path, core_->sharing.file)) {
-      HistoryFileResult r = detail::mergeHistoryFile(core_->sharing.unshared, copy.capacity(), copy.unique(), path);
+      HistoryFileResult r =
+          detail::mergeHistoryFile(core_->sharing.unshared, copy.capacity(), copy.unique(), path, keepLineEnds);
       if (r) {
         core_->sharing.unshared.clear();
         core_->sharing.failure.clear();
@@ -127,7 +136,7 @@ HistoryFileResult Editor::SaveHistory(std::string_view path) {
       return r;
     }
   }
-  return detail::saveHistoryFile(copy, path);
+  return detail::saveHistoryFile(copy, path, keepLineEnds);
 }
 
 void Editor::SetHistoryUnique(bool on) { LockedHistory(*core_, Changing)->setUnique(on); }

@@ -69,7 +69,8 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(Colour,                  colour,             ColourMode,         ColourMode,          mode,       ColourMode::Off,     void, acceptAny)          \
   X(PromptStyle,             promptStyle,        Style,              const Style&,        style,      Style{},             void, acceptAny)          \
   X(HintStyle,               hintStyle,          Style,              const Style&,        style,      Style{.dim = true},  void, acceptAny)          \
-  X(DescriptionStyle,        descriptionStyle,   Style,              const Style&,        style,      Style{},             void, acceptAny)
+  X(DescriptionStyle,        descriptionStyle,   Style,              const Style&,        style,      Style{},             void, acceptAny)          \
+  X(ContinuationPrompt,      continuationPrompt, std::string,        const std::string&,  prompt,     std::string(),       void, acceptAny)
 // clang-format on
 
 struct Settings {

@@ -303,27 +303,48 @@ void HistoryFileParser::endLine(std::string_view line, bool feed) {
   } else if (feed && line.ends_with('\r')) {
     line.remove_suffix(1);
   }
-  if (into_.add(line)) ++added_;
+  if (line.find(LineEndEscape) == std::string_view::npos) {
+    if (into_.add(line)) ++added_;
+    return;
+  }
+  std::string decoded;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char next = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (line[i] == LineEndEscape && (next == 'n' || next == LineEndEscape)) {
+      decoded.push_back(next == 'n' ? '\n' : LineEndEscape);
+      ++i;
+    } else {
+      decoded.push_back(line[i]);
+    }
+  }
+  if (into_.add(decoded)) ++added_;
 }
 
 namespace {
-void appendLine(std::string& out, std::string_view entry) {
-  std::size_t at = out.size();
-  out.append(entry);
-  std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', ' ');
+void appendLine(std::string& out, std::string_view entry, bool keepLineEnds) {
+  if (keepLineEnds) {
+    for (char c : entry) {
+      if (c == '\n' || c == LineEndEscape) out.push_back(LineEndEscape);
+      out.push_back(c == '\n' ? 'n' : c);
+    }
+  } else {
+    std::size_t at = out.size();
+    out.append(entry);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', ' ');
+  }
   out.push_back('\n');
 }
 }  // namespace
 
-std::string formatHistoryFile(const History& history) {
+std::string formatHistoryFile(const History& history, bool keepLineEnds) {
   std::string out;
-  for (std::size_t i = 0; i < history.size(); ++i) appendLine(out, history.utf8(i));
+  for (std::size_t i = 0; i < history.size(); ++i) appendLine(out, history.utf8(i), keepLineEnds);
   return out;
 }
 
-std::string formatHistoryLine(std::string_view entry) {
+std::string formatHistoryLine(std::string_view entry, bool keepLineEnds) {
   std::string out;
-  appendLine(out, entry);
+  appendLine(out, entry, keepLineEnds);
   return out;
 }
 
@@ -339,8 +360,8 @@ HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
   return {true, {}, history.add(std::move(loaded))};
 }
 
-HistoryFileResult saveHistoryFile(const History& history, std::string_view path) {
-  std::string error = saveFile(path, formatHistoryFile(history));
+HistoryFileResult saveHistoryFile(const History& history, std::string_view path, bool keepLineEnds) {
+  std::string error = saveFile(path, formatHistoryFile(history, keepLineEnds));
   if (!error.empty()) return {false, error, 0};
   return {true, {}, history.size()};
 }
@@ -349,14 +370,14 @@ HistoryFileResult saveHistoryFile(const History& history, std::string_view path)
 
 namespace tamro::detail {
 
-HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path) {
-  std::string error = appendShared(path, formatHistoryLine(entry));
+HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path, bool keepLineEnds) {
+  std::string error = appendShared(path, formatHistoryLine(entry, keepLineEnds));
   if (!error.empty()) return {false, error, 0};
   return {true, {}, 1};
 }
 
 HistoryFileResult mergeHistoryFile(std::span<const std::string> newer, std::size_t capacity, bool unique,
-                                   std::string_view path) {
+                                   std::string_view path, bool keepLineEnds) {
   History merged;
   merged.setCapacity(capacity);
   merged.setUnique(unique);
@@ -366,7 +387,7 @@ HistoryFileResult mergeHistoryFile(std::span<const std::string> newer, std::size
       [&] {
         parser.finish();
         for (const std::string& line : newer) merged.add(line);
-        return formatHistoryFile(merged);
+        return formatHistoryFile(merged, keepLineEnds);
       });
   if (!error.empty()) return {false, error, 0};
   return {true, {}, merged.size()};

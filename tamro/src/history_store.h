@@ -181,10 +181,15 @@ class HistoryBrowser {
 
 // ---- The history file: UTF-8 text, one entry a line ----
 
+// What stands before a line end kept inside an entry's line ("\x1F" "n"),
+// and before itself ("\x1F\x1F"): U+001F, a control no key types.
+inline constexpr char LineEndEscape = '\x1F';
+
 // Reads a history file a piece at a time as it comes, adding an entry for
 // each line to a History: the line decoded as History::add decodes it and
 // cut at History::MaxEntry characters; a CR before a line's LF is dropped,
-// other control characters are kept; an empty line gives no entry. Holds
+// other control characters are kept (LineEndEscape followed by 'n' or by
+// itself is read as a line end or as itself); an empty line gives no entry. Holds
 // no more of a line than its first MaxEntry characters can take, however
 // long it is.
 class HistoryFileParser {
@@ -208,10 +213,13 @@ class HistoryFileParser {
 };
 
 // The file's contents for `history`, oldest entry first, each ended by LF.
-// A line feed inside an entry is written as a space, so an entry stays one line.
-std::string formatHistoryFile(const History& history);
+// A line feed inside an entry is written as a space, so an entry stays one
+// line; with `keepLineEnds` (an editor with a validator) it is written as
+// LineEndEscape followed by 'n', and a LineEndEscape of the entry's as two,
+// which the parser reads back as they were.
+std::string formatHistoryFile(const History& history, bool keepLineEnds = false);
 // One entry's line in the file, its LF included.
-std::string formatHistoryLine(std::string_view entry);
+std::string formatHistoryLine(std::string_view entry, bool keepLineEnds = false);
 
 // Adds the entries of the history file at `path` to `history` as add
 // does; a history of capacity n keeps the newest n, and no more than those
@@ -221,15 +229,15 @@ std::string formatHistoryLine(std::string_view entry);
 HistoryFileResult loadHistoryFile(History& history, std::string_view path);
 
 // Writes `history` to the file at `path`, as saveFile (files.h) does.
-HistoryFileResult saveHistoryFile(const History& history, std::string_view path);
+HistoryFileResult saveHistoryFile(const History& history, std::string_view path, bool keepLineEnds = false);
 
 // A history file several processes share (appendShared, updateShared).
 // Appends `entry` to the file as its newest line.
-HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path);
+HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path, bool keepLineEnds = false);
 // Makes the file hold its entries, then those of `newer`, oldest first, as
 // read into a history of `capacity` entries, unique as `unique`; all under
 // one hold of the file's lock, so that nothing another process appends is lost.
 HistoryFileResult mergeHistoryFile(std::span<const std::string> newer, std::size_t capacity, bool unique,
-                                   std::string_view path);
+                                   std::string_view path, bool keepLineEnds = false);
 
 }  // namespace tamro::detail

@@ -102,8 +102,8 @@ ShownView shownView(EditBuffer& b) {
   for (std::ptrdiff_t i = b.viewstart; i < b.length;) {
     ClusterSpan c = b.clusterAt(i);
     if (shown + c.width >= b.viewwidth && i >= b.cursor) break;
-    v.cells.emplace_back(drawable(b.cells[i]), c.width);
-    for (++i; i < c.end; ++i) v.cells.emplace_back(drawable(b.cells[i]), 0);
+    v.cells.emplace_back(b.shown(b.cells[i]), c.width);
+    for (++i; i < c.end; ++i) v.cells.emplace_back(b.shown(b.cells[i]), 0);
     shown += c.width;
   }
   v.cursorCell = b.cursor - b.viewstart;

@@ -10,10 +10,11 @@
 #include <thread>
 
 #include "argument.h"
+#include "continuation.h"
 #include "edit_buffer.h"
 #include "editor_settings.h"
-#include "hint_state.h"
 #include "highlight_state.h"
+#include "hint_state.h"
 #include "history_browse.h"
 #include "key_chain.h"
 #include "kill_buffer.h"
@@ -70,6 +71,7 @@ struct Read {
   HintState hint;
   LineKeysState lineKeys;
   HighlightState highlight;
+  ContinuationState continuation;
   ReadThread thread;
 };
 
@@ -89,8 +91,11 @@ inline void EditBuffer::put(Char ch, std::ptrdiff_t n) const {
   if (ch == Space && owner->highlight.on) out().setStyle({});
   out().putRep(ch, n);
 }
+inline Char EditBuffer::shown(Char c) const {
+  return c == LF && owner->continuation.marksLineEnds ? LineEndMark : drawable(c);
+}
 inline void EditBuffer::putCell(std::ptrdiff_t i) const {
-  if (Char d = drawable(cells[i])) {
+  if (Char d = shown(cells[i])) {
     if (owner->highlight.on) out().setStyle(owner->highlight.styleAt(i));
     out().putRep(d, 1);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "argument_keys.h"
+#include "continuation_keys.h"
 #include "dispatch.h"
 #include "editor.h"
 #include "highlight.h"
@@ -115,6 +116,7 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   e.console->boundWrites(read.settings.writeBound);
   if (read.settings.telnet) e.console->useTelnet();
   if (e.lines.empty()) pasteModeOn(read);
+  read.continuation.marksLineEnds = e.validator != nullptr;
   startPrompt(read, prompt);
   layOut(read);
   if (!start.text.empty()) {
@@ -160,7 +162,7 @@ LineResult endRead(EditorCore& e, Read& read) {
   e.out.flush();
   e.console->endLine();
   const bool kept = read.end == LineEnd::Entered || read.end == LineEnd::InputEnded;
-  LineResult r{kept ? read.buffer.String() : std::string(), read.end};
+  LineResult r{kept ? inputOf(read) : std::string(), read.end};
   forget(e, read);
   // A line read inside a key function ended on a row of its own: the line it
   // was read from goes on under it, drawn again there.
@@ -174,6 +176,50 @@ LineResult endRead(EditorCore& e, Read& read) {
 // vi's command mode, or its search's text, takes the keys that would insert.
 bool viCommands(const Read& read) {
   return read.settings.editingMode == EditingMode::Vi && (read.vi.command || read.vi.searching);
+}
+
+// The row entered stays as written and a continuation row starts below it:
+// a line feed, the continuation prompt, an empty line with what the
+// capacity leaves, and no key before its first (the keys' undo steps and
+// the history's place are the row's own).
+void startRow(Read& read) {
+  ContinuationState& c = read.continuation;
+  c.newRow = false;
+  c.rows += read.buffer.String();
+  c.rows += '\n';
+  c.characters += read.edit.length + 1;
+  read.editor.out.putRep(LF, 1);
+  read.prompt.width = 0;
+  startPrompt(read, read.settings.continuationPrompt);
+  layOut(read);
+  read.edit.setCapacity(static_cast<std::ptrdiff_t>(read.settings.lineCapacity) - c.characters);
+  read.undo = {};
+  read.yank = {};
+  read.history.browsing.reset();
+  read.history.edited.clear();
+  read.history.withUndo.clear();
+  read.history.lastArgument = {};
+  read.editor.out.flush();
+}
+
+// A row ended by Enter (or KeyFuncNewRow): true when a continuation row
+// starts, false when the read ends. Input the validator calls incomplete
+// goes on, when another row fits; a validator stopped meanwhile ends it.
+bool continues(Read& read) {
+  if (read.end != LineEnd::Entered) return false;
+  if (read.continuation.newRow) {
+    startRow(read);
+    return true;
+  }
+  if (!read.editor.validator || read.search) return false;
+  std::optional<bool> complete = askComplete(read.editor, read);
+  if (!complete) {
+    read.end = LineEnd::Stopped;
+    return false;
+  }
+  if (*complete || !roomForRow(read)) return false;
+  startRow(read);
+  return true;
 }
 
 // Keys that are there together (a paste), drawn once with short drawing:
@@ -280,10 +326,13 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
       if (batch.on()) {
         bool ends = batch.press(key) == Enter;
         if (ends || !e.keys.more(from)) batch.end();
-        if (ends) break;
+        if (ends && !continues(read)) break;
         continue;
       }
-      if ((next.afterEscape ? pressAfterEscape(read.buffer, key) : press(read.buffer, key)) == Enter) break;
+      if ((next.afterEscape ? pressAfterEscape(read.buffer, key) : press(read.buffer, key)) == Enter &&
+          !continues(read)) {
+        break;
+      }
     }
   } catch (...) {
     // Unwound to here even when the program catches nothing: the terminal

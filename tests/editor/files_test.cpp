@@ -170,5 +170,30 @@ TEST_F(HistoryDisk, PathsAreUtf8) {
   EXPECT_EQ(listing(), (std::vector<std::string>{"h\u00E9\u4E00"}));
 }
 
+// An editor with a validator keeps a multi-row entry's line ends in its
+// files, saved and shared alike; one without writes them as spaces, as before.
+TEST_F(HistoryDisk, AMultiRowEntryRoundTripsThroughTheEditorsFiles) {
+  auto lines = [](Editor& e) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < e.GetHistorySize(); ++i) out.push_back(e.GetHistoryEntry(i));
+    return out;
+  };
+  auto silent = [](std::span<char>, std::chrono::milliseconds) -> std::ptrdiff_t { return -1; };
+  Editor e(silent, [](std::string_view) {});
+  e.SetValidator([](std::string_view) { return true; });
+  ASSERT_TRUE(e.ShareHistory(path("shared")));
+  e.AddHistory("(a\nb)");
+  e.AddHistory("plain");
+  EXPECT_EQ(contents(path("shared")), "(a\x1Fnb)\nplain\n");
+  ASSERT_TRUE(e.SaveHistory(path("saved")));
+  EXPECT_EQ(contents(path("saved")), "(a\x1Fnb)\nplain\n");
+
+  Editor loaded(silent, [](std::string_view) {});
+  ASSERT_TRUE(loaded.LoadHistory(path("saved")));
+  EXPECT_EQ(lines(loaded), (std::vector<std::string>{"(a\nb)", "plain"}));
+  ASSERT_TRUE(loaded.SaveHistory(path("spaces")));
+  EXPECT_EQ(contents(path("spaces")), "(a b)\nplain\n");
+}
+
 }  // namespace
 }  // namespace tamro::test

@@ -438,5 +438,27 @@ TEST(HistoryFile, FormatRoundTrips) {
   EXPECT_EQ(detail::formatHistoryFile(History{}), "");
 }
 
+// Kept line ends (an editor with a validator) go on the entry's one line
+// as U+001F 'n', U+001F itself doubled, and come back as they were.
+TEST(HistoryFile, KeptLineEndsRoundTripOnOneLine) {
+  std::vector<std::string> kept = {"(a\nb)", "two\n\nrows\n", "unit\x1Fsep", "\x1Fn", "plain"};
+  History h = with({kept[0], kept[1], kept[2], kept[3], kept[4]});
+  std::string file = detail::formatHistoryFile(h, true);
+  EXPECT_EQ(file,
+            "(a\x1Fnb)\ntwo\x1Fn\x1Fnrows\x1Fn\nunit\x1F\x1F"
+            "sep\n\x1F\x1Fn\nplain\n");
+  EXPECT_EQ(parsedInPieces(file), kept);
+  EXPECT_EQ(detail::formatHistoryLine("a\nb", true), "a\x1Fnb\n");
+}
+
+// A file written before loads as it did, but for U+001F followed by 'n' or
+// by another U+001F; a lone one stays as it is.
+TEST(HistoryFile, AFileOfBeforeLoadsTheSame) {
+  std::string before = "one\ntwo lines\n\x1B[1mbold\nunit\x1Fsep\nends\x1F\n";
+  EXPECT_EQ(parsedInPieces(before),
+            (std::vector<std::string>{"one", "two lines", "\x1B[1mbold", "unit\x1Fsep", "ends\x1F"}));
+  EXPECT_EQ(parsed("a\x1Fnb\nc\x1F\x1F\n"), (std::vector<std::string>{"a\nb", "c\x1F"}));
+}
+
 }  // namespace
 }  // namespace tamro::test

@@ -36,11 +36,17 @@ TAMRO_API void ClearHistory();
 // Adds the entries of the file at `path` (UTF-8 text, one entry a line),
 // oldest first, as AddHistory does. A missing file is no error (0 entries);
 // malformed UTF-8 becomes U+FFFD, a line longer than 255 characters is cut,
-// control characters are kept (and drawn as placeholders).
+// control characters are kept (and drawn as placeholders). U+001F followed
+// by 'n' is read as a line end inside the entry, and two U+001F as one: how
+// an editor with a validator (SetValidator) writes a multi-row entry, so a
+// line of another file holding either is the one that loads differently.
 TAMRO_API HistoryFileResult LoadHistory(std::string_view path);
 // Writes the history to `path`, one entry a line: to a temporary file beside
 // it, renamed over it, so the file holds the old entries or all the new
-// ones; readable by its owner only on POSIX.
+// ones; readable by its owner only on POSIX. A line end inside an entry is
+// written as a space, or, while the editor has a validator, as U+001F 'n'
+// (and a U+001F of the entry's as two), so the entry comes back whole; the
+// lines ShareHistory appends are written the same way.
 // With a file shared (ShareHistory) and `path` naming that file, however
 // spelt (`./h`, `dir/../h`, a symbolic link), the file is merged instead: what it holds now, other processes' lines
 // included, then any line that could not be appended, the newest kept up to the capacity.

@@ -343,6 +343,10 @@ TAMRO_API KeyFuncResult KeyFuncDigitArgument(ReadLineBuffer& line);  // Alt+0 ..
 TAMRO_API KeyFuncResult KeyFuncStartKbdMacro(ReadLineBuffer& line);     // Ctrl+X (
 TAMRO_API KeyFuncResult KeyFuncEndKbdMacro(ReadLineBuffer& line);       // Ctrl+X )
 TAMRO_API KeyFuncResult KeyFuncCallLastKbdMacro(ReadLineBuffer& line);  // Ctrl+X e
+// Continuation rows (SetValidator binds it to Alt+Enter): ends the row
+// and starts a continuation row below it, whatever the validator says; the
+// bell when the line capacity leaves no room for another row.
+TAMRO_API KeyFuncResult KeyFuncNewRow(ReadLineBuffer& line);
 
 // ---- Bind calls ----
 // Each binds its feature's conventional keys in an editor's tables

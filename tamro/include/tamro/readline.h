@@ -191,6 +191,24 @@ class TAMRO_API Editor {
   // Drops the hint source.
   void SetHinter(std::nullptr_t);
 
+  // Sets the validator that tells complete input from incomplete, which
+  // turns continuation rows on: Enter on input it calls incomplete writes a
+  // line feed and the continuation prompt (SetContinuationPrompt) and reads
+  // the next row in the same read; the rows above stay as written. The
+  // result is the rows joined by "\n". Ctrl+C drops them all; Ctrl+D on an
+  // empty continuation row ends the read as InputEnded with the rows before
+  // it. The line capacity counts the whole input, each line end one
+  // character; when it leaves no room for another row, Enter returns the
+  // input as it stands. Binds Alt+Enter (ESC CR, and ESC LF where LF is
+  // bound to KeyFuncEnter) to KeyFuncNewRow. While a validator is set, a
+  // line end in the line (a multi-row entry recalled from the history) is
+  // drawn as LineEndMark, and history files keep line ends (tamro/history.h).
+  // It runs without the editor's lock, as a completer does; an exception it
+  // throws leaves the read with the terminal given back.
+  void SetValidator(Validator validate);
+  // Drops the validator (Enter ends every line again) and unbinds Alt+Enter
+  // where it is still KeyFuncNewRow.
+  void SetValidator(std::nullptr_t);
   // ---- History (tamro/history.h) ----
   bool AddHistory(std::string_view line);
   void SetHistoryCapacity(std::size_t n);
@@ -262,6 +280,9 @@ class TAMRO_API Editor {
   // outside the drawing lock, as a completer does: it may call Print, and an
   // exception it throws leaves the read with the terminal given back.
   void SetHighlighter(Highlighter highlight);
+  // What each continuation row starts with (SetValidator); empty by default.
+  void SetContinuationPrompt(const std::string& prompt);
+  std::string GetContinuationPrompt() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();
@@ -293,6 +314,10 @@ TAMRO_API void PrintAbove(std::string_view text);
 TAMRO_API void SetCompletion(Completer complete);
 TAMRO_API void SetCompletion(CandidateCompleter complete);
 TAMRO_API void SetCompletion(std::nullptr_t);
+// The validator of the default editor (Editor::SetValidator).
+TAMRO_API void SetValidator(Validator validate);
+TAMRO_API void SetValidator(std::nullptr_t);
+
 // Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
 TAMRO_API void SetCompletionSpace(bool on);
 TAMRO_API bool GetCompletionSpace();

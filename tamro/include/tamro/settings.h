@@ -143,5 +143,10 @@ TAMRO_API Style GetHintStyle();
 // plain by default.
 TAMRO_API void SetDescriptionStyle(const Style& style);
 TAMRO_API Style GetDescriptionStyle();
+// What each continuation row (SetValidator, tamro/readline.h) of lines
+// started from now on begins with, drawn as a prompt is; empty by default,
+// so a row starts at the terminal's first column.
+TAMRO_API void SetContinuationPrompt(const std::string& prompt);
+TAMRO_API std::string GetContinuationPrompt();
 
 }  // namespace tamro

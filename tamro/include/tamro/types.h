@@ -536,6 +536,17 @@ enum class ColourMode {
   On,
   Auto,
 };
+// What a line end in the line is drawn as while the editor has a validator
+// (SetValidator): U+23CE RETURN SYMBOL, one column under both width rules
+// and every width profile, as the line end's cell counts. Without a
+// validator a line end is drawn as any control character is, '?'.
+inline constexpr Char LineEndMark = 0x23CE;
+
+// Says whether the input typed so far is complete (SetValidator): `input`
+// is every row of it as UTF-8, joined by "\n". True ends the read with it;
+// false makes Enter start a continuation row below. Runs outside the
+// editor's lock, on the reading thread.
+using Validator = std::function<bool(std::string_view input)>;
 
 // What an editor's input and output are where they are not the process's
 // console: a descriptor on POSIX, a HANDLE on Windows.
