@@ -75,8 +75,8 @@ class Output {
   bool crlf_ = false;        // a drawn LF is written as CR LF
   std::uint64_t pieces_ = 0;
   std::uint64_t bells_ = 0;
-  bool colour_ = false;      // setStyle draws
-  bool styled_ = false;      // a style other than plain is in force
+  bool colour_ = false;  // setStyle draws
+  bool styled_ = false;  // a style other than plain is in force
   Style style_;
   // Where each style change written in the text is in pending_, and the
   // style before it: cutTo takes the style back with the text.
