@@ -5,8 +5,10 @@
 //              [--words FILE] [--colour=auto|always|never] [--plain]
 //
 // Tab completes the word before the cursor from help, hello, history and
-// quit, or with --words from FILE's lines (one word a line), and puts a
-// space after a word it completes whole. --plain leaves out what a REPL of
+// quit, or with --words FILE's lines (one word a line): it puts each
+// candidate in turn, with a space after it, and Shift+Tab goes back
+// (with --plain, Tab completes as far as the candidates agree and a
+// second Tab lists them). --plain leaves out what a REPL of
 // today adds to the keys of a line editor (hints, continuation rows,
 // colour, the space after a completed word), as the byte tests and the
 // comparisons with other line editors want it. --colour says when colour is
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
   if (!plain) {
     // A word completed whole is followed by a space, as a shell does.
     tamro::SetCompletionSpace(true);
+    // Tab steps through the candidates, Shift+Tab back.
+    tamro::KeyMap[tamro::Ctrl('I')] = tamro::KeyFuncMenuComplete;
+    tamro::ZeroMap[tamro::vk::Tab] = tamro::KeyFuncMenuCompleteBackward;
   }
 
   for (;;) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "completion_menu.h"
 #include "editor.h"
 #include "paste.h"
 #include "read.h"
@@ -48,7 +49,9 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   beginChange(e);
   bool insertedSelf = false;
   KeyFuncResult r = Continue;
-  if (isPasteMark(read, key)) {
+  if (listingWaits(read) && listingKey(b, key)) {
+    r = Continue;  // a completion listing's answer
+  } else if (isPasteMark(read, key)) {
     r = pasteMark(b, key.keycode == vk::PasteStart);
   } else if (read.paste.pasting) {
     r = pasteKey(b, key);

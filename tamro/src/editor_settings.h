@@ -58,7 +58,11 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(HistorySkipLeadingSpace, historySkipSpace,   bool,               bool,                on,         false,               void, acceptAny)          \
   X(WriteBound,              writeBound,         detail::WriteBound, detail::WriteBound,  bound,      std::nullopt,        void, acceptAny)          \
   X(Newline,                 newline,            Newline,            Newline,             newline,    Newline::LF,         void, acceptAny)          \
-  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)
+  X(Telnet,                  telnet,             bool,               bool,                on,         false,               void, acceptAny)          \
+  X(CompletionQueryItems,    completionQuery,    int,                int,                 items,      100,                 void, acceptAny)          \
+  X(PageCompletions,         pageCompletions,    bool,               bool,                on,         true,                void, acceptAny)          \
+  X(ShowAllIfAmbiguous,      showAllIfAmbiguous, bool,               bool,                on,         false,               void, acceptAny)          \
+  X(CompletionIgnoreCase,    completionFoldCase, bool,               bool,                on,         false,               void, acceptAny)
 // clang-format on
 
 struct Settings {

@@ -12,6 +12,7 @@ enum class Chain : unsigned {
   LastArgument = 1U << 2,  // put in a last argument: the next one goes further back
   TabRang = 1U << 3,       // a Tab that rang over several candidates: this Tab lists them
   FullRang = 1U << 4,      // rang for a character that did not fit: this one does not ring again
+  MenuCycle = 1U << 5,     // a menu-complete cycle: this menu-complete key goes on with it
 };
 
 class KeyChains {

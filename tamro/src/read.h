@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "completion_menu.h"
 #include "edit_buffer.h"
 #include "editor_settings.h"
 #include "history_browse.h"
@@ -60,6 +61,7 @@ struct Read {
   UndoState undo;
   PrefixKeys prefix;
   PasteState paste;
+  CompletionState completion;
   ReadThread thread;
 };
 

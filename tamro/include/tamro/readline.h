@@ -173,6 +173,27 @@ class TAMRO_API Editor {
   // default.
   void SetCompletionSpace(bool on);
   bool GetCompletionSpace() const;
+  // Listing: at or above this many candidates a listing asks first,
+  // "Display all N possibilities? (y or n)"; 0 or less never asks. 100 by
+  // default.
+  void SetCompletionQueryItems(int items);
+  int GetCompletionQueryItems() const;
+  // Whether a listing taller than the terminal stops each screenful at
+  // "--More--" (Space: the next screenful, Enter: one more row, q, n or
+  // Backspace: no more). On by default; the terminal's rows where known,
+  // else 24.
+  void SetPageCompletions(bool on);
+  bool GetPageCompletions() const;
+  // Whether a word with several candidates lists them at once, rather than
+  // ringing first: KeyFuncComplete puts their common prefix in and lists
+  // them, KeyFuncMenuComplete lists them and puts the first in. Off by
+  // default.
+  void SetShowAllIfAmbiguous(bool on);
+  bool GetShowAllIfAmbiguous() const;
+  // Whether the candidates' common prefix is taken ignoring case (the
+  // typed word's own case kept where a candidate has it). Off by default.
+  void SetCompletionIgnoreCase(bool on);
+  bool GetCompletionIgnoreCase() const;
 
   // ---- History (tamro/history.h) ----
   bool AddHistory(std::string_view line);
@@ -252,5 +273,15 @@ TAMRO_API void SetCompletion(std::nullptr_t);
 // Whether the default editor's one candidate is followed by a space (Editor::SetCompletionSpace).
 TAMRO_API void SetCompletionSpace(bool on);
 TAMRO_API bool GetCompletionSpace();
+// The default editor's completion listing and matching (Editor::SetCompletionQueryItems,
+// SetPageCompletions, SetShowAllIfAmbiguous, SetCompletionIgnoreCase).
+TAMRO_API void SetCompletionQueryItems(int items);
+TAMRO_API int GetCompletionQueryItems();
+TAMRO_API void SetPageCompletions(bool on);
+TAMRO_API bool GetPageCompletions();
+TAMRO_API void SetShowAllIfAmbiguous(bool on);
+TAMRO_API bool GetShowAllIfAmbiguous();
+TAMRO_API void SetCompletionIgnoreCase(bool on);
+TAMRO_API bool GetCompletionIgnoreCase();
 
 }  // namespace tamro
