@@ -75,6 +75,14 @@ void putAscii(EditBuffer& b, std::string_view s) {
   for (char c : s) b.put(static_cast<Char>(c));
 }
 
+// Waits for a key with `asking` shown.
+void waitFor(EditBuffer& b, detail::CompletionListing::Waiting waiting, std::string asking) {
+  detail::CompletionListing& l = b.read().completion.listing;
+  putAscii(b, asking);
+  l.asking = std::move(asking);
+  l.waiting = waiting;
+}
+
 // The listing's rows from the next one on, each on a row of its own; at a
 // screenful, with more to come, "--More--" and a wait for the key that goes
 // on. Once the last is shown, the prompt and the line below them.
@@ -88,8 +96,7 @@ void showRows(EditBuffer& b) {
     ++l.next;
     ++l.shown;
     if (l.paged && l.shown >= l.page - 1 && l.next < l.rows.size()) {
-      putAscii(b, More);
-      l.waiting = detail::CompletionListing::Waiting::More;
+      waitFor(b, detail::CompletionListing::Waiting::More, std::string(More));
       return;
     }
   }
@@ -109,8 +116,8 @@ void listCandidates(EditBuffer& b, std::span<const detail::Listed> listed) {
   l.paged = s.pageCompletions;
   b.put(LF);
   if (s.completionQuery > 0 && std::ssize(listed) >= s.completionQuery) {
-    putAscii(b, "Display all " + std::to_string(listed.size()) + " possibilities? (y or n)");
-    l.waiting = detail::CompletionListing::Waiting::Query;
+    waitFor(b, detail::CompletionListing::Waiting::Query,
+            "Display all " + std::to_string(listed.size()) + " possibilities? (y or n)");
     return;
   }
   showRows(b);
@@ -207,6 +214,7 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
 namespace detail {
 
 bool listingWaits(const Read& read) { return read.completion.listing.waiting != CompletionListing::Waiting::Nothing; }
+const std::string& listingAsks(const Read& read) { return read.completion.listing.asking; }
 
 bool listingKey(ReadLineBuffer& line, KeyPress key) {
   EditBuffer& b = edit(line);
@@ -316,8 +324,8 @@ KeyFuncResult menuComplete(ReadLineBuffer& line, bool backward) {
   m.afterLast = extends ? prefix : word;
   m.start = start;
   m.end = b.cursor;
-  m.space = read.settings.completionSpace && !asked->noSpace &&
-            (b.cursor == b.length || !detail::isSpace(b.cells[b.cursor]));
+  m.space =
+      read.settings.completionSpace && !asked->noSpace && (b.cursor == b.length || !detail::isSpace(b.cells[b.cursor]));
   m.before.assign(b.text().begin(), b.text().end());
   m.beforeCursor = b.cursor;
   m.index = backward ? std::ssize(m.candidates) - 1 : 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "tamro/types.h"
@@ -32,6 +33,7 @@ struct MenuCycle {
 // A listing under way, waiting for the key that answers it.
 struct CompletionListing {
   enum class Waiting { Nothing, Query, More } waiting = Waiting::Nothing;
+  std::string asking;        // what the row waiting shows: the question or --More--
   std::vector<Text> rows;    // the listing's rows
   std::size_t next = 0;      // the first row not shown yet
   std::ptrdiff_t shown = 0;  // rows shown since the last stop
@@ -46,11 +48,14 @@ struct CompletionState {
 
 // Whether a listing waits for a key: every key goes to listingKey then.
 bool listingWaits(const Read& read);
+// What PrintAbove writes over, and again below its text, while a listing
+// waits: the question or --More--, on a row of its own.
+const std::string& listingAsks(const Read& read);
 // A key while a listing waits: y, Y or Space answer the question (n, N,
 // Backspace or Ctrl+G decline it); at "--More--" Space shows the next
 // screenful, Enter one more row, and q, Q, n, N, Backspace or Ctrl+G end
 // the listing; others ring. False when the key is not the listing's (the
 // cancel key): the listing has ended, and the key does what it is bound to.
-bool listingKey(ReadLineBuffer& b, KeyPress key);
+bool listingKey(ReadLineBuffer& line, KeyPress key);
 
 }  // namespace tamro::detail

@@ -6,6 +6,7 @@
 // waits for a key function, a completer or a stalled output.
 #include <string_view>
 
+#include "completion_menu.h"
 #include "editor.h"
 #include "prompt.h"
 #include "read.h"
@@ -30,7 +31,13 @@ void drawAbove(EditorCore& e, std::string_view text) {
   // the read measures its row.
   std::ptrdiff_t blank = 0;
   Measure measure = read ? read->measure : Measure();
-  if (read && read->settings.shortDrawing) {
+  // A completion listing waiting for a key has its question (or --More--)
+  // on the row instead of the line: the text goes over it, and it comes again.
+  const bool asking = read && listingWaits(*read);
+  if (asking) {
+    e.out.putRep(CR, 1);
+    blank = std::ssize(listingAsks(*read));
+  } else if (read && read->settings.shortDrawing) {
     e.out.putRep(CR, 1);
     blank = rowWidth(read->edit);
   } else if (read) {
@@ -54,7 +61,11 @@ void drawAbove(EditorCore& e, std::string_view text) {
   }
   endRow();
   e.out.putRep(LF, 1);
-  if (read) drawPromptAndLine(read->edit);
+  if (asking) {
+    e.out.putText(listingAsks(*read));
+  } else if (read) {
+    drawPromptAndLine(read->edit);
+  }
 }
 
 void draw(EditorCore& e, std::string_view text, bool above) {

@@ -196,9 +196,7 @@ TEST(CompletionListing, StopsEachScreenfulAtMore) {
     std::string drawn;
   } cases[] = {
       {"q stops", true, text("q"), rowsFrom(0, 3) + "--More--" + wipe + "> w"},
-      {"Space: a screenful more",
-       true,
-       text(" q"),
+      {"Space: a screenful more", true, text(" q"),
        rowsFrom(0, 3) + "--More--" + wipe + rowsFrom(3, 6) + "--More--" + wipe + "> w"},
       {"Enter: one row more", true, Keys{EnterKey} + text("n"),
        rowsFrom(0, 3) + "--More--" + wipe + row(3) + "--More--" + wipe + "> w"},
@@ -221,6 +219,22 @@ TEST(CompletionListing, StopsEachScreenfulAtMore) {
     ASSERT_EQ(drawn.substr(0, head.size()), head) << c.name;
     EXPECT_EQ(drawn.substr(head.size()), c.drawn + "\n") << c.name;
   }
+}
+
+TEST(CompletionListing, PrintAboveWhileItWaitsAsksAgainBelowTheText) {
+  ScopedBinding<Char> tab{KeyMap, 0x09, KeyFuncComplete};
+  LineSession s;
+  s.complete(from(Four));
+  s.line.settings.completionQuery = 2;  // the read's own copy
+  s.press(Keys{Tab, Tab});
+  const std::string question = "Display all 4 possibilities? (y or n)";
+  EXPECT_EQ(s.drawn(), BEL + "\n" + question);
+  s.reading(true);
+  detail::printAbove(s.editor, "note");
+  EXPECT_EQ(s.drawn(), "\rnote" + sp(static_cast<int>(question.size()) - 4) + "\n" + question);
+  s.reading(false);
+  s.press(text("y"));
+  EXPECT_EQ(s.drawn(), "\nhello    help     history  quit\n");
 }
 
 TEST(CompletionListing, UnknownRowsAreTwentyFour) {
