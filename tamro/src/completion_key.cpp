@@ -294,6 +294,7 @@ KeyFuncResult menuComplete(ReadLineBuffer& line, bool backward) {
   if (read.chains.follows(detail::Chain::MenuCycle) && !m.candidates.empty()) {
     auto n = std::ssize(m.candidates) + 1;  // the candidates and the text after the last
     m.index = (m.index + (backward ? n - 1 : 1)) % n;
+    if (m.index == n - 1) b.put(BEL);  // round to the start, as Readline rings
     // The whole cycle is one undo step: the line as it was before it.
     if (m.stepKept) {
       read.undo.unsaved.reset();

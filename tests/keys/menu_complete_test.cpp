@@ -91,7 +91,7 @@ TEST(MenuComplete, DrawsTheWordAgainEachStep) {
   EXPECT_EQ(m.output, "\b\b\b\b\b\bhelp  \b");  // the last cell cleared
   m.output.clear();
   m.editor.Feed("\t");
-  EXPECT_EQ(m.output, "\b\b\b\b\bhel  \b\b");
+  EXPECT_EQ(m.output, BEL + "\b\b\b\b\bhel  \b\b");  // round: the bell
   m.output.clear();
   m.editor.Feed("z\t");
   EXPECT_EQ(m.output, "z\a");

@@ -166,8 +166,8 @@ TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);  // Alt+F: to 
 TAMRO_API KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);
 // Readline's menu-complete: puts the first candidate in place of the word
 // (followed by a space where SetCompletionSpace would add one), and each
-// press right after it the next; after the last, the candidates' common
-// prefix (or the word as typed), then the first again. One candidate goes
+// press right after it the next; after the last, with the bell, the
+// candidates' common prefix (or the word as typed), then the first again. One candidate goes
 // in as KeyFuncComplete puts it; none rings. Any other key ends the cycle,
 // and one undo takes the whole cycle back. With SetShowAllIfAmbiguous the
 // first press lists the candidates too. Bound by no Bind call: the program
