@@ -5,8 +5,10 @@
 //              [--words FILE] [--colour=auto|always|never] [--plain] [--vi]
 //
 // Tab completes the word before the cursor from help, hello, history and
-// quit, or with --words from FILE's lines (one word a line), and puts a
-// space after a word it completes whole. --plain leaves out what a REPL of
+// quit, or with --words FILE's lines (one word a line): it puts each
+// candidate in turn, with a space after it, and Shift+Tab goes back
+// (with --plain, Tab completes as far as the candidates agree and a
+// second Tab lists them). --plain leaves out what a REPL of
 // today adds to the keys of a line editor (hints, continuation rows,
 // colour, the space after a completed word), as the byte tests and the
 // comparisons with other line editors want it. Without --plain, input
@@ -184,6 +186,9 @@ int main(int argc, char** argv) {
   tamro::BindAll();
   tamro::KeyMap[tamro::Ctrl('Z')] = tamro::KeyFuncSuspend;
   tamro::SetCompletion(complete);
+  // A long listing asks first and stops at each screenful, as GNU Readline's.
+  tamro::SetCompletionQueryItems(100);
+  tamro::SetPageCompletions(true);
   // Widths as the terminal draws them, in a view as wide as the terminal,
   // drawn again when it changes size; long lines, and the bell past them.
   tamro::SetWidthRule(tamro::WidthRule::Terminal);
@@ -215,6 +220,9 @@ int main(int argc, char** argv) {
     // backslash, goes on on a row of its own; Alt+Enter starts one anyway.
     tamro::SetValidator(finished);
     tamro::SetContinuationPrompt(".. ");
+    // Tab steps through the candidates, Shift+Tab back.
+    tamro::KeyMap[tamro::Ctrl('I')] = tamro::KeyFuncMenuComplete;
+    tamro::ZeroMap[tamro::vk::Tab] = tamro::KeyFuncMenuCompleteBackward;
   }
 
   for (;;) {

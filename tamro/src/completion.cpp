@@ -50,17 +50,44 @@ std::vector<Text> sortedCandidates(const std::vector<std::string>& candidates) {
   return out;
 }
 
-Text commonPrefix(std::span<const Text> candidates) {
-  if (candidates.empty()) return {};
-  Text prefix = candidates.front();
-  for (const Text& c : candidates.subspan(1)) {
-    auto end = std::mismatch(prefix.begin(), prefix.end(), c.begin(), c.end()).first;
-    prefix.erase(end, prefix.end());
-  }
-  return prefix;
+Char foldedCase(Char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  return c;
 }
 
-TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again) {
+namespace {
+bool sameFolded(Char a, Char b) { return foldedCase(a) == foldedCase(b); }
+}  // namespace
+
+Text commonPrefix(std::span<const Text> candidates, bool ignoreCase, std::span<const Char> word) {
+  if (candidates.empty()) return {};
+  if (!ignoreCase) {
+    Text prefix = candidates.front();
+    for (const Text& c : candidates.subspan(1)) {
+      auto end = std::mismatch(prefix.begin(), prefix.end(), c.begin(), c.end()).first;
+      prefix.erase(end, prefix.end());
+    }
+    return prefix;
+  }
+  const Text& first = candidates.front();
+  std::size_t length = first.size();
+  for (const Text& c : candidates.subspan(1)) {
+    auto end = std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(length), c.begin(), c.end(),
+                             sameFolded)
+                   .first;
+    length = static_cast<std::size_t>(end - first.begin());
+  }
+  if (word.size() > length) return Text(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(length));
+  auto typedCase = std::find_if(candidates.begin(), candidates.end(), [&](const Text& c) {
+    return std::equal(word.begin(), word.end(), c.begin(), c.begin() + static_cast<std::ptrdiff_t>(word.size()));
+  });
+  const Text& from = typedCase != candidates.end() ? *typedCase : first;
+  return Text(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again, bool ignoreCase) {
   if (candidates.empty()) return {TabAction::Bell, {}};
   if (candidates.size() == 1) {
     const Text& only = candidates.front();
@@ -68,7 +95,7 @@ TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, 
     return {TabAction::Replace, only};
   }
   if (again) return {TabAction::List, {}};
-  Text prefix = commonPrefix(candidates);
+  Text prefix = commonPrefix(candidates, ignoreCase, word);
   if (prefix.size() > word.size()) return {TabAction::Replace, std::move(prefix)};
   return {TabAction::Bell, {}};
 }

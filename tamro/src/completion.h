@@ -39,9 +39,16 @@ struct Listed {
 // with the same text.
 std::vector<Listed> listedCandidates(const std::vector<Candidate>& candidates);
 
+// A character in simple lower case (ASCII, Latin-1, Greek and Cyrillic, as
+// the case keys map them), for matching that ignores case.
+Char foldedCase(Char c);
+
 // The longest run of characters that every candidate starts with; empty
-// when there are none.
-Text commonPrefix(std::span<const Text> candidates);
+// when there are none. With `ignoreCase`, characters that differ only in
+// case count as the same, and the run is taken from the first candidate
+// that starts with `word` as typed, else from the first candidate (or from
+// `word` itself when the run is no longer than it).
+Text commonPrefix(std::span<const Text> candidates, bool ignoreCase = false, std::span<const Char> word = {});
 
 // What Tab does with the candidates for `word`, the text it would replace.
 struct TabAction {
@@ -57,7 +64,8 @@ struct TabAction {
 // One candidate replaces the word; several put their common prefix in its
 // place when that is longer than the word, else ring, and list themselves
 // when `again` (the previous key was a Tab that rang over several).
-TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again);
+// With `ignoreCase` the common prefix is taken so (commonPrefix).
+TabAction planTab(std::span<const Char> word, std::span<const Text> candidates, bool again, bool ignoreCase = false);
 
 // A list laid out in columns, read top to bottom and then left to right.
 // Every row is narrower than `width` columns, so the console never wraps

@@ -106,6 +106,8 @@ class Console {
   // Width in columns of the terminal or console window that output goes to;
   // 0 when it is not one or its width is unknown.
   virtual int columns() { return 0; }
+  // Height in rows of that terminal or console window; 0 when unknown.
+  virtual int rows() { return 0; }
 
   // Bracket one whole line read. A terminal whose driver would echo and
   // line-edit keys typed between two reads stays in key mode meanwhile.

@@ -196,6 +196,15 @@ int PosixConsole::columns() {
   return 0;
 }
 
+int PosixConsole::rows() {
+  if (telnet_) return telnet_->height();
+  winsize ws{};
+  for (int fd : {out_, terminal_.fd >= 0 ? terminal_.fd : in_}) {
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
+  }
+  return 0;
+}
+
 // A socket has no output processing; a terminal adds the CR only with
 // output processing and ONLCR both on. A pipe or a file is left as written.
 Newline PosixConsole::outputNewline() {

@@ -334,6 +334,11 @@ class Win32Console final : public Console, private ByteSource {
     if (!GetConsoleScreenBufferInfo(hConout, &info)) return 0;
     return info.srWindow.Right - info.srWindow.Left + 1;
   }
+  int rows() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(hConout, &info)) return 0;
+    return info.srWindow.Bottom - info.srWindow.Top + 1;
+  }
 
   // The console turns a line feed into a new row at its first column, and
   // what a pipe or a file is given stays as the editor has always written it.

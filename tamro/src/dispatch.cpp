@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "argument_keys.h"
+#include "completion_menu.h"
 #include "editor.h"
 #include "hint.h"
 #include "line_keys.h"
@@ -63,7 +64,9 @@ KeyFuncResult press(ReadLineBuffer& b, KeyPress key) {
   beginChange(e);
   bool insertedSelf = false;
   KeyFuncResult r = Continue;
-  if (isPasteMark(read, key)) {
+  if (listingWaits(read) && listingKey(b, key)) {
+    r = Continue;  // a completion listing's answer
+  } else if (isPasteMark(read, key)) {
     clearHint(read);
     r = pasteMark(b, key.keycode == vk::PasteStart);
   } else if (read.paste.pasting) {

@@ -58,6 +58,12 @@ KeyBinding EditorCore::bindingOf(KeyPress key) const {
   if (modified) {
     if (KeyBinding f = tables.modifiedMap->lookup(k)) return f;
   }
+  // Shift+Tab: a terminal's has no character, the Windows console's has
+  // Tab's; ZeroMap's Tab row binds both, and without one the console's
+  // goes as Tab.
+  if (key.keycode == vk::Tab && key.unicode != 0 && HasModifiers(key.modifiers, Modifiers::Shift)) {
+    if (KeyBinding f = tables.zeroMap->lookup(vk::Tab)) return f;
+  }
   // Only the character decides the table; keys without one go by key code.
   KeyBinding f = key.unicode != 0 ? tables.keyMap->lookup(key.unicode) : tables.zeroMap->lookup(key.keycode);
   if (!f) f = key.unicode != 0 ? KeyFuncInsertSelf : KeyFuncPass;

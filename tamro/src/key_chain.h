@@ -13,6 +13,7 @@ enum class Chain : unsigned {
   TabRang = 1U << 3,       // a Tab that rang over several candidates: this Tab lists them
   FullRang = 1U << 4,      // rang for a character that did not fit: this one does not ring again
   HistorySeek = 1U << 5,   // searched the history by prefix or substring: this search goes on
+  MenuCycle = 1U << 6,     // a menu-complete cycle: this menu-complete key goes on with it
 };
 
 class KeyChains {

@@ -179,6 +179,7 @@ KeyPress csiKey(const unsigned char* params, std::size_t len, unsigned char fina
   const int first = values[0];
   const Modifiers mods = fromParameter(values[1]) | fromRxvtFinal(final);
   if (KeyCode k = rxvtArrow(final); k != NoKey && len == 0) return {0, k, Modifiers::Shift};
+  if (final == 'Z' && len == 0) return {0, vk::Tab, Modifiers::Shift};  // Shift+Tab
   if (final == '~' || final == '$' || final == '^' || final == '@') {
     switch (first) {
       case 1:

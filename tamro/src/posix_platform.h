@@ -181,6 +181,7 @@ class PosixConsole final : public Console, private ByteSource {
   void watchResize(bool on) override;  // read_wake_posix.cpp
   bool inputPending() override;
   int columns() override;
+  int rows() override;
   Newline outputNewline() override;
   unsigned processGeneration() const override;
   bool sharesStandardOutput() const override;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "completion_menu.h"
 #include "editor.h"
 #include "hint.h"
 #include "prompt.h"
@@ -33,7 +34,13 @@ void drawAbove(EditorCore& e, std::string_view text) {
   std::ptrdiff_t blank = 0;
   HintState hint = read ? hideHint(*read) : HintState{};
   Measure measure = read ? read->measure : Measure();
-  if (read && read->settings.shortDrawing) {
+  // A completion listing waiting for a key has its question (or --More--)
+  // on the row instead of the line: the text goes over it, and it comes again.
+  const bool asking = read && listingWaits(*read);
+  if (asking) {
+    e.out.putRep(CR, 1);
+    blank = std::ssize(listingAsks(*read));
+  } else if (read && read->settings.shortDrawing) {
     e.out.putRep(CR, 1);
     blank = rowWidth(read->edit);
   } else if (read) {
@@ -57,7 +64,9 @@ void drawAbove(EditorCore& e, std::string_view text) {
   }
   endRow();
   e.out.putRep(LF, 1);
-  if (read) {
+  if (asking) {
+    e.out.putText(listingAsks(*read));
+  } else if (read) {
     drawPromptAndLine(read->edit);
     showHintAgain(*read, std::move(hint));
   }

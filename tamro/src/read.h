@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "argument.h"
+#include "completion_menu.h"
 #include "continuation.h"
 #include "edit_buffer.h"
 #include "editor_settings.h"
@@ -72,6 +73,7 @@ struct Read {
   LineKeysState lineKeys;
   HighlightState highlight;
   ContinuationState continuation;
+  CompletionState completion;
   ReadThread thread;
 };
 

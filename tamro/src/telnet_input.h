@@ -29,6 +29,8 @@ class TelnetInput : public ByteSource {
 
   // The peer's window width, or DefaultWidth while it has told none.
   int width() const { return telnet_.width() > 0 ? telnet_.width() : DefaultWidth; }
+  // The peer's window height, 0 while it has told none.
+  int height() const { return telnet_.height(); }
   // True once after the peer told a new size.
   bool takeSizeChange() { return telnet_.takeSizeChange(); }
 

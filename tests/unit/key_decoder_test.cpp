@@ -159,10 +159,10 @@ const Case cases[] = {
     {"{ESC}[a{ESC}[d{ESC}Ob{ESC}Oc",
      {with(Shift, Up), with(Shift, Left), with(Ctrl, Down), with(Ctrl, Right)}},  // rxvt
     {"{ESC}[[A{ESC}[[E{ESC}[[Zx{ESC}[[{CR}", {F(1), F(5), ch('x', 0x58), Ret}},   // the Linux console's F1-F5
+    {"{ESC}[Zx", {with(Shift, key(vk::Tab)), ch('x', 0x58)}},  // Shift+Tab: no character, as the arrows
 
     // Other complete sequences are dropped whole.
     {"{ESC}[200~hi{ESC}[201~", {ch('h', 0x48), ch('i', 0x49)}},
-    {"{ESC}[Zx", {ch('x', 0x58)}},
     {"{ESC}[99~{ESC}[16~{ESC}[22~{ESC}[25~{ESC}[~{ESC}[;5~", {}},
     {"{ESC}[99999999999999999999~", {}},  // huge number, no key
     {"{ESC}[?1;2c{ESC}[<0;1;2M{ESC}[1 q{ESC}[1;2$y", {}},

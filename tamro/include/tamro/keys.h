@@ -230,6 +230,19 @@ TAMRO_API KeyFuncResult KeyFuncWordForward(ReadLineBuffer& line);
 // fit the console, or one a row with their descriptions when they carry
 // any) and draws the line again under the list. With none, the bell sounds.
 TAMRO_API KeyFuncResult KeyFuncComplete(ReadLineBuffer& line);
+// Readline's menu-complete: puts the first candidate in place of the word
+// (followed by a space where SetCompletionSpace would add one), and each
+// press right after it the next; after the last, with the bell, the
+// candidates' common prefix (or the word as typed), then the first again. One candidate goes
+// in as KeyFuncComplete puts it; none rings. Any other key ends the cycle,
+// and one undo takes the whole cycle back. With SetShowAllIfAmbiguous the
+// first press lists the candidates too. Bound by no Bind call: the program
+// picks its key (Tab, in place of KeyFuncComplete).
+TAMRO_API KeyFuncResult KeyFuncMenuComplete(ReadLineBuffer& line);
+// Readline's menu-complete-backward: the same cycle the other way, starting
+// from the last candidate. Shift+Tab is ZeroMap's vk::Tab row (a terminal's
+// ESC [ Z, and the Windows console's Shift+Tab).
+TAMRO_API KeyFuncResult KeyFuncMenuCompleteBackward(ReadLineBuffer& line);
 
 // ---- vi mode (ViCommandMap, ViInsertMap) ----
 // Command mode's keys take a count typed before them (digits; 0 alone is

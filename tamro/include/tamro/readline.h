@@ -177,6 +177,27 @@ class TAMRO_API Editor {
   // default.
   void SetCompletionSpace(bool on);
   bool GetCompletionSpace() const;
+  // Listing: at or above this many candidates a listing asks first,
+  // "Display all N possibilities? (y or n)"; 0 or less never asks. 0 (never)
+  // by default, as listings were drawn before; GNU Readline's is 100.
+  void SetCompletionQueryItems(int items);
+  int GetCompletionQueryItems() const;
+  // Whether a listing taller than the terminal stops each screenful at
+  // "--More--" (Space: the next screenful, Enter: one more row, q, n or
+  // Backspace: no more). Off by default (GNU Readline's is on); the
+  // terminal's rows where known, else 24.
+  void SetPageCompletions(bool on);
+  bool GetPageCompletions() const;
+  // Whether a word with several candidates lists them at once, rather than
+  // ringing first: KeyFuncComplete puts their common prefix in and lists
+  // them, KeyFuncMenuComplete lists them and puts the first in. Off by
+  // default.
+  void SetShowAllIfAmbiguous(bool on);
+  bool GetShowAllIfAmbiguous() const;
+  // Whether the candidates' common prefix is taken ignoring case (the
+  // typed word's own case kept where a candidate has it). Off by default.
+  void SetCompletionIgnoreCase(bool on);
+  bool GetCompletionIgnoreCase() const;
 
   // Sets the hint source: after each batch of keys the function is asked
   // for a hint for the line, which is drawn after the line's end and cut to
@@ -327,5 +348,15 @@ TAMRO_API void SetHighlighter(Highlighter highlight);
 // The default editor's hint source (Editor::SetHinter).
 TAMRO_API void SetHinter(Hinter hinter);
 TAMRO_API void SetHinter(std::nullptr_t);
+// The default editor's completion listing and matching (Editor::SetCompletionQueryItems,
+// SetPageCompletions, SetShowAllIfAmbiguous, SetCompletionIgnoreCase).
+TAMRO_API void SetCompletionQueryItems(int items);
+TAMRO_API int GetCompletionQueryItems();
+TAMRO_API void SetPageCompletions(bool on);
+TAMRO_API bool GetPageCompletions();
+TAMRO_API void SetShowAllIfAmbiguous(bool on);
+TAMRO_API bool GetShowAllIfAmbiguous();
+TAMRO_API void SetCompletionIgnoreCase(bool on);
+TAMRO_API bool GetCompletionIgnoreCase();
 
 }  // namespace tamro
