@@ -295,4 +295,14 @@ bool sameFile(std::string_view a, std::string_view b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::optional<std::string> environmentValue(std::string_view name) {
+  const char* value = getenv(std::string(name).c_str());  // NOLINT(concurrency-mt-unsafe): read once, as a line starts
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::string homeDirectory() { return environmentValue("HOME").value_or(""); }
+
+std::string systemInputrc() { return "/etc/inputrc"; }
+
 }  // namespace tamro::detail

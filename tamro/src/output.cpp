@@ -31,7 +31,7 @@ void flushStandardStreams() {
 }  // namespace
 
 void Output::putRep(Char ch, std::ptrdiff_t n) {
-  if (n <= 0) return;
+  if (n <= 0 || (ch == BEL && !bell_)) return;
   claim();
   auto count = static_cast<std::size_t>(n);
   if (ch == LF && crlf_) {

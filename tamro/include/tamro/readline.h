@@ -218,6 +218,10 @@ class TAMRO_API Editor {
   Newline GetNewline() const;
   void SetTelnet(bool on);
   bool GetTelnet() const;
+  void SetBellStyle(BellStyle style);
+  BellStyle GetBellStyle() const;
+  bool SetKeySequenceTimeout(std::chrono::milliseconds timeout);
+  std::chrono::milliseconds GetKeySequenceTimeout() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();
