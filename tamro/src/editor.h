@@ -104,6 +104,7 @@
 #include "draw_lock.h"
 #include "editor_settings.h"
 #include "history_store.h"
+#include "inputrc_state.h"
 #include "key_decoder.h"
 #include "key_input.h"
 #include "kill_buffer.h"
@@ -247,6 +248,7 @@ struct EditorCore {
   // A line Stop ended while no read ran: the next Feed returns it.
   std::optional<LineResult> stopped;
   FedInput fed;
+  InputrcState inputrc;  // under `lock`
 
   Editor* face = nullptr;  // the public object that holds this one
 

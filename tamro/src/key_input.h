@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
+#include <span>
 
 #include "console.h"
 #include "draw_lock.h"
@@ -51,6 +53,20 @@ class KeyInput {
   // Queues a key of the program's own, after those already handed in.
   void handIn(KeyPress key, bool afterEscape) {
     handedIn_.push_back({key.unicode, key.keycode, key.modifiers, afterEscape, 1});
+  }
+
+  // The most keys waiting to be handed in that a macro may add to.
+  static constexpr std::size_t HandInLimit = 4096;
+  // Queues `keys` ahead of those already handed in, as if typed next (a
+  // macro's keys); false, and nothing queued, when that would hold more
+  // than HandInLimit (a macro that types itself).
+  bool handInFirst(std::span<const KeyPress> keys) {
+    if (handedIn_.size() + keys.size() > HandInLimit) return false;
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+      bool afterEscape = k->unicode != 0 && HasModifiers(k->modifiers, Modifiers::Alt);
+      handedIn_.push_front({k->unicode, k->keycode, k->modifiers, afterEscape, 1});
+    }
+    return true;
   }
 
   // May be asked from any thread.
