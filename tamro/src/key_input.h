@@ -55,16 +55,18 @@ class KeyInput {
     handedIn_.push_back({key.unicode, key.keycode, key.modifiers, afterEscape, 1});
   }
 
-  // The most keys waiting to be handed in that a macro may add to.
-  static constexpr std::size_t HandInLimit = 4096;
-  // Queues `keys` ahead of those already handed in, as if typed next (a
-  // macro's keys); false, and nothing queued, when that would hold more
-  // than HandInLimit (a macro that types itself).
+  // The most keys macros may hand in for one key typed.
+  static constexpr std::size_t MacroLimit = 4096;
+  // Queues a macro's `keys` ahead of those already handed in, as if typed
+  // next; false, and nothing queued, when the macros run since the last key
+  // typed would hand in more than MacroLimit keys (a macro that types its
+  // own key).
   bool handInFirst(std::span<const KeyPress> keys) {
-    if (handedIn_.size() + keys.size() > HandInLimit) return false;
+    if (macroKeys_ + keys.size() > MacroLimit) return false;
+    macroKeys_ += keys.size();
     for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
       bool afterEscape = k->unicode != 0 && HasModifiers(k->modifiers, Modifiers::Alt);
-      handedIn_.push_front({k->unicode, k->keycode, k->modifiers, afterEscape, 1});
+      handedIn_.push_front({k->unicode, k->keycode, k->modifiers, afterEscape, 1, true});
     }
     return true;
   }
@@ -85,7 +87,8 @@ class KeyInput {
     KeyCode keycode;
     Modifiers modifiers;
     bool afterEscape;
-    std::uint16_t repeat;  // times it is still to be handed out
+    std::uint16_t repeat;    // times it is still to be handed out
+    bool fromMacro = false;  // handed in by a macro (handInFirst)
   };
   enum class Refill { Keys, None, Ended, Resized };
 
@@ -98,6 +101,7 @@ class KeyInput {
   std::atomic<bool> ended_ = false;
   KeyPress held_{0, 0};
   bool holding_ = false;
+  std::size_t macroKeys_ = 0;  // handed in by macros since the last key that was not
   bool resized_ = false;  // a resize came with the keys read: handed out before them
   bool yielded_ = false;  // a read under the lock found no key without waiting, and said None
 

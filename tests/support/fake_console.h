@@ -50,6 +50,7 @@ class FakeConsole : public detail::Console {
   int lines = 0;        // beginLine minus endLine
   bool queued = false;  // every batch left is already there, as a paste is
   int width = 0;        // the terminal's columns, 0 when unknown
+  std::string term;     // the terminal's name (TERM), empty when unknown
 
   ConsoleMode getMode() override {
     record("get");
@@ -81,6 +82,7 @@ class FakeConsole : public detail::Console {
   }
   bool inputPending() override { return queued && nextBatch < batches.size(); }
   int columns() override { return width; }
+  std::string terminalName() const override { return term; }
   void watchResize(bool on) override { watching += on ? 1 : -1; }
   int watching = 0;  // watchResize(true) calls not yet ended
   void beginLine() override { ++lines; }
