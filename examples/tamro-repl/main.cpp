@@ -21,6 +21,10 @@
 // under a job-control shell, and fg brings the line back. A paste of several
 // lines becomes one line, its Tabs kept.
 //
+// The user's inputrc is read as a Readline program reads it (INPUTRC, else
+// ~/.inputrc, else /etc/inputrc), its program name tamro-repl, after the
+// keys above are bound: its bindings and variables win.
+//
 // Text is measured by the terminal rule, clusters drawn as tmux draws them
 // when TMUX is set and every code point on its own otherwise; --width-profile
 // per-code-point|tmux|unicode chooses, and --ambiguous 2 draws East Asian
@@ -81,6 +85,13 @@ std::optional<tamro::WidthProfile> profileNamed(std::string_view name) {
   if (name == "tmux") return tamro::TmuxProfile;
   if (name == "unicode") return tamro::UnicodeProfile;
   return std::nullopt;
+}
+
+void reportInputrc(const tamro::InputrcResult& r) {
+  if (!r.error.empty()) std::fprintf(stderr, "tamro-repl: inputrc: %s\n", r.error.c_str());
+  for (const tamro::InputrcMessage& m : r.messages) {
+    std::fprintf(stderr, "tamro-repl: %s: line %zu: %s\n", m.file.c_str(), m.line, m.text.c_str());
+  }
 }
 
 void reportHistoryError(const tamro::HistoryFileResult& r) {
@@ -152,6 +163,10 @@ int main(int argc, char** argv) {
     // A word completed whole is followed by a space, as a shell does.
     tamro::SetCompletionSpace(true);
   }
+  // The user's own keys, as a Readline program reads them; what it cannot
+  // take is said on stderr, and the rest applies.
+  tamro::SetProgramName("tamro-repl");
+  reportInputrc(tamro::LoadUserInputrc());
 
   for (;;) {
     tamro::LineResult line = tamro::GetLine("> ");
