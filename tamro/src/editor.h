@@ -12,6 +12,9 @@
 //                        and files.h
 //   completion_key.cpp   Tab completion and SetCompletion, over completion.h
 //   bindings.cpp         the Bind... calls: each feature's conventional keys
+//   inputrc.h/.cpp       LoadInputrc: an inputrc's lines read into an editor
+//                        (what the editor keeps for it: inputrc_state.h)
+//   named_keys.h/.cpp    key functions by name, BindKey and BindMacro
 //   print.cpp            Print and PrintAbove
 //   read_loop.h/.cpp     a read's life: start, keys waited for (GetLine) or
 //                        fed (StartLine, Feed), Stop, reads inside key
@@ -48,6 +51,7 @@
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
 //   telnet.h/.cpp        Telnet: a telnet peer's bytes to data and answers (pure)
 //   telnet_input.h/.cpp  TelnetInput: a byte source speaking telnet over another
+//   key_sequence.h/.cpp  inputrc notation to bytes, and bytes to keys (pure)
 //   completion, history_store, history_search, undo, kill_buffer, words,
 //   stops, cluster_width, grapheme, width, utf (.h/.cpp)   pure models;
 //                        terminal_width_tables.h and grapheme_tables.h are
@@ -82,6 +86,9 @@
 //                        read.settings; a call outside a read asks
 //                        editor.settings.get()
 //   an editor's own state   a member of EditorCore below
+//   a key function's name  one row of the names in named_keys.cpp; an
+//                        inputrc variable one row of the variables in
+//                        inputrc.cpp
 //   a platform call      a virtual in Console (console.h), implemented in
 //                        console_posix.cpp, console_win32.cpp and
 //                        console_functions.cpp, and in the tests' FakeConsole

@@ -337,7 +337,8 @@ std::optional<std::string> environmentValue(std::string_view name) {
   value.resize(got);
   int bytes = WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(got), nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
-  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(got), utf8.data(), bytes, nullptr, nullptr);
+  if (bytes > 0)
+    WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(got), utf8.data(), bytes, nullptr, nullptr);
   return utf8;
 }
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -292,8 +292,8 @@ struct Condition {
 Condition versionCondition(std::string_view args) {
   args = trim(args);
   std::size_t opLength = 0;
-  while (opLength < args.size() && (args[opLength] == '=' || args[opLength] == '!' || args[opLength] == '<' ||
-                                    args[opLength] == '>')) {
+  while (opLength < args.size() &&
+         (args[opLength] == '=' || args[opLength] == '!' || args[opLength] == '<' || args[opLength] == '>')) {
     ++opLength;
   }
   std::string_view op = args.substr(0, opLength);
@@ -558,12 +558,13 @@ InputrcResult loadInputrc(Editor& e, std::string_view path) {
 }
 }  // namespace
 
-
 }  // namespace tamro::detail
 
 namespace tamro {
 
-InputrcResult Editor::LoadInputrc(std::string_view path) { return detail::loadInputrc(*this, detail::expandHome(path)); }
+InputrcResult Editor::LoadInputrc(std::string_view path) {
+  return detail::loadInputrc(*this, detail::expandHome(path));
+}
 
 // Readline's order: INPUTRC when set and not empty, else ~/.inputrc, else
 // (POSIX) /etc/inputrc. A missing INPUTRC file is an error; the other two

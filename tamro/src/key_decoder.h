@@ -36,7 +36,9 @@ class KeyDecoder {
   void finish(std::vector<KeyPress>& out);
 
   // How long a lone ESC waits from now on (KeySequenceTimeout); at least 1 ms.
-  void setEscapeTimeout(std::chrono::milliseconds timeout) { timeout_ = std::max(timeout, std::chrono::milliseconds(1)); }
+  void setEscapeTimeout(std::chrono::milliseconds timeout) {
+    timeout_ = std::max(timeout, std::chrono::milliseconds(1));
+  }
   std::chrono::milliseconds escapeTimeout() const { return timeout_; }
 
   // Whether a bracketed paste's markers (ESC [200~ and ESC [201~) give the
@@ -83,7 +85,7 @@ class KeyDecoder {
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while waiting() holds
   std::chrono::milliseconds timeout_ = EscapeTimeout;
-  bool alt_ = false;                    // an ESC makes the next key Alt
+  bool alt_ = false;  // an ESC makes the next key Alt
 
   void byte(unsigned char b, std::vector<KeyPress>& out);
   void step(unsigned char b, std::vector<KeyPress>& out);

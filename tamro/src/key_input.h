@@ -64,9 +64,10 @@ class KeyInput {
   bool handInFirst(std::span<const KeyPress> keys) {
     if (macroKeys_ + keys.size() > MacroLimit) return false;
     macroKeys_ += keys.size();
-    for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
-      bool afterEscape = k->unicode != 0 && HasModifiers(k->modifiers, Modifiers::Alt);
-      handedIn_.push_front({k->unicode, k->keycode, k->modifiers, afterEscape, 1, true});
+    for (std::size_t i = keys.size(); i-- > 0;) {  // the last first, so that the first is in front
+      const KeyPress& k = keys[i];
+      bool afterEscape = k.unicode != 0 && HasModifiers(k.modifiers, Modifiers::Alt);
+      handedIn_.push_front({k.unicode, k.keycode, k.modifiers, afterEscape, 1, true});
     }
     return true;
   }
@@ -101,9 +102,10 @@ class KeyInput {
   std::atomic<bool> ended_ = false;
   KeyPress held_{0, 0};
   bool holding_ = false;
-  std::size_t macroKeys_ = 0;  // handed in by macros since the last key that was not
   bool resized_ = false;  // a resize came with the keys read: handed out before them
   bool yielded_ = false;  // a read under the lock found no key without waiting, and said None
+
+  std::size_t macroKeys_ = 0;  // handed in by macros since the last key that was not
 
   bool empty() const { return readptr_ >= stacked_; }
   // Reads a batch; Keys when it held a key press.

@@ -27,9 +27,7 @@ bool startsIgnoringCase(std::string_view text, std::string_view prefix) {
 
 // The control character for `c`, as Ctrl and a key gives it: an ASCII
 // letter in either case and @ [ \ ] ^ _ to C0, ? to DEL.
-char control(char c) {
-  return static_cast<char>(Ctrl(static_cast<char>(std::toupper(static_cast<unsigned char>(c)))));
-}
+char control(char c) { return static_cast<char>(Ctrl(static_cast<char>(std::toupper(static_cast<unsigned char>(c))))); }
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -70,15 +68,33 @@ std::size_t unit(std::string_view text, std::size_t i, std::string& out, std::st
   }
   std::size_t next = i + 2;
   switch (c) {
-    case 'a': out.push_back('\a'); break;
-    case 'b': out.push_back('\b'); break;
-    case 'd': out.push_back('\x7f'); break;
-    case 'e': out.push_back(EscChar); break;
-    case 'f': out.push_back('\f'); break;
-    case 'n': out.push_back('\n'); break;
-    case 'r': out.push_back('\r'); break;
-    case 't': out.push_back('\t'); break;
-    case 'v': out.push_back('\v'); break;
+    case 'a':
+      out.push_back('\a');
+      break;
+    case 'b':
+      out.push_back('\b');
+      break;
+    case 'd':
+      out.push_back('\x7f');
+      break;
+    case 'e':
+      out.push_back(EscChar);
+      break;
+    case 'f':
+      out.push_back('\f');
+      break;
+    case 'n':
+      out.push_back('\n');
+      break;
+    case 'r':
+      out.push_back('\r');
+      break;
+    case 't':
+      out.push_back('\t');
+      break;
+    case 'v':
+      out.push_back('\v');
+      break;
     case 'x': {
       int value = 0;
       int digits = 0;

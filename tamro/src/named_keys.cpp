@@ -110,7 +110,8 @@ void bindOne(Editor& e, KeyPress key, const KeyBinding& binding) {
   ModifiedKey k = ModifiedKey::Of(key);
   if (HasModifiers(k.modifiers, Alt) || HasModifiers(k.modifiers, Modifiers::Ctrl)) {
     e.GetModifiedMap()[k] = binding;
-    if (k.unicode >= 'a' && k.unicode <= 'z') e.GetModifiedMap()[ModifiedKey::Character(k.modifiers, k.unicode - 'a' + 'A')] = binding;
+    if (k.unicode >= 'a' && k.unicode <= 'z')
+      e.GetModifiedMap()[ModifiedKey::Character(k.modifiers, k.unicode - 'a' + 'A')] = binding;
   } else if (key.unicode != 0) {
     e.GetKeyMap()[key.unicode] = binding;
   } else {
@@ -191,7 +192,9 @@ std::string Editor::GetProgramName() const {
 std::string BindKey(std::string_view keyseq, std::string_view functionName) {
   return DefaultEditor().BindKey(keyseq, functionName);
 }
-std::string BindMacro(std::string_view keyseq, std::string_view text) { return DefaultEditor().BindMacro(keyseq, text); }
+std::string BindMacro(std::string_view keyseq, std::string_view text) {
+  return DefaultEditor().BindMacro(keyseq, text);
+}
 void SetProgramName(std::string_view name) { DefaultEditor().SetProgramName(name); }
 std::string GetProgramName() { return DefaultEditor().GetProgramName(); }
 std::string ModeStringText(std::string_view raw, bool colour) { return detail::modeStringText(raw, colour); }

@@ -57,8 +57,8 @@ TEST(Inputrc, BindingsGoToTheTableTheirKeyIsLookedUpIn) {
        KeyFuncWordForward},
       {"Meta-b: backward-word", [](RcEditor& e) { return e.modified(ModifiedKey::Character(Alt, 'b')); },
        KeyFuncWordBack},
-      {"M-Rubout: backward-kill-word",
-       [](RcEditor& e) { return e.modified(ModifiedKey::Character(Alt, Ctrl('H'))); }, KeyFuncKillWordBack},
+      {"M-Rubout: backward-kill-word", [](RcEditor& e) { return e.modified(ModifiedKey::Character(Alt, Ctrl('H'))); },
+       KeyFuncKillWordBack},
       {R"("\e[1;5D": backward-word)",
        [](RcEditor& e) { return e.modified(ModifiedKey::Code(Modifiers::Ctrl, vk::Left)); }, KeyFuncWordBack},
       {R"("\C-x\C-r": redraw-current-line)", [](RcEditor& e) { return e.ctrlX(Ctrl('R')); }, KeyFuncRedraw},
@@ -147,8 +147,8 @@ TEST(Inputrc, ConditionsChooseTheLinesThatApply) {
       "$if Bash\n$if mode=emacs\n\"a\": kill-line\n$else\n\"b\": kill-line\n$endif\n\"c\": kill-line\n"
       "$else\n$if mode=vi\n\"d\": kill-line\n$else\n\"e\": kill-line\n$endif\n$endif\n\"f\": kill-line\n");
   EXPECT_TRUE(r.messages.empty());
-  for (Char c : {'a', 'b', 'c', 'd'}) EXPECT_FALSE(e.key(c)) << char(c);
-  for (Char c : {'e', 'f'}) EXPECT_TRUE(e.key(c)) << char(c);
+  for (Char c : {Char{'a'}, Char{'b'}, Char{'c'}, Char{'d'}}) EXPECT_FALSE(e.key(c)) << char(c);
+  for (Char c : {Char{'e'}, Char{'f'}}) EXPECT_TRUE(e.key(c)) << char(c);
 }
 
 TEST(Inputrc, MacrosAreBoundAsBindingsOfTheirOwn) {
@@ -164,24 +164,24 @@ TEST(Inputrc, MacrosAreBoundAsBindingsOfTheirOwn) {
 TEST(Inputrc, LinesNotUnderstoodAreReportedAndSkipped) {
   RcEditor e;
   InputrcResult r = e.apply(
-      "\"a\": kill-line\n"             // 1
-      "\"b\": no-such-function\n"      // 2
-      "set no-such-variable on\n"      // 3
-      "\"\\C-\": kill-line\n"          // 4: a sequence that does not parse
-      "\"c: kill-line\n"               // 5: no closing quote
-      "\"\\e[A\\e[B\": kill-line\n"    // 6: two keys, neither Ctrl+X
-      "$endif\n"                       // 7
-      "$else\n"                        // 8
-      "$frobnicate\n"                  // 9
-      "set keyseq-timeout 0\n"         // 10
-      "set bell-style loud\n"          // 11
-      "d kill-line\n"                  // 12: no colon
-      "\"e\":\n"                       // 13
-      "$if version >> 8\n$endif\n"     // 14, 15
-      "set editing-mode vi\n"          // 16
+      "\"a\": kill-line\n"                                          // 1
+      "\"b\": no-such-function\n"                                   // 2
+      "set no-such-variable on\n"                                   // 3
+      "\"\\C-\": kill-line\n"                                       // 4: a sequence that does not parse
+      "\"c: kill-line\n"                                            // 5: no closing quote
+      "\"\\e[A\\e[B\": kill-line\n"                                 // 6: two keys, neither Ctrl+X
+      "$endif\n"                                                    // 7
+      "$else\n"                                                     // 8
+      "$frobnicate\n"                                               // 9
+      "set keyseq-timeout 0\n"                                      // 10
+      "set bell-style loud\n"                                       // 11
+      "d kill-line\n"                                               // 12: no colon
+      "\"e\":\n"                                                    // 13
+      "$if version >> 8\n$endif\n"                                  // 14, 15
+      "set editing-mode vi\n"                                       // 16
       "set keymap vi-insert\n\"x\": kill-line\nset keymap emacs\n"  // 17-19
-      "$if mode=emacs\n"               // 20: never closed
-      "\"f\": kill-line\n");           // 21
+      "$if mode=emacs\n"                                            // 20: never closed
+      "\"f\": kill-line\n");                                        // 21
   std::vector<std::size_t> lines;
   for (const InputrcMessage& m : r.messages) {
     EXPECT_EQ(m.file, "rc");
@@ -194,7 +194,7 @@ TEST(Inputrc, LinesNotUnderstoodAreReportedAndSkipped) {
   EXPECT_NE(r.messages.back().text.find("$endif"), std::string::npos);
   EXPECT_TRUE(e.key('a') == KeyFuncKillToTail);
   EXPECT_TRUE(e.key('f') == KeyFuncKillToTail);
-  for (Char c : {'b', 'c', 'd', 'e', 'x'}) EXPECT_FALSE(e.key(c)) << char(c);
+  for (Char c : {Char{'b'}, Char{'c'}, Char{'d'}, Char{'e'}, Char{'x'}}) EXPECT_FALSE(e.key(c)) << char(c);
   EXPECT_EQ(e.editor->GetKeySequenceTimeout(), std::chrono::milliseconds(50));
   EXPECT_EQ(e.editor->GetBellStyle(), BellStyle::Audible);
 }
@@ -223,7 +223,8 @@ TEST_F(InputrcFiles, IncludesAreReadBesideTheFileThatNamesThem) {
   std::string rc = write("rc", "\"a\": kill-line\n$include sub/keys\n\"d\": kill-line\n$include missing\n");
   InputrcResult r = e.editor->LoadInputrc(rc);
   EXPECT_TRUE(r.Loaded());
-  for (Char c : {'a', 'b', 'c', 'd'}) EXPECT_TRUE(e.key(c) == KeyFuncKillToTail) << char(c);  // keymap restored
+  for (Char c : {Char{'a'}, Char{'b'}, Char{'c'}, Char{'d'}})
+    EXPECT_TRUE(e.key(c) == KeyFuncKillToTail) << char(c);  // keymap restored
   ASSERT_EQ(r.messages.size(), 1U);
   EXPECT_EQ(r.messages[0].file, rc);
   EXPECT_EQ(r.messages[0].line, 4U);
@@ -239,7 +240,7 @@ TEST_F(InputrcFiles, AnIncludeLoopStopsAtItsDepth) {
 }
 
 TEST_F(InputrcFiles, ABinaryOrHugeFileIsRefusedWhole) {
-  std::string binary = write("binary", std::string("\"a\": kill-line\n\0\n", 18));
+  std::string binary = write("binary", std::string("\"a\": kill-line\n\0\n", 17));
   std::string huge = write("huge", "\"b\": kill-line\n" + std::string(MaxInputrcSize, '#'));
   std::string inclusive = write("includes", "\"c\": kill-line\n$include binary\n");
   for (const std::string& path : {binary, huge}) {

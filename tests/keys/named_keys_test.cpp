@@ -29,14 +29,43 @@ struct Named : ScriptedEditor {
 };
 
 TEST(NamedKeys, EveryKeyFunctionHasAName) {
-  const KeyFunc all[] = {KeyFuncPass, KeyFuncEnter, KeyFuncInsertSelf, KeyFuncHead, KeyFuncBackword, KeyFuncTail,
-                         KeyFuncForward, KeyFuncBackSpace, KeyFuncDelete, KeyFuncCancel, KeyFuncEndOfInput,
-                         KeyFuncHistoryBack, KeyFuncHistoryForward, KeyFuncSearchBack, KeyFuncKillToTail,
-                         KeyFuncKillToHead, KeyFuncKillSpaceWordBack, KeyFuncKillWordForward, KeyFuncKillWordBack,
-                         KeyFuncYank, KeyFuncYankPop, KeyFuncLastArgument, KeyFuncSearchForward, KeyFuncUndo,
-                         KeyFuncRedo, KeyFuncRedraw, KeyFuncTransposeChars, KeyFuncTransposeWords,
-                         KeyFuncUpcaseWord, KeyFuncDowncaseWord, KeyFuncCapitalizeWord, KeyFuncQuotedInsert,
-                         KeyFuncCtrlX, KeyFuncBell, KeyFuncSuspend, KeyFuncWordBack, KeyFuncWordForward,
+  const KeyFunc all[] = {KeyFuncPass,
+                         KeyFuncEnter,
+                         KeyFuncInsertSelf,
+                         KeyFuncHead,
+                         KeyFuncBackword,
+                         KeyFuncTail,
+                         KeyFuncForward,
+                         KeyFuncBackSpace,
+                         KeyFuncDelete,
+                         KeyFuncCancel,
+                         KeyFuncEndOfInput,
+                         KeyFuncHistoryBack,
+                         KeyFuncHistoryForward,
+                         KeyFuncSearchBack,
+                         KeyFuncKillToTail,
+                         KeyFuncKillToHead,
+                         KeyFuncKillSpaceWordBack,
+                         KeyFuncKillWordForward,
+                         KeyFuncKillWordBack,
+                         KeyFuncYank,
+                         KeyFuncYankPop,
+                         KeyFuncLastArgument,
+                         KeyFuncSearchForward,
+                         KeyFuncUndo,
+                         KeyFuncRedo,
+                         KeyFuncRedraw,
+                         KeyFuncTransposeChars,
+                         KeyFuncTransposeWords,
+                         KeyFuncUpcaseWord,
+                         KeyFuncDowncaseWord,
+                         KeyFuncCapitalizeWord,
+                         KeyFuncQuotedInsert,
+                         KeyFuncCtrlX,
+                         KeyFuncBell,
+                         KeyFuncSuspend,
+                         KeyFuncWordBack,
+                         KeyFuncWordForward,
                          KeyFuncComplete};
   for (KeyFunc f : all) {
     std::string_view name = KeyFunctionNameOf(f);
@@ -61,8 +90,9 @@ TEST(NamedKeys, AKeyBoundByNameRunsItsFunction) {
   n.start();
   n.feed("hello world\x15");  // Ctrl+U
   n.feed("\x1b[A");           // Up
-  n.feed("\x1b"
-         "b");  // Alt+B: before "newest"
+  n.feed(
+      "\x1b"
+      "b");            // Alt+B: before "newest"
   n.feed("\x18\x14");  // Ctrl+X Ctrl+T at the start: BEL, nothing to swap
   EXPECT_EQ(n.enter(), "newest");
 }
@@ -99,8 +129,9 @@ TEST(NamedKeys, AMacroIsTypedAsItsKeys) {
   n.feed("echo\x14");
   EXPECT_EQ(n.enter(), "# echo");
   n.start();
-  n.feed("\x1b"
-         "h");
+  n.feed(
+      "\x1b"
+      "h");
   EXPECT_EQ(n.enter(), "from history!");
   // A macro, then the keys typed after it: they come after its keys.
   n.start();

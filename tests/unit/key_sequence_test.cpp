@@ -23,15 +23,17 @@ TEST(KeySequence, EscapesGiveTheirBytes) {
       {R"(\C-a)", "\x01"},
       {R"(\C-?)", "\x7f"},
       {R"(\e[A)", "\x1b[A"},
-      {R"(\M-f)", "\x1b"
-                  "f"},
+      {R"(\M-f)",
+       "\x1b"
+       "f"},
       {R"(\M-\C-y)", "\x1b\x19"},
       {R"(\C-\M-y)", "\x1b\x19"},
       {R"(\a\b\d\f\n\r\t\v)", "\a\b\x7f\f\n\r\t\v"},
       {R"(\\\"\')", "\\\"'"},
       {R"(\177)", "\x7f"},
-      {R"(\0331)", "\x1b"
-                   "1"},  // three octal digits at most
+      {R"(\0331)",
+       "\x1b"
+       "1"},  // three octal digits at most
       {R"(\x7f)", "\x7f"},
       {R"(\x1b[3~)", "\x1b[3~"},
       {R"(\xg)", "xg"},  // no hex digit: the letter itself
@@ -55,12 +57,28 @@ TEST(KeySequence, KeyNamesGiveTheirBytes) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"Control-u", "\x15"}, {"C-u", "\x15"},   {"ctrl-U", "\x15"},     {"Meta-f", "\x1b"
-                                                                                   "f"},
-      {"M-Rubout", "\x1b\x7f"}, {"Meta-Control-h", "\x1b\x08"}, {"Rubout", "\x7f"}, {"DEL", "\x7f"},
-      {"Del", "\x7f"},       {"Esc", "\x1b"},   {"Escape", "\x1b"},     {"LFD", "\n"},
-      {"Newline", "\n"},     {"Ret", "\r"},     {"Return", "\r"},       {"Space", " "},
-      {"Spc", " "},          {"TAB", "\t"},     {"a", "a"},             {"C--", "\x0d"},
+      {"Control-u", "\x15"},
+      {"C-u", "\x15"},
+      {"ctrl-U", "\x15"},
+      {"Meta-f",
+       "\x1b"
+       "f"},
+      {"M-Rubout", "\x1b\x7f"},
+      {"Meta-Control-h", "\x1b\x08"},
+      {"Rubout", "\x7f"},
+      {"DEL", "\x7f"},
+      {"Del", "\x7f"},
+      {"Esc", "\x1b"},
+      {"Escape", "\x1b"},
+      {"LFD", "\n"},
+      {"Newline", "\n"},
+      {"Ret", "\r"},
+      {"Return", "\r"},
+      {"Space", " "},
+      {"Spc", " "},
+      {"TAB", "\t"},
+      {"a", "a"},
+      {"C--", "\x0d"},
   };
   for (const Case& c : cases) {
     detail::SequenceBytes r = keyNameBytes(c.name);
