@@ -475,10 +475,10 @@ void include(Run& run, std::string_view file, std::size_t line, std::string_view
     run.message(file, line, "$include: " + why);
     return;
   }
+  // A keymap the file sets holds on after it, as Readline's does, until
+  // the first file's end.
   ++run.depth;
-  Keymap keymap = run.keymap;
   applyText(run, text, path);
-  run.keymap = keymap;
   --run.depth;
 }
 

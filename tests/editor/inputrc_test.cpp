@@ -223,8 +223,8 @@ TEST_F(InputrcFiles, IncludesAreReadBesideTheFileThatNamesThem) {
   std::string rc = write("rc", "\"a\": kill-line\n$include sub/keys\n\"d\": kill-line\n$include missing\n");
   InputrcResult r = e.editor->LoadInputrc(rc);
   EXPECT_TRUE(r.Loaded());
-  for (Char c : {Char{'a'}, Char{'b'}, Char{'c'}, Char{'d'}})
-    EXPECT_TRUE(e.key(c) == KeyFuncKillToTail) << char(c);  // keymap restored
+  for (Char c : {Char{'a'}, Char{'b'}, Char{'c'}}) EXPECT_TRUE(e.key(c) == KeyFuncKillToTail) << char(c);
+  EXPECT_TRUE(e.ctrlX('d') == KeyFuncKillToTail);  // the keymap the included file set holds on
   ASSERT_EQ(r.messages.size(), 1U);
   EXPECT_EQ(r.messages[0].file, rc);
   EXPECT_EQ(r.messages[0].line, 4U);

@@ -89,7 +89,8 @@ inline constexpr std::size_t MaxInputrcSize = std::size_t{1} << 20;
 
 // Reads an inputrc into the default editor (the Editor has the same call):
 // the file's syntax, its variables and its conditionals are docs/editing.md's
-// "inputrc" section.
+// "inputrc" section. It changes the key tables, so it is called as they are
+// changed: from the thread that reads lines, before or between reads.
 TAMRO_API InputrcResult LoadInputrc(std::string_view path);
 // Reads the inputrc a Readline program would: the file INPUTRC names when
 // it is set, else ~/.inputrc, else /etc/inputrc (on Windows only the first
