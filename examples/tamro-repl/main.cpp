@@ -29,6 +29,10 @@
 // under a job-control shell, and fg brings the line back. A paste of several
 // lines becomes one line, its Tabs kept.
 //
+// The user's inputrc is read as a Readline program reads it (INPUTRC, else
+// ~/.inputrc, else /etc/inputrc), its program name tamro-repl, after the
+// keys above are bound: its bindings and variables win.
+//
 // Text is measured by the terminal rule, clusters drawn as tmux draws them
 // when TMUX is set and every code point on its own otherwise; --width-profile
 // per-code-point|tmux|unicode chooses, and --ambiguous 2 draws East Asian
@@ -134,6 +138,13 @@ std::optional<tamro::WidthProfile> profileNamed(std::string_view name) {
   return std::nullopt;
 }
 
+void reportInputrc(const tamro::InputrcResult& r) {
+  if (!r.error.empty()) std::fprintf(stderr, "tamro-repl: inputrc: %s\n", r.error.c_str());
+  for (const tamro::InputrcMessage& m : r.messages) {
+    std::fprintf(stderr, "tamro-repl: %s: line %zu: %s\n", m.file.c_str(), m.line, m.text.c_str());
+  }
+}
+
 void reportHistoryError(const tamro::HistoryFileResult& r) {
   if (!r) std::fprintf(stderr, "tamro-repl: history: %s\n", r.error.c_str());
 }
@@ -224,6 +235,10 @@ int main(int argc, char** argv) {
     tamro::KeyMap[tamro::Ctrl('I')] = tamro::KeyFuncMenuComplete;
     tamro::ZeroMap[tamro::vk::Tab] = tamro::KeyFuncMenuCompleteBackward;
   }
+  // The user's own keys, as a Readline program reads them; what it cannot
+  // take is said on stderr, and the rest applies.
+  tamro::SetProgramName("tamro-repl");
+  reportInputrc(tamro::LoadUserInputrc());
 
   for (;;) {
     tamro::LineResult line = tamro::GetLine("> ");

@@ -25,7 +25,7 @@ std::chrono::milliseconds ByteInput::quietFor() const {
 
 std::optional<std::chrono::milliseconds> ByteInput::wakeIn() const {
   if (!decoder_.waiting()) return std::nullopt;
-  return std::max(KeyDecoder::EscapeTimeout - quietFor(), std::chrono::milliseconds(0));
+  return std::max(decoder_.escapeTimeout() - quietFor(), std::chrono::milliseconds(0));
 }
 
 int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> records, Wait wait) {
@@ -33,7 +33,7 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
     if (ended_) return -1;
     unsigned char bytes[ReadChunk];
     std::chrono::milliseconds timeout(0);
-    if (wait == Wait::Forever) timeout = decoder_.waiting() ? KeyDecoder::EscapeTimeout : std::chrono::milliseconds(-1);
+    if (wait == Wait::Forever) timeout = decoder_.waiting() ? decoder_.escapeTimeout() : std::chrono::milliseconds(-1);
     std::size_t rest = exact_ ? decoder_.utf8Missing() : 0;
     ByteSource::Result r = rest > 0 && wait == Wait::Forever ? source.readRest(std::span(bytes, rest))
                                                              : source.read(std::span(bytes, exactChunk()), timeout);
@@ -45,8 +45,8 @@ int ByteInput::readInput(ByteSource& source, std::span<InputRecord, InputBatch> 
         break;
       case ByteSource::Status::Quiet:
         if (wait == Wait::Forever) {
-          decoder_.idle(KeyDecoder::EscapeTimeout, keys_);
-        } else if (decoder_.waiting() && quietFor() >= KeyDecoder::EscapeTimeout) {
+          decoder_.idle(decoder_.escapeTimeout(), keys_);
+        } else if (decoder_.waiting() && quietFor() >= decoder_.escapeTimeout()) {
           decoder_.idle(quietFor(), keys_);
         }
         break;

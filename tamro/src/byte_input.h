@@ -71,6 +71,9 @@ class ByteInput {
   // Whether a bracketed paste's markers are keys (KeyDecoder::setPasteMarkers).
   void setPasteMarkers(bool on) { decoder_.setPasteMarkers(on); }
 
+  // How long a lone ESC waits for the rest of its key (KeyDecoder::setEscapeTimeout).
+  void setEscapeTimeout(std::chrono::milliseconds timeout) { decoder_.setEscapeTimeout(timeout); }
+
   // How long a lone ESC still waits before it is the Escape key.
   std::optional<std::chrono::milliseconds> wakeIn() const;
 

@@ -172,6 +172,15 @@ class Console {
   // How long until readInput must be called even without input, because
   // time decides a key (a lone ESC); nothing when no time matters.
   virtual std::optional<std::chrono::milliseconds> wakeIn() const { return std::nullopt; }
+
+  // How long a lone ESC waits for the rest of a key sent as a sequence
+  // before it is the Escape key (KeySequenceTimeout); each read sets it from
+  // its settings as it starts. Only a console that decodes bytes takes it.
+  virtual void setEscapeTimeout(std::chrono::milliseconds timeout) { (void)timeout; }
+
+  // The terminal's type as its environment names it (TERM), for an
+  // inputrc's `$if term=`; empty where none is known.
+  virtual std::string terminalName() const { return {}; }
 };
 
 // The process's console: standard input and output.

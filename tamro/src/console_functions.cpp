@@ -45,6 +45,7 @@ class FunctionConsole final : public Console, private ByteSource {
   }
   void wake() override { woken_ = true; }
   std::optional<std::chrono::milliseconds> wakeIn() const override { return input_.wakeIn(); }
+  void setEscapeTimeout(std::chrono::milliseconds timeout) override { input_.setEscapeTimeout(timeout); }
 
  private:
   // A wait is asked of the function in slices of at most this, so that

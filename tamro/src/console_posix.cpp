@@ -38,6 +38,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "files.h"
 #include "posix_platform.h"
 
 namespace tamro::detail {
@@ -225,6 +226,10 @@ bool PosixConsole::entersLastLine() const { return standard_; }
 NativeHandle PosixConsole::waitHandle() const { return in_; }
 
 std::optional<std::chrono::milliseconds> PosixConsole::wakeIn() const { return input_.wakeIn(); }
+
+// The process's TERM names its own terminal only: a descriptor of the
+// program's may be any other.
+std::string PosixConsole::terminalName() const { return standard_ ? environmentValue("TERM").value_or("") : ""; }
 
 // Between reads the program may read the input itself: bytes counted
 // before may be gone, and are asked about again.

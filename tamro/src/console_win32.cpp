@@ -30,6 +30,7 @@
 
 #include "byte_input.h"
 #include "console.h"
+#include "files.h"
 #include "surrogate_joiner.h"
 #include "utf.h"
 
@@ -405,6 +406,8 @@ class Win32Console final : public Console, private ByteSource {
     return inIsConsole_ ? reinterpret_cast<NativeHandle>(hConin) : NativeHandle{-1};
   }
 
+  void setEscapeTimeout(std::chrono::milliseconds timeout) override { bytes_.setEscapeTimeout(timeout); }
+  std::string terminalName() const override { return standard_ ? environmentValue("TERM").value_or("") : ""; }
   std::optional<std::chrono::milliseconds> wakeIn() const override {
     return inIsConsole_ ? std::nullopt : bytes_.wakeIn();
   }

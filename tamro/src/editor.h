@@ -15,6 +15,9 @@
 //                        validator asked (continuation_keys.h; state in
 //                        continuation.h)
 //   bindings.cpp         the Bind... calls: each feature's conventional keys
+//   inputrc.h/.cpp       LoadInputrc: an inputrc's lines read into an editor
+//                        (what the editor keeps for it: inputrc_state.h)
+//   named_keys.h/.cpp    key functions by name, BindKey and BindMacro
 //   print.cpp            Print and PrintAbove
 //   read_loop.h/.cpp     a read's life: start, keys waited for (GetLine) or
 //                        fed (StartLine, Feed), Stop, reads inside key
@@ -57,6 +60,7 @@
 //   byte_input.h/.cpp    ByteInput: a byte stream through the decoder
 //   telnet.h/.cpp        Telnet: a telnet peer's bytes to data and answers (pure)
 //   telnet_input.h/.cpp  TelnetInput: a byte source speaking telnet over another
+//   key_sequence.h/.cpp  inputrc notation to bytes, and bytes to keys (pure)
 //   completion, history_store, history_search, undo, kill_buffer, words,
 //   stops, cluster_width, grapheme, width, utf (.h/.cpp)   pure models;
 //                        terminal_width_tables.h and grapheme_tables.h are
@@ -91,6 +95,9 @@
 //                        read.settings; a call outside a read asks
 //                        editor.settings.get()
 //   an editor's own state   a member of EditorCore below
+//   a key function's name  one row of the names in named_keys.cpp; an
+//                        inputrc variable one row of the variables in
+//                        inputrc.cpp
 //   a platform call      a virtual in Console (console.h), implemented in
 //                        console_posix.cpp, console_win32.cpp and
 //                        console_functions.cpp, and in the tests' FakeConsole
@@ -113,6 +120,7 @@
 #include "draw_lock.h"
 #include "editor_settings.h"
 #include "history_store.h"
+#include "inputrc_state.h"
 #include "key_decoder.h"
 #include "key_input.h"
 #include "keyboard_macro.h"
@@ -268,6 +276,7 @@ struct EditorCore {
   // A line Stop ended while no read ran: the next Feed returns it.
   std::optional<LineResult> stopped;
   FedInput fed;
+  InputrcState inputrc;  // under `lock`
 
   Editor* face = nullptr;  // the public object that holds this one
 

@@ -38,6 +38,14 @@ inline bool acceptPromptWidth(int& columns) {
 }
 inline bool acceptLineCapacity(std::size_t& characters) { return characters >= 1 && characters <= MaxLineCapacity; }
 
+// How long a lone ESC waits for the rest of a key unless told otherwise,
+// and the longest it may be told to wait.
+inline constexpr std::chrono::milliseconds DefaultKeySequenceTimeout{50};
+inline constexpr std::chrono::milliseconds MaxKeySequenceTimeout{60000};
+inline bool acceptKeySequenceTimeout(std::chrono::milliseconds& timeout) {
+  return timeout.count() >= 1 && timeout <= MaxKeySequenceTimeout;
+}
+
 // How long a write may wait for the output (Console::boundWrites, set by
 // each read as it starts); unset: for ever, until Stop.
 using WriteBound = std::optional<std::chrono::milliseconds>;
@@ -74,7 +82,9 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(CompletionQueryItems,    completionQuery,    int,                int,                 items,      0,                   void, acceptAny)          \
   X(PageCompletions,         pageCompletions,    bool,               bool,                on,         false,               void, acceptAny)          \
   X(ShowAllIfAmbiguous,      showAllIfAmbiguous, bool,               bool,                on,         false,               void, acceptAny)          \
-  X(CompletionIgnoreCase,    completionFoldCase, bool,               bool,                on,         false,               void, acceptAny)
+  X(CompletionIgnoreCase,    completionFoldCase, bool,               bool,                on,         false,               void, acceptAny)          \
+  X(BellStyle,               bellStyle,          BellStyle,          BellStyle,           style,      BellStyle::Audible,  void, acceptAny)          \
+  X(KeySequenceTimeout,      keySequenceTimeout, std::chrono::milliseconds, std::chrono::milliseconds, timeout, DefaultKeySequenceTimeout, bool, acceptKeySequenceTimeout)
 // clang-format on
 
 struct Settings {

@@ -81,6 +81,16 @@ std::string appendShared(std::string_view path, std::string_view bytes);
 std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
                          const std::function<std::string()>& make);
 
+// The environment variable `name` as UTF-8, nothing when it is not set.
+std::optional<std::string> environmentValue(std::string_view name);
+// The user's home directory: HOME, else (Windows) USERPROFILE; empty when
+// neither is set.
+std::string homeDirectory();
+
+// The system's inputrc, read when the user has none: /etc/inputrc on
+// POSIX; none (empty) on Windows.
+std::string systemInputrc();
+
 // Whether paths `a` and `b` name one file, however each is spelt (`./h`,
 // `dir/../h`, a symbolic link): by the file's identity when both name one
 // that exists, otherwise by the text alone.

@@ -354,4 +354,14 @@ std::optional<std::string> editInProgram(std::string_view command, std::string_v
   return edited;
 }
 
+std::optional<std::string> environmentValue(std::string_view name) {
+  const char* value = getenv(std::string(name).c_str());  // NOLINT(concurrency-mt-unsafe): read once, as a line starts
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::string homeDirectory() { return environmentValue("HOME").value_or(""); }
+
+std::string systemInputrc() { return "/etc/inputrc"; }
+
 }  // namespace tamro::detail

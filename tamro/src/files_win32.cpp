@@ -337,4 +337,26 @@ std::optional<std::string> editInProgram(std::string_view command, std::string_v
   return std::nullopt;
 }
 
+std::optional<std::string> environmentValue(std::string_view name) {
+  std::wstring wide = widePath(name);
+  DWORD size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  DWORD got = GetEnvironmentVariableW(wide.c_str(), value.data(), size);
+  if (got == 0 || got >= size) return std::string();
+  value.resize(got);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(got), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+  if (bytes > 0)
+    WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(got), utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
+
+std::string homeDirectory() {
+  if (auto home = environmentValue("HOME"); home && !home->empty()) return *home;
+  return environmentValue("USERPROFILE").value_or("");
+}
+
+std::string systemInputrc() { return {}; }
+
 }  // namespace tamro::detail

@@ -219,7 +219,7 @@ void KeyDecoder::feed(std::span<const unsigned char> bytes, std::vector<KeyPress
 void KeyDecoder::idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out) {
   if (!waiting() || quiet <= 0ms) return;
   // Compared this way round so a huge `quiet` cannot overflow the sum.
-  if (quiet < EscapeTimeout - quiet_) {
+  if (quiet < timeout_ - quiet_) {
     quiet_ += quiet;
     return;
   }

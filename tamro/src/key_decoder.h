@@ -3,6 +3,7 @@
 // its caller feeds bytes and tells it how long input has been quiet.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -14,7 +15,8 @@ namespace tamro::detail {
 
 class KeyDecoder {
  public:
-  // How long a lone ESC waits for '[' or 'O' before it is the Escape key.
+  // How long a lone ESC waits for '[' or 'O' before it is the Escape key,
+  // unless told otherwise (setEscapeTimeout).
   static constexpr std::chrono::milliseconds EscapeTimeout{50};
   // Longest escape sequence kept; a longer one is dropped whole.
   static constexpr std::size_t MaxSequence = 32;
@@ -24,7 +26,7 @@ class KeyDecoder {
   void feed(std::span<const unsigned char> bytes, std::vector<KeyPress>& out);
 
   // Input has been quiet for `quiet` since the last byte fed (calls add up
-  // until the next byte). Once EscapeTimeout has passed, a lone ESC becomes
+  // until the next byte). Once the escape timeout has passed, a lone ESC becomes
   // Escape, an unfinished escape sequence or string is dropped, and a LF no
   // longer counts as part of the CR before it.
   void idle(std::chrono::milliseconds quiet, std::vector<KeyPress>& out);
@@ -32,6 +34,12 @@ class KeyDecoder {
   // Input has ended: a lone ESC becomes Escape, an unfinished UTF-8
   // sequence gives U+FFFD per byte, an unfinished escape sequence is dropped.
   void finish(std::vector<KeyPress>& out);
+
+  // How long a lone ESC waits from now on (KeySequenceTimeout); at least 1 ms.
+  void setEscapeTimeout(std::chrono::milliseconds timeout) {
+    timeout_ = std::max(timeout, std::chrono::milliseconds(1));
+  }
+  std::chrono::milliseconds escapeTimeout() const { return timeout_; }
 
   // Whether a bracketed paste's markers (ESC [200~ and ESC [201~) give the
   // keys vk::PasteStart and vk::PasteEnd; by default they give nothing.
@@ -76,7 +84,8 @@ class KeyDecoder {
   unsigned char utf8_[4] = {};  // pending UTF-8 sequence, lead byte first
   std::size_t utf8Len_ = 0;
   std::chrono::milliseconds quiet_{0};  // quiet time while waiting() holds
-  bool alt_ = false;                    // an ESC makes the next key Alt
+  std::chrono::milliseconds timeout_ = EscapeTimeout;
+  bool alt_ = false;  // an ESC makes the next key Alt
 
   void byte(unsigned char b, std::vector<KeyPress>& out);
   void step(unsigned char b, std::vector<KeyPress>& out);

@@ -66,8 +66,10 @@ KeyInput::Next KeyInput::next(Output& out, Wait wait, From from) {
   if (!handedIn_.empty()) {
     Queued q = handedIn_.front();
     handedIn_.pop_front();
+    if (!q.fromMacro) macroKeys_ = 0;
     return take(q);
   }
+  macroKeys_ = 0;
   if (from == From::HandedInOnly) return {Next::Kind::None, {0, 0}};
   if (ended_) return {Next::Kind::Ended, EnterKey};
   if (empty()) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <span>
 
@@ -69,6 +70,23 @@ class KeyInput {
     return std::any_of(handedIn_.begin(), handedIn_.end(), [](const Queued& q) { return q.replayed; });
   }
 
+  // The most keys macros may hand in for one key typed.
+  static constexpr std::size_t MacroLimit = 4096;
+  // Queues a macro's `keys` ahead of those already handed in, as if typed
+  // next; false, and nothing queued, when the macros run since the last key
+  // typed would hand in more than MacroLimit keys (a macro that types its
+  // own key).
+  bool handInFirst(std::span<const KeyPress> keys) {
+    if (macroKeys_ + keys.size() > MacroLimit) return false;
+    macroKeys_ += keys.size();
+    for (std::size_t i = keys.size(); i-- > 0;) {  // the last first, so that the first is in front
+      const KeyPress& k = keys[i];
+      bool afterEscape = k.unicode != 0 && HasModifiers(k.modifiers, Modifiers::Alt);
+      handedIn_.push_front({k.unicode, k.keycode, k.modifiers, afterEscape, 1, false, true});
+    }
+    return true;
+  }
+
   // May be asked from any thread.
   bool ended() const { return ended_; }
 
@@ -85,8 +103,9 @@ class KeyInput {
     KeyCode keycode;
     Modifiers modifiers;
     bool afterEscape;
-    std::uint16_t repeat;  // times it is still to be handed out
-    bool replayed = false;
+    std::uint16_t repeat;    // times it is still to be handed out
+    bool replayed = false;   // played back by a keyboard macro (replay)
+    bool fromMacro = false;  // handed in by a bound macro (handInFirst)
   };
   enum class Refill { Keys, None, Ended, Resized };
 
@@ -101,6 +120,8 @@ class KeyInput {
   bool holding_ = false;
   bool resized_ = false;  // a resize came with the keys read: handed out before them
   bool yielded_ = false;  // a read under the lock found no key without waiting, and said None
+
+  std::size_t macroKeys_ = 0;  // handed in by macros since the last key that was not
 
   bool empty() const { return readptr_ >= stacked_; }
   // Reads a batch; Keys when it held a key press.

@@ -109,7 +109,10 @@ void Output::putRep(Char ch, std::ptrdiff_t n) {
   if (n <= 0) return;
   claim();
   ++pieces_;
-  if (ch == BEL) bells_ += static_cast<std::uint64_t>(n);
+  if (ch == BEL) {
+    bells_ += static_cast<std::uint64_t>(n);  // counted as rung, heard or not
+    if (!bell_) return;
+  }
   if (styled_ && ch == LF) setStyle({});
   auto count = static_cast<std::size_t>(n);
   if (ch == LF && crlf_) {

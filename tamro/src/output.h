@@ -43,6 +43,9 @@ class Output {
   // The newline each LF drawn from now on is written as; Automatic is asked
   // of the console now. Returns what was set: LF or CRLF.
   Newline setNewline(Newline newline);
+  // Whether a BEL put from now on is written (BellStyle): every bell the
+  // editor rings is a putRep of BEL, so this one switch silences them all.
+  void setBell(bool ring) { bell_ = ring; }
   // Writes UTF-8 text as it stands.
   void putText(std::string_view text);
   // Passes what has been drawn on to the console (after the program's own
@@ -84,6 +87,7 @@ class Output {
 
   // Passes what is held on, in the style in force.
   void writeOut();
+  bool bell_ = true;  // a BEL put is written
 
   // Drops what a parent process had buffered before it forked this one.
   void claim() {

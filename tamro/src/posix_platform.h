@@ -194,6 +194,8 @@ class PosixConsole final : public Console, private ByteSource {
   void wake() override;  // read_wake_posix.cpp
   NativeHandle waitHandle() const override;
   std::optional<std::chrono::milliseconds> wakeIn() const override;
+  void setEscapeTimeout(std::chrono::milliseconds timeout) override { input_.setEscapeTimeout(timeout); }
+  std::string terminalName() const override;
 
  private:
   int in_;

@@ -55,6 +55,7 @@ bool redrawsOnResize(const Read& read) {
 void takeSettings(Read& read) {
   read.settings = read.editor.settings.get();
   read.settings.newline = read.editor.out.setNewline(read.settings.newline);
+  read.editor.out.setBell(read.settings.bellStyle != BellStyle::None);
   read.measure = Measure(read.settings.widthRule, read.settings.widthProfile);
   takeColour(read);
 }
@@ -114,6 +115,8 @@ Read& beginRead(EditorCore& e, std::string_view prompt, const LineStart& start, 
   // An output given up on stays so until a new line starts.
   if (e.lines.empty()) e.console->resetWrites();
   e.console->boundWrites(read.settings.writeBound);
+  e.console->setEscapeTimeout(read.settings.keySequenceTimeout);
+  e.fed.decoder.setEscapeTimeout(read.settings.keySequenceTimeout);
   if (read.settings.telnet) e.console->useTelnet();
   if (e.lines.empty()) pasteModeOn(read);
   read.continuation.marksLineEnds = e.validator != nullptr;
@@ -167,8 +170,11 @@ LineResult endRead(EditorCore& e, Read& read) {
   // A line read inside a key function ended on a row of its own: the line it
   // was read from goes on under it, drawn again there.
   Read* outer = e.current();
-  if (outer) e.out.setNewline(outer->settings.newline);  // the inner read's may differ
-  if (outer) e.out.setColour(outer->highlight.on);
+  if (outer) {  // the inner read's may differ
+    e.out.setNewline(outer->settings.newline);
+    e.out.setColour(outer->highlight.on);
+    e.out.setBell(outer->settings.bellStyle != BellStyle::None);
+  }
   if (outer && outer->thread.running && outer->thread.id == std::this_thread::get_id()) drawPromptAndLine(outer->edit);
   return r;
 }
@@ -358,7 +364,7 @@ void handIn(EditorCore& e, const std::vector<KeyPress>& keys) {
 void idleFed(EditorCore& e) {
   if (!e.fed.decoder.waiting()) return;
   auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - e.fed.at);
-  if (quiet < KeyDecoder::EscapeTimeout) return;
+  if (quiet < e.fed.decoder.escapeTimeout()) return;
   std::vector<KeyPress> keys;
   e.fed.decoder.idle(quiet, keys);
   handIn(e, keys);
@@ -452,7 +458,7 @@ std::optional<std::chrono::milliseconds> wakeIn(EditorCore& e) {
   std::optional<std::chrono::milliseconds> in = e.console->wakeIn();
   if (e.fed.decoder.waiting()) {
     auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - e.fed.at);
-    auto left = std::max(KeyDecoder::EscapeTimeout - quiet, std::chrono::milliseconds(0));
+    auto left = std::max(e.fed.decoder.escapeTimeout() - quiet, std::chrono::milliseconds(0));
     in = in ? std::min(*in, left) : left;
   }
   return in;

@@ -51,6 +51,7 @@ class FakeConsole : public detail::Console {
   bool queued = false;  // every batch left is already there, as a paste is
   int width = 0;        // the terminal's columns, 0 when unknown
   int height = 0;       // the terminal's rows, 0 when unknown
+  std::string term;     // the terminal's name (TERM), empty when unknown
 
   ConsoleMode getMode() override {
     record("get");
@@ -83,6 +84,7 @@ class FakeConsole : public detail::Console {
   bool inputPending() override { return queued && nextBatch < batches.size(); }
   int columns() override { return width; }
   int rows() override { return height; }
+  std::string terminalName() const override { return term; }
   void watchResize(bool on) override { watching += on ? 1 : -1; }
   int watching = 0;  // watchResize(true) calls not yet ended
   void beginLine() override { ++lines; }

@@ -31,6 +31,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_tmux_test import Pane  # noqa: E402
 import width_tmux_test  # noqa: E402
+import empty_inputrc  # noqa: E402,F401  the machine's inputrc stays out
 
 try:
     import pyte

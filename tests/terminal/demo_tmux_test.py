@@ -24,6 +24,9 @@ import termios
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import empty_inputrc  # noqa: E402,F401  the machine's inputrc stays out
+
 DEMO = ""  # set from the command line
 PROMPT = "tamro.ReadLine>"
 P = len(PROMPT)  # the column where editing starts

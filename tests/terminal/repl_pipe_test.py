@@ -14,6 +14,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import empty_inputrc  # noqa: E402,F401  the machine's inputrc stays out
+
 REPL = ""  # set from the command line
 CHECK_MODE = True
 TIMEOUT = 60  # seconds; generous for a program run under an emulator

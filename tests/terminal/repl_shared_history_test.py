@@ -15,6 +15,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import empty_inputrc  # noqa: E402,F401  the machine's inputrc stays out
+
 REPL = ""  # set from the command line
 TIMEOUT = 60  # seconds, for each reply and each whole run
 UP = b"\x1b[A"

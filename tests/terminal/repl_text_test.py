@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_tmux_test import DEADLINE, Pane  # noqa: E402
+import empty_inputrc  # noqa: E402,F401  the machine's inputrc stays out
 
 REPL = ""  # set from the command line
 PROMPT = "> "

@@ -20,6 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import demo_tmux_test as tmux  # noqa: E402
+import empty_inputrc  # noqa: E402,F401  the machine's inputrc stays out
 
 REPL = ""  # set from the command line
 

@@ -15,6 +15,9 @@ import sys
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "terminal"))
+import empty_inputrc  # noqa: E402,F401  the machine's inputrc stays out
+
 DEMO = ""
 REPL = ""
 TIMEOUT = 60  # seconds for Wine to start and the program to answer

@@ -10,6 +10,9 @@
 // before or between reads or from a key function (a change takes effect
 // from the next key); they are not safe to change from another thread
 // while a line is read.
+//
+// Each key function has a name, GNU Readline's where Readline has it, by
+// which a key is bound in inputrc notation (tamro/inputrc.h).
 #pragma once
 
 #include "tamro/export.h"

@@ -8,8 +8,8 @@
 // console; programs that serve several terminals make an Editor for each.
 //
 // This header brings in the rest: tamro/keys.h (key functions, tables and
-// Bind calls), tamro/history.h, tamro/settings.h, tamro/getch.h and
-// tamro/version.h.
+// Bind calls), tamro/inputrc.h (keys by name, inputrc), tamro/history.h,
+// tamro/settings.h, tamro/getch.h and tamro/version.h.
 #pragma once
 
 #include <chrono>
@@ -23,6 +23,7 @@
 #include "tamro/export.h"
 #include "tamro/getch.h"
 #include "tamro/history.h"
+#include "tamro/inputrc.h"
 #include "tamro/keys.h"
 #include "tamro/readline_buffer.h"
 #include "tamro/settings.h"
@@ -230,6 +231,14 @@ class TAMRO_API Editor {
   // Drops the validator (Enter ends every line again) and unbinds Alt+Enter
   // where it is still KeyFuncNewRow.
   void SetValidator(std::nullptr_t);
+  // ---- Keys by name and the inputrc (tamro/inputrc.h) ----
+  std::string BindKey(std::string_view keyseq, std::string_view functionName);
+  std::string BindMacro(std::string_view keyseq, std::string_view text);
+  InputrcResult LoadInputrc(std::string_view path);
+  InputrcResult LoadUserInputrc();
+  void SetProgramName(std::string_view name);
+  std::string GetProgramName() const;
+
   // ---- History (tamro/history.h) ----
   bool AddHistory(std::string_view line);
   void SetHistoryCapacity(std::size_t n);
@@ -304,6 +313,10 @@ class TAMRO_API Editor {
   // What each continuation row starts with (SetValidator); empty by default.
   void SetContinuationPrompt(const std::string& prompt);
   std::string GetContinuationPrompt() const;
+  void SetBellStyle(BellStyle style);
+  BellStyle GetBellStyle() const;
+  bool SetKeySequenceTimeout(std::chrono::milliseconds timeout);
+  std::chrono::milliseconds GetKeySequenceTimeout() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();

@@ -148,5 +148,20 @@ TAMRO_API Style GetDescriptionStyle();
 // so a row starts at the terminal's first column.
 TAMRO_API void SetContinuationPrompt(const std::string& prompt);
 TAMRO_API std::string GetContinuationPrompt();
+// What the bell does for lines started from now on (BellStyle,
+// tamro/types.h): every BEL the editor writes, from a key that cannot act,
+// a completion or a line that is full, goes by it. Audible by default.
+// An inputrc's bell-style sets it (tamro/inputrc.h).
+TAMRO_API void SetBellStyle(BellStyle style);
+TAMRO_API BellStyle GetBellStyle();
+
+// How long a lone ESC waits for the rest of a key sent as a sequence (an
+// arrow's "ESC [ A", an Alt key's ESC and character) before it is the
+// Escape key, for lines started from now on: 1 ms to 60 s; false, and
+// nothing changes, for any other value. 50 ms by default; an inputrc's
+// keyseq-timeout sets it (Readline's default there is 500 ms, which
+// applies only when an inputrc sets it).
+TAMRO_API bool SetKeySequenceTimeout(std::chrono::milliseconds timeout);
+TAMRO_API std::chrono::milliseconds GetKeySequenceTimeout();
 
 }  // namespace tamro

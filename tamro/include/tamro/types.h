@@ -357,6 +357,16 @@ enum class BracketedPaste {
   LineEndsKept,
 };
 
+// What the bell does (SetBellStyle, tamro/settings.h; an inputrc's
+// bell-style). Every BEL the editor writes goes by it.
+enum class BellStyle {
+  Audible,  // the default: a BEL is written
+  None,     // nothing is written
+  // A screen flash would need an escape sequence, which the library never
+  // writes; as a terminal without a flash does, it rings: a BEL is written.
+  Visible,
+};
+
 // How wide a terminal draws a grapheme cluster, under the terminal rule: the
 // cells it splits a cluster into and the columns of each. Terminals differ,
 // and a library that sends no escape sequence cannot ask, so the program

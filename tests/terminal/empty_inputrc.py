@@ -1,0 +1,20 @@
+"""Keeps the machine's ~/.inputrc and /etc/inputrc away from the programs a
+test runs (Debian's /etc/inputrc binds keys): INPUTRC names an empty file of
+this process's own, removed at exit. Imported for that effect, before any
+program is started."""
+import atexit
+import os
+import tempfile
+
+_fd, PATH = tempfile.mkstemp(prefix="tamro-inputrc-")
+os.close(_fd)
+os.environ["INPUTRC"] = PATH
+_owner = os.getpid()
+
+
+def _remove():
+    if os.getpid() == _owner and os.path.exists(PATH):
+        os.remove(PATH)
+
+
+atexit.register(_remove)
