@@ -187,6 +187,17 @@ std::optional<Completions> ask(EditBuffer& b, std::ptrdiff_t start) {
 }
 }  // namespace
 
+namespace {
+// Puts `text` in place of the word from `start` to the cursor, the cursor
+// after it, drawing nothing; false when it does not fit.
+bool placeWord(EditBuffer& b, std::ptrdiff_t start, std::span<const Char> text) {
+  Text chars(b.text().begin(), b.text().begin() + start);
+  chars.insert(chars.end(), text.begin(), text.end());
+  chars.insert(chars.end(), b.text().begin() + b.cursor, b.text().end());
+  return detail::placeLine(b, chars, start + std::ssize(text));
+}
+}  // namespace
+
 KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (!b.editor().completers.plain && !b.editor().completers.rich) return Continue;
@@ -212,10 +223,15 @@ KeyFuncResult KeyFuncComplete(ReadLineBuffer& line) {
     case detail::TabAction::Nothing:
       break;
     case detail::TabAction::Replace:
-      if (!detail::replaceRange(b, start, b.cursor, action.text)) b.put(BEL);
+      // Listed at once, the prefix shows on the line drawn under the list
+      // (the row above keeps the word as typed, as Readline's does).
+      if (showAll && placeWord(b, start, action.text)) {
+        listCandidates(b, listed);
+      } else if (!detail::replaceRange(b, start, b.cursor, action.text)) {
+        b.put(BEL);
+      }
       // A common prefix of several: the next Tab lists them, as after a bell.
       if (candidates.size() > 1) b.read().chains.mark(detail::Chain::TabRang);
-      if (showAll) listCandidates(b, listed);
       break;
     case detail::TabAction::Bell:
       if (showAll) {
@@ -364,8 +380,9 @@ KeyFuncResult menuComplete(ReadLineBuffer& line, bool backward) {
   m.afterLast = extends ? prefix : word;
   m.start = start;
   m.end = b.cursor;
-  m.space =
-      read.settings.completionSpace && !asked->noSpace && (b.cursor == b.length || !detail::isSpace(b.cells[b.cursor]));
+  // As Readline's menu-complete, a space after each candidate whatever
+  // SetCompletionSpace says, unless the completer asks none.
+  m.space = !asked->noSpace && (b.cursor == b.length || !detail::isSpace(b.cells[b.cursor]));
   m.before.assign(b.text().begin(), b.text().end());
   m.beforeCursor = b.cursor;
   m.index = backward ? std::ssize(m.candidates) - 1 : 0;

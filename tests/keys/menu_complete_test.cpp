@@ -66,7 +66,7 @@ TEST(MenuComplete, StepsThroughTheCandidatesAndRound) {
       {"backward round", "h" + ShiftTab + ShiftTab + ShiftTab + ShiftTab, "h"},
       {"forward then back", "h\t\t" + ShiftTab, "hello "},
       {"back from the first to the prefix", "he\t" + ShiftTab, "hel"},
-      {"no space when the program asks none", "h\t\t", "help", false},
+      {"a space whatever SetCompletionSpace says", "h\t\t", "help ", false},
       {"one candidate goes in whole and ends the cycle", "q\t\t", "quit hello "},
       {"another key ends the cycle", "h\t\x7f\t", "hello "},
       {"one undo takes the whole cycle back", "h\t\t\t\x1f", "h"},
@@ -116,7 +116,9 @@ TEST(MenuComplete, ShowAllIfAmbiguousListsOnTheFirstKey) {
   EXPECT_EQ(c.output, "> h\nhello    help     history\n> h");
   c.output.clear();
   c.editor.Feed("e\t");
-  EXPECT_EQ(c.output, "e\b\bhel\nhello  help\n> hel");
+  // The prefix shows on the line under the list; the row above keeps "he",
+  // as Readline's screen does.
+  EXPECT_EQ(c.output, "e\nhello  help\n> hel");
 }
 
 TEST(MenuComplete, ShiftTabIsZeroMapsTabRow) {
@@ -138,7 +140,7 @@ TEST(MenuComplete, ShiftTabIsZeroMapsTabRow) {
     s.complete(from(Four));
     ScopedBinding<KeyCode> back{ZeroMap, vk::Tab, KeyFuncMenuCompleteBackward};
     s.press(text("h") + k);
-    EXPECT_EQ(s.drawn(), "h\bhistory");
+    EXPECT_EQ(s.drawn(), "h\bhistory ");  // menu-complete's space, as Readline's
   }
 }
 
