@@ -53,3 +53,15 @@ file(RELATIVE_PATH _tamro_pc_to_prefix /${_tamro_pc_dir} /)
 string(REGEX REPLACE "/$" "" _tamro_pc_to_prefix "${_tamro_pc_to_prefix}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tamro.pc.in ${PROJECT_BINARY_DIR}/tamro.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tamro.pc DESTINATION ${_tamro_pc_dir})
+
+# The Python module (bindings/python/tamro.py) as the package `tamro`, for a
+# distribution's package: off by default. The module loads the system's
+# libtamro.so.<soname> when no library sits beside it, so it goes with the
+# shared library (TAMRO_BOTH_LIBRARIES or BUILD_SHARED_LIBS).
+option(TAMRO_INSTALL_PYTHON "Install the Python module (component python)" OFF)
+set(TAMRO_PYTHON_INSTALL_DIR lib/python3/dist-packages CACHE STRING
+    "Where the Python package `tamro` goes, under the install prefix")
+if(TAMRO_INSTALL_PYTHON)
+  install(FILES ${PROJECT_SOURCE_DIR}/bindings/python/tamro.py DESTINATION ${TAMRO_PYTHON_INSTALL_DIR}/tamro
+          RENAME __init__.py COMPONENT python)
+endif()

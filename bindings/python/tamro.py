@@ -25,6 +25,15 @@ they raise unwinds through the library:
 - close() inside a callback (or from another thread while a line is read)
   ends the line as STOPPED; the editor is freed when read_line returns, so
   the callback may go on using its buffer until it returns.
+
+read_line returns a Line (text, end) and raises nothing for the ways a line
+ends; input() and iterating over the editor are the Pythonic forms: input()
+raises EOFError at the end of input and KeyboardInterrupt for Ctrl+C, and
+`for line in editor` gives each entered line until input ends. In asyncio,
+`await editor.read_line_async(prompt)` reads a line on the running loop.
+
+A setting given a value out of its range raises ValueError (InvalidValue,
+which is a TamroError too), never wraps.
 """
 import ctypes
 import enum
@@ -33,10 +42,11 @@ import os
 import sys
 import threading
 import traceback
-from typing import Callable, Iterable, NamedTuple, Optional
+from typing import Callable, Iterable, Iterator, NamedTuple, Optional
 
 __all__ = ["Editor", "Buffer", "Line", "LineEnd", "WidthRule", "TamroError", "Mod", "KeyCode", "ctrl",
-           "FIT_TERMINAL", "CONTINUE", "ENTER", "load_library", "version"]
+           "FIT_TERMINAL", "CONTINUE", "ENTER", "load_library", "version", "InvalidValue", "Paste",
+           "MAX_LINE_CAPACITY"]
 
 
 class TamroError(Exception):
@@ -45,6 +55,11 @@ class TamroError(Exception):
     def __init__(self, code: int, message: str):
         super().__init__(message or f"tamro error {code}")
         self.code = code
+
+
+class InvalidValue(TamroError, ValueError):
+    """A value out of range, or a call that does not fit the editor's state
+    (TAMRO_EINVAL)."""
 
 
 class LineEnd(enum.IntEnum):
@@ -57,6 +72,13 @@ class LineEnd(enum.IntEnum):
 class WidthRule(enum.IntEnum):
     FIXED = 0
     TERMINAL = 1
+
+
+class Paste(enum.IntEnum):
+    """What a terminal's bracketed paste does (Editor.bracketed_paste)."""
+    OFF = 0  # a paste comes as typed keys
+    LINE_SPACES = 1  # bracketed paste on: the paste is text, each line end a space
+    LINE_ENDS = 2  # the same, each line end kept in the line
 
 
 class Mod(enum.IntFlag):
@@ -85,6 +107,7 @@ class KeyCode(enum.IntEnum):
 
 
 FIT_TERMINAL = 0
+MAX_LINE_CAPACITY = 65535
 CONTINUE = 0
 ENTER = 1
 _EINVAL = -1
@@ -144,7 +167,20 @@ _CALLS = [
     ("tamro_get_view_width", ctypes.c_int, [ctypes.c_void_p]),
     ("tamro_set_prompt_width", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
     ("tamro_get_prompt_width", ctypes.c_int, [ctypes.c_void_p]),
-]
+    ("tamro_start_line", ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p]),
+    ("tamro_feed", ctypes.c_int, [ctypes.c_void_p, ctypes.POINTER(_Line)]),
+    ("tamro_wait_handle", ctypes.c_ssize_t, [ctypes.c_void_p]),
+    ("tamro_wake_in", ctypes.c_int, [ctypes.c_void_p]),
+    ("tamro_reading", ctypes.c_int, [ctypes.c_void_p]),
+    ("tamro_history_share", ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_size_t)]),
+    ("tamro_history_file_status", ctypes.c_int, [ctypes.c_void_p, ctypes.POINTER(ctypes.c_size_t)]),
+] + [(f"tamro_{verb}_{name}", ctypes.c_int if verb == "set" else result,
+       [ctypes.c_void_p, arg] if verb == "set" else [ctypes.c_void_p])
+     for name, arg, result in [("line_capacity", ctypes.c_size_t, ctypes.c_size_t)] + [
+         (n, ctypes.c_int, ctypes.c_int) for n in ("bracketed_paste", "history_unique", "history_skip_space",
+                                                   "redraw_on_resize", "short_drawing", "bell_when_full",
+                                                   "completion_space")]
+     for verb in ("set", "get")]
 
 _lib = None
 
@@ -180,8 +216,33 @@ def load_library(path: Optional[str] = None) -> ctypes.CDLL:
 
 def _check(code: int) -> int:
     if code < 0:
-        raise TamroError(code, _lib.tamro_last_error().decode("utf-8", "replace"))
+        message = _lib.tamro_last_error().decode("utf-8", "replace")
+        raise (InvalidValue if code == _EINVAL else TamroError)(code, message)
     return code
+
+
+_SIZE_MAX = 2 ** (8 * ctypes.sizeof(ctypes.c_size_t)) - 1
+_INT_MIN, _INT_MAX = -2 ** (8 * ctypes.sizeof(ctypes.c_int) - 1), 2 ** (8 * ctypes.sizeof(ctypes.c_int) - 1) - 1
+
+
+def _in_range(value, low: int, high: int, what: str) -> int:
+    """`value` as an int, checked to fit the C type before ctypes sees it
+    (ctypes would wrap it): ValueError otherwise, TypeError for a non-integer."""
+    if isinstance(value, bool) or not isinstance(value, int):
+        if not hasattr(value, "__index__"):
+            raise TypeError(f"{what} must be an int, not {type(value).__name__}")
+    value = value.__index__()
+    if not low <= value <= high:
+        raise InvalidValue(_EINVAL, f"{what}: {value} is out of range ({low} to {high})")
+    return value
+
+
+def _size(value, what: str) -> int:
+    return _in_range(value, 0, _SIZE_MAX, what)
+
+
+def _int(value, what: str) -> int:
+    return _in_range(value, _INT_MIN, _INT_MAX, what)
 
 
 def _text(s: str) -> bytes:
@@ -236,6 +297,11 @@ class Buffer:
         _check(_lib.tamro_buffer_delete(self._h, count))
 
 
+def _line_text(line: "_Line") -> str:
+    """The text of a line read; the editor owns it, so it is taken at once."""
+    return ctypes.string_at(line.text, line.length).decode("utf-8", "replace") if line.text else ""
+
+
 def _candidates(complete, text: str, cursor: int) -> list:
     return [_text(c) for c in complete(text, cursor)]
 
@@ -261,6 +327,7 @@ class Editor:
         self._reading = 0  # read_line calls under way, one inside another's callback counted too
         self._closing = False  # close() was called while a line was read
         self._raised = None  # what a callback raised that ends the read, for read_line to raise
+        self._wake = None  # read_line_async's: feeds the line on its loop once it was stopped
         self._h = handle
 
     def close(self) -> None:
@@ -274,6 +341,7 @@ class Editor:
             if self._reading:
                 self._closing = True
                 _lib.tamro_stop(handle)
+                self._woken()
                 return
             self._h = None
         _lib.tamro_editor_free(handle)
@@ -291,27 +359,133 @@ class Editor:
     # ---- Reading a line ----
 
     def read_line(self, prompt: str = "") -> Line:
-        """Writes `prompt` and reads a line after it. Raises the SystemExit or
-        KeyboardInterrupt a callback raised, which ended the line."""
+        """Writes `prompt` and reads a line after it: how it ended, and its
+        text. Raises the SystemExit or KeyboardInterrupt a callback raised,
+        which ended the line."""
+        handle = self._begin("read_line")
+        line = _Line()
+        try:
+            code = _lib.tamro_read_line(handle, _text(prompt), ctypes.byref(line))
+            text = _line_text(line) if code == 0 else ""
+        finally:
+            self._finish(handle)
+        return self._result(code, text, line)
+
+    def input(self, prompt: str = "") -> str:
+        """Reads a line as the built-in input() does: its text, EOFError when
+        input ends (or Ctrl+D on an empty line), KeyboardInterrupt for Ctrl+C
+        (with bind_all). A line that close() or stop() ended raises EOFError
+        too. The text typed before input ended is dropped."""
+        return self._entered(self.read_line(prompt))
+
+    def __iter__(self) -> Iterator[str]:
+        """Each entered line, without a prompt, until input ends or the line
+        is stopped; a cancelled line (Ctrl+C) is skipped."""
+        return self.lines()
+
+    def lines(self, prompt: str = "") -> Iterator[str]:
+        """Each entered line after `prompt`, as iterating over the editor."""
+        while True:
+            line = self.read_line(prompt)
+            if line.end == LineEnd.ENTERED:
+                yield line.text
+            elif line.end != LineEnd.CANCELLED:
+                return
+
+    async def read_line_async(self, prompt: str = "") -> Line:
+        """read_line on the running asyncio loop: the line is read as its keys
+        come, while the loop's other tasks run (and may print_above). On
+        POSIX the loop watches the editor's input (add_reader) and feeds it
+        to the editor on the loop's thread, where the callbacks run too. On
+        Windows a thread of its own reads the line, and the callbacks run on
+        it. Cancelling the task stops the line."""
+        import asyncio
+        loop = asyncio.get_running_loop()
+        if sys.platform == "win32":
+            try:
+                return await asyncio.shield(loop.run_in_executor(None, self.read_line, prompt))
+            except asyncio.CancelledError:
+                if self._h:
+                    _lib.tamro_stop(self._h)
+                raise
+        handle = self._begin("read_line_async")
+        try:
+            _check(_lib.tamro_start_line(handle, _text(prompt)))
+        except BaseException:
+            self._finish(handle)
+            raise
+        done = loop.create_future()
+        fd = _lib.tamro_wait_handle(handle)
+        timer = None
+        line = _Line()
+
+        def step() -> None:
+            nonlocal timer
+            if timer is not None:
+                timer.cancel()
+                timer = None
+            if done.done():
+                return
+            try:
+                code = _lib.tamro_feed(handle, ctypes.byref(line))
+                if code == 0:
+                    wake = _lib.tamro_wake_in(handle)
+                    if wake >= 0:
+                        timer = loop.call_later(wake / 1000, step)
+                    return
+                done.set_result((code, _line_text(line) if code == 1 else ""))
+            except BaseException as e:  # nothing raised on the loop's callback may be lost
+                done.set_exception(e)
+
+        self._wake = lambda: loop.call_soon_threadsafe(step)
+        loop.add_reader(fd, step)
+        try:
+            step()  # keys read ahead are there already
+            code, text = await done
+        except asyncio.CancelledError:
+            _lib.tamro_stop(handle)
+            _lib.tamro_feed(handle, ctypes.byref(line))  # the line ends here, the terminal given back
+            raise
+        finally:
+            loop.remove_reader(fd)
+            if timer is not None:
+                timer.cancel()
+            self._wake = None
+            self._finish(handle)
+        return self._result(0 if code == 1 else code, text, line)
+
+    async def input_async(self, prompt: str = "") -> str:
+        """input() on the running asyncio loop (see read_line_async)."""
+        return self._entered(await self.read_line_async(prompt))
+
+    @staticmethod
+    def _entered(line: Line) -> str:
+        if line.end == LineEnd.ENTERED:
+            return line.text
+        if line.end == LineEnd.CANCELLED:
+            raise KeyboardInterrupt
+        raise EOFError
+
+    def _begin(self, what: str):
+        """Counts a read as begun: the handle to read on."""
         with self._lock:
             handle = self._h
             if not handle or self._closing:
-                raise TamroError(_EINVAL, "read_line: the editor is closed")
+                raise TamroError(_EINVAL, f"{what}: the editor is closed")
             self._reading += 1
-        line = _Line()
-        text = ""
-        try:
-            code = _lib.tamro_read_line(handle, _text(prompt), ctypes.byref(line))
-            if code == 0 and line.text:  # the editor owns the text: taken before it can be freed
-                text = ctypes.string_at(line.text, line.length).decode("utf-8", "replace")
-        finally:
-            with self._lock:
-                self._reading -= 1
-                free = self._closing and self._reading == 0
-                if free:
-                    self._h, self._closing = None, False
+        return handle
+
+    def _finish(self, handle) -> None:
+        """Counts a read as ended, freeing the editor when close() waits for it."""
+        with self._lock:
+            self._reading -= 1
+            free = self._closing and self._reading == 0
             if free:
-                _lib.tamro_editor_free(handle)
+                self._h, self._closing = None, False
+        if free:
+            _lib.tamro_editor_free(handle)
+
+    def _result(self, code: int, text: str, line: "_Line") -> Line:
         raised, self._raised = self._raised, None
         if raised is not None:
             raise raised
@@ -319,8 +493,19 @@ class Editor:
         return Line(text, LineEnd(line.end))
 
     def stop(self) -> bool:
-        """Ends the line being read, from any thread."""
-        return _check(_lib.tamro_stop(self._h)) == 1
+        """Ends the line being read, from any thread: it ends as STOPPED."""
+        stopped = _check(_lib.tamro_stop(self._h)) == 1
+        self._woken()
+        return stopped
+
+    def _woken(self) -> None:
+        """After a stop: a line read with read_line_async ends on its loop."""
+        wake = self._wake
+        if wake is not None:
+            try:
+                wake()
+            except RuntimeError:  # the loop is closed
+                pass
 
     def print(self, text: str) -> None:
         _check(_lib.tamro_print(self._h, _text(text)))
@@ -335,11 +520,12 @@ class Editor:
 
     @property
     def history_capacity(self) -> int:
+        """The most entries kept (1000 by default), the oldest dropped first."""
         return _lib.tamro_history_get_capacity(self._h)
 
     @history_capacity.setter
     def history_capacity(self, entries: int) -> None:
-        _check(_lib.tamro_history_set_capacity(self._h, entries))
+        _check(_lib.tamro_history_set_capacity(self._h, _size(entries, "history_capacity")))
 
     @property
     def history_size(self) -> int:
@@ -353,6 +539,22 @@ class Editor:
     def save_history(self, path: str) -> int:
         n = ctypes.c_size_t()
         _check(_lib.tamro_history_save(self._h, _text(os.fspath(path)), ctypes.byref(n)))
+        return n.value
+
+    def share_history(self, path: str) -> int:
+        """Shares the history file at `path` with other editors and
+        processes: loads it (the entries added are returned), then appends
+        each line add_history adds to it at once. "" stops sharing.
+        TamroError when it cannot be loaded."""
+        n = ctypes.c_size_t()
+        _check(_lib.tamro_history_share(self._h, _text(os.fspath(path)), ctypes.byref(n)))
+        return n.value
+
+    def history_file_status(self) -> int:
+        """The lines not yet written to the shared file; TamroError, once for
+        each failure, when appending to it has failed since the last call."""
+        n = ctypes.c_size_t()
+        _check(_lib.tamro_history_file_status(self._h, ctypes.byref(n)))
         return n.value
 
     # ---- Callbacks and their errors ----
@@ -418,6 +620,7 @@ class Editor:
         if self._raised is None:
             self._raised = raised
         _lib.tamro_stop(self._h)
+        self._woken()
 
     # ---- Completion and keys ----
 
@@ -471,27 +674,68 @@ class Editor:
 
     @property
     def width_rule(self) -> WidthRule:
+        """How characters are measured (WidthRule.FIXED by default)."""
         return WidthRule(_lib.tamro_get_width_rule(self._h))
 
     @width_rule.setter
     def width_rule(self, rule: WidthRule) -> None:
-        _check(_lib.tamro_set_width_rule(self._h, int(rule)))
+        _check(_lib.tamro_set_width_rule(self._h, _int(rule, "width_rule")))
 
     @property
     def view_width(self) -> int:
+        """The view's columns (at least 3), or FIT_TERMINAL; 60 by default."""
         return _lib.tamro_get_view_width(self._h)
 
     @view_width.setter
     def view_width(self, columns: int) -> None:
-        _check(_lib.tamro_set_view_width(self._h, columns))
+        _check(_lib.tamro_set_view_width(self._h, _int(columns, "view_width")))
 
     @property
     def prompt_width(self) -> int:
+        """The columns of a prompt the program printed itself before the line."""
         return _lib.tamro_get_prompt_width(self._h)
 
     @prompt_width.setter
     def prompt_width(self, columns: int) -> None:
-        _check(_lib.tamro_set_prompt_width(self._h, columns))
+        _check(_lib.tamro_set_prompt_width(self._h, _int(columns, "prompt_width")))
+
+    @property
+    def line_capacity(self) -> int:
+        """The most characters a line holds: 1 to MAX_LINE_CAPACITY (255 by
+        default); a character typed into a full line is dropped."""
+        return _lib.tamro_get_line_capacity(self._h)
+
+    @line_capacity.setter
+    def line_capacity(self, characters: int) -> None:
+        _check(_lib.tamro_set_line_capacity(self._h, _in_range(characters, 1, MAX_LINE_CAPACITY, "line_capacity")))
+
+    @property
+    def bracketed_paste(self) -> Paste:
+        """What a terminal's bracketed paste does (Paste.OFF by default)."""
+        return Paste(_lib.tamro_get_bracketed_paste(self._h))
+
+    @bracketed_paste.setter
+    def bracketed_paste(self, paste: Paste) -> None:
+        _check(_lib.tamro_set_bracketed_paste(self._h, _int(paste, "bracketed_paste")))
+
+    def _flag(name: str, doc: str):
+        get, set_ = f"tamro_get_{name}", f"tamro_set_{name}"
+        return property(lambda self: bool(getattr(_lib, get)(self._h)),
+                        lambda self, on: _check(getattr(_lib, set_)(self._h, 1 if on else 0)), doc=doc)
+
+    completion_space = _flag("completion_space", "Whether the one candidate for a word is followed by a space "
+                             "(off by default).")
+    history_unique = _flag("history_unique", "Whether adding a line drops every earlier entry that is the same "
+                           "(off by default).")
+    history_skip_space = _flag("history_skip_space", "Whether add_history leaves out a line that starts with a "
+                               "space (off by default).")
+    redraw_on_resize = _flag("redraw_on_resize", "Whether the line is drawn again when the terminal's width "
+                             "changes, with view_width FIT_TERMINAL (off by default).")
+    short_drawing = _flag("short_drawing", "Whether the line is drawn with the fewest bytes that leave the same "
+                          "screen (on by default).")
+    bell_when_full = _flag("bell_when_full", "Whether a character that does not fit in a full line sounds the bell "
+                           "(off by default).")
+    del _flag
 
 
 def version() -> str:

@@ -2,7 +2,10 @@
 // whatever the C++ side throws: no exception crosses into C. A failure is
 // kept as this thread's last error and comes back as a code.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +73,16 @@ int historyFile(const tamro::HistoryFileResult& r, size_t* entries) {
   return r.ok ? TAMRO_OK : fail(TAMRO_EFILE, r.error.c_str());
 }
 
+// Keeps a read's result in the editor and points `line` at it.
+void fillLine(tamro_editor& editor, tamro::LineResult&& r, tamro_line& line) {
+  editor.line = std::move(r.text);
+  line.text = editor.line.c_str();
+  line.length = editor.line.size();
+  line.end = static_cast<tamro_line_end>(r.end);
+}
+
+int flag(bool on) { return on ? 1 : 0; }
+
 constexpr unsigned AllModifiers = TAMRO_MOD_SHIFT | TAMRO_MOD_ALT | TAMRO_MOD_CTRL;
 
 }  // namespace
@@ -98,11 +111,7 @@ void tamro_editor_free(tamro_editor* editor) {
 int tamro_read_line(tamro_editor* editor, const char* prompt, tamro_line* line) {
   if (!editor || !line) return invalid("tamro_read_line: editor and line may not be NULL");
   return guarded([&]() -> int {
-    tamro::LineResult r = editor->editor.GetLine(prompt ? prompt : "");
-    editor->line = std::move(r.text);
-    line->text = editor->line.c_str();
-    line->length = editor->line.size();
-    line->end = static_cast<tamro_line_end>(r.end);
+    fillLine(*editor, editor->editor.GetLine(prompt ? prompt : ""), *line);
     return TAMRO_OK;
   });
 }
@@ -127,6 +136,41 @@ int tamro_print_above(tamro_editor* editor, const char* text) {
     return TAMRO_OK;
   });
 }
+
+// ---- Reading a line inside the program's own event loop ----
+
+int tamro_start_line(tamro_editor* editor, const char* prompt) {
+  if (!editor) return invalid("tamro_start_line: editor may not be NULL");
+  return guarded([&]() -> int {
+    if (!editor->editor.StartLine(prompt ? prompt : "")) {
+      return invalid("tamro_start_line: a line is already being read");
+    }
+    return TAMRO_OK;
+  });
+}
+
+int tamro_feed(tamro_editor* editor, tamro_line* line) {
+  if (!editor || !line) return invalid("tamro_feed: editor and line may not be NULL");
+  return guarded([&]() -> int {
+    if (std::optional<tamro::LineResult> r = editor->editor.Feed()) {
+      fillLine(*editor, std::move(*r), *line);
+      return 1;
+    }
+    if (!editor->editor.Reading()) return invalid("tamro_feed: no line was started");
+    return 0;
+  });
+}
+
+intptr_t tamro_wait_handle(const tamro_editor* editor) { return editor ? editor->editor.WaitHandle() : -1; }
+
+int tamro_wake_in(const tamro_editor* editor) {
+  if (!editor) return -1;
+  std::optional<std::chrono::milliseconds> in = editor->editor.WakeIn();
+  if (!in) return -1;
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(in->count(), 0, INT_MAX));
+}
+
+int tamro_reading(const tamro_editor* editor) { return editor ? flag(editor->editor.Reading()) : 0; }
 
 // ---- History ----
 
@@ -157,6 +201,36 @@ int tamro_history_load(tamro_editor* editor, const char* path, size_t* entries) 
 int tamro_history_save(tamro_editor* editor, const char* path, size_t* entries) {
   if (!editor || !path) return invalid("tamro_history_save: editor and path may not be NULL");
   return guarded([&]() -> int { return historyFile(editor->editor.SaveHistory(path), entries); });
+}
+
+int tamro_set_history_unique(tamro_editor* editor, int on) {
+  if (!editor) return invalid("tamro_set_history_unique: editor may not be NULL");
+  editor->editor.SetHistoryUnique(on != 0);
+  return TAMRO_OK;
+}
+
+int tamro_get_history_unique(const tamro_editor* editor) {
+  return editor ? flag(editor->editor.GetHistoryUnique()) : 0;
+}
+
+int tamro_set_history_skip_space(tamro_editor* editor, int on) {
+  if (!editor) return invalid("tamro_set_history_skip_space: editor may not be NULL");
+  editor->editor.SetHistorySkipLeadingSpace(on != 0);
+  return TAMRO_OK;
+}
+
+int tamro_get_history_skip_space(const tamro_editor* editor) {
+  return editor ? flag(editor->editor.GetHistorySkipLeadingSpace()) : 0;
+}
+
+int tamro_history_share(tamro_editor* editor, const char* path, size_t* entries) {
+  if (!editor || !path) return invalid("tamro_history_share: editor and path may not be NULL");
+  return guarded([&]() -> int { return historyFile(editor->editor.ShareHistory(path), entries); });
+}
+
+int tamro_history_file_status(tamro_editor* editor, size_t* waiting) {
+  if (!editor) return invalid("tamro_history_file_status: editor may not be NULL");
+  return guarded([&]() -> int { return historyFile(editor->editor.GetHistoryFileStatus(), waiting); });
 }
 
 // ---- Completion ----
@@ -224,6 +298,10 @@ int tamro_set_completion_space(tamro_editor* editor, int on) {
   if (!editor) return invalid("tamro_set_completion_space: editor may not be NULL");
   editor->editor.SetCompletionSpace(on != 0);
   return TAMRO_OK;
+}
+
+int tamro_get_completion_space(const tamro_editor* editor) {
+  return editor ? flag(editor->editor.GetCompletionSpace()) : 0;
 }
 
 // ---- Key bindings ----
@@ -362,3 +440,68 @@ int tamro_set_prompt_width(tamro_editor* editor, int columns) {
 }
 
 int tamro_get_prompt_width(const tamro_editor* editor) { return editor ? editor->editor.GetPromptWidth() : 0; }
+
+int tamro_set_line_capacity(tamro_editor* editor, size_t characters) {
+  if (!editor) return invalid("tamro_set_line_capacity: editor may not be NULL");
+  if (!editor->editor.SetLineCapacity(characters)) {
+    return invalid("tamro_set_line_capacity: the capacity must be 1 to TAMRO_MAX_LINE_CAPACITY");
+  }
+  return TAMRO_OK;
+}
+
+size_t tamro_get_line_capacity(const tamro_editor* editor) { return editor ? editor->editor.GetLineCapacity() : 0; }
+
+int tamro_set_bracketed_paste(tamro_editor* editor, int paste) {
+  if (!editor) return invalid("tamro_set_bracketed_paste: editor may not be NULL");
+  switch (paste) {
+    case TAMRO_PASTE_OFF:
+      editor->editor.SetBracketedPaste(tamro::BracketedPaste::Off);
+      return TAMRO_OK;
+    case TAMRO_PASTE_LINE_SPACES:
+      editor->editor.SetBracketedPaste(tamro::BracketedPaste::LineEndsAsSpaces);
+      return TAMRO_OK;
+    case TAMRO_PASTE_LINE_ENDS:
+      editor->editor.SetBracketedPaste(tamro::BracketedPaste::LineEndsKept);
+      return TAMRO_OK;
+    default:
+      return invalid("tamro_set_bracketed_paste: no such paste mode");
+  }
+}
+
+tamro_paste tamro_get_bracketed_paste(const tamro_editor* editor) {
+  switch (editor ? editor->editor.GetBracketedPaste() : tamro::BracketedPaste::Off) {
+    case tamro::BracketedPaste::LineEndsAsSpaces:
+      return TAMRO_PASTE_LINE_SPACES;
+    case tamro::BracketedPaste::LineEndsKept:
+      return TAMRO_PASTE_LINE_ENDS;
+    case tamro::BracketedPaste::Off:
+      break;
+  }
+  return TAMRO_PASTE_OFF;
+}
+
+int tamro_set_redraw_on_resize(tamro_editor* editor, int on) {
+  if (!editor) return invalid("tamro_set_redraw_on_resize: editor may not be NULL");
+  editor->editor.SetRedrawOnResize(on != 0);
+  return TAMRO_OK;
+}
+
+int tamro_get_redraw_on_resize(const tamro_editor* editor) {
+  return editor ? flag(editor->editor.GetRedrawOnResize()) : 0;
+}
+
+int tamro_set_short_drawing(tamro_editor* editor, int on) {
+  if (!editor) return invalid("tamro_set_short_drawing: editor may not be NULL");
+  editor->editor.SetShortDrawing(on != 0);
+  return TAMRO_OK;
+}
+
+int tamro_get_short_drawing(const tamro_editor* editor) { return editor ? flag(editor->editor.GetShortDrawing()) : 0; }
+
+int tamro_set_bell_when_full(tamro_editor* editor, int on) {
+  if (!editor) return invalid("tamro_set_bell_when_full: editor may not be NULL");
+  editor->editor.SetBellWhenFull(on != 0);
+  return TAMRO_OK;
+}
+
+int tamro_get_bell_when_full(const tamro_editor* editor) { return editor ? flag(editor->editor.GetBellWhenFull()) : 0; }

@@ -14,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -267,6 +268,68 @@ int main(int argc, char** argv) {
   CHECK(tamro_bind_key(e, TAMRO_MOD_CTRL << 1, 'a', 0, bracket, NULL) == TAMRO_EINVAL);
   CHECK(tamro_read_line(NULL, "> ", NULL) == TAMRO_EINVAL);
   CHECK(tamro_stop(e) == 0); /* no line is being read */
+
+  /* A line longer than the default capacity, once the capacity allows it. */
+  CHECK(tamro_get_line_capacity(e) == 255);
+  CHECK(tamro_set_line_capacity(e, 0) == TAMRO_EINVAL);
+  CHECK(tamro_set_line_capacity(e, TAMRO_MAX_LINE_CAPACITY + 1) == TAMRO_EINVAL);
+  CHECK(tamro_set_line_capacity(e, 400) == TAMRO_OK && tamro_get_line_capacity(e) == 400);
+  {
+    static char longLine[302];
+    memset(longLine, 'x', 300);
+    longLine[300] = '\r';
+    typeKeys(longLine);
+    longLine[300] = '\0';
+    expectLine(e, "> ", longLine, TAMRO_ENTERED);
+    drawn[0] = '\0';
+  }
+  /* The other settings: each one's value comes back, and a paste mode outside the enum is refused. */
+  CHECK(tamro_set_bracketed_paste(e, TAMRO_PASTE_LINE_ENDS) == TAMRO_OK);
+  CHECK(tamro_get_bracketed_paste(e) == TAMRO_PASTE_LINE_ENDS);
+  CHECK(tamro_set_bracketed_paste(e, 3) == TAMRO_EINVAL && tamro_get_bracketed_paste(e) == TAMRO_PASTE_LINE_ENDS);
+  CHECK(tamro_set_bracketed_paste(e, TAMRO_PASTE_OFF) == TAMRO_OK);
+  CHECK(tamro_get_short_drawing(e) == 1 && tamro_set_short_drawing(e, 0) == TAMRO_OK && !tamro_get_short_drawing(e));
+  CHECK(tamro_set_redraw_on_resize(e, 1) == TAMRO_OK && tamro_get_redraw_on_resize(e) == 1);
+  CHECK(tamro_set_bell_when_full(e, 1) == TAMRO_OK && tamro_get_bell_when_full(e) == 1);
+  CHECK(tamro_set_completion_space(e, 1) == TAMRO_OK && tamro_get_completion_space(e) == 1);
+  CHECK(tamro_set_history_unique(e, 1) == TAMRO_OK && tamro_get_history_unique(e) == 1);
+  CHECK(tamro_set_history_skip_space(e, 1) == TAMRO_OK && tamro_get_history_skip_space(e) == 1);
+  CHECK(tamro_history_add(e, " secret") == 0);
+  CHECK(tamro_history_add(e, "git show") == 1 && tamro_history_add(e, "ls") == 1);
+  CHECK(tamro_history_add(e, "git show") == 1);            /* the older one dropped */
+  CHECK(tamro_history_share(e, ".", NULL) == TAMRO_EFILE); /* a directory */
+  CHECK(tamro_history_file_status(e, &entries) == TAMRO_OK && entries == 0);
+  CHECK(tamro_set_line_capacity(NULL, 10) == TAMRO_EINVAL && tamro_get_short_drawing(NULL) == 0);
+
+#if !defined(_WIN32)
+  /* A line read inside the program's own loop: started, then fed as its input comes. */
+  {
+    tamro_line line;
+    int tries = 0;
+    int r = 0;
+    struct pollfd wait = {0, POLLIN, 0};
+    CHECK(tamro_feed(e, &line) == TAMRO_EINVAL); /* none started */
+    CHECK(tamro_start_line(e, "$ ") == TAMRO_OK);
+    CHECK(tamro_reading(e) == 1);
+    CHECK(tamro_start_line(e, "$ ") == TAMRO_EINVAL);
+    wait.fd = (int)tamro_wait_handle(e);
+    CHECK(wait.fd == slave);
+    CHECK(tamro_feed(e, &line) == 0);
+    typeKeys("fed\r");
+    while (r == 0 && tries++ < 100) {
+      poll(&wait, 1, 100);
+      r = tamro_feed(e, &line);
+    }
+    CHECK(r == 1 && strcmp(line.text, "fed") == 0 && line.end == TAMRO_ENTERED);
+    CHECK(tamro_reading(e) == 0);
+    /* Stopped between two feeds: the next feed says so. */
+    CHECK(tamro_start_line(e, "$ ") == TAMRO_OK);
+    CHECK(tamro_stop(e) == 1);
+    CHECK(tamro_feed(e, &line) == 1 && line.end == TAMRO_STOPPED);
+    readDrawn(drawn, sizeof drawn);
+    CHECK(strstr(drawn, "$ fed") != NULL);
+  }
+#endif
   CHECK(strcmp(tamro_version(), "") != 0);
   tamro_editor_free(e);
   tamro_editor_free(NULL);

@@ -97,6 +97,34 @@ TAMRO_API int tamro_print(tamro_editor* editor, const char* text);
  * again below it; with no line being read, writes the text and a line feed. */
 TAMRO_API int tamro_print_above(tamro_editor* editor, const char* text);
 
+/* ---- Reading a line inside the program's own event loop ----
+ *
+ *   tamro_start_line(e, "> ");
+ *   do {
+ *     wait until tamro_wait_handle(e) is readable, or tamro_wake_in(e)
+ *     milliseconds pass (when it is not negative);
+ *   } while (tamro_feed(e, &line) == 0);
+ */
+
+/* Writes `prompt` (NULL for none) and starts a line as tamro_read_line
+ * does, without reading. TAMRO_EINVAL, and nothing happens, while a line is
+ * already being read. */
+TAMRO_API int tamro_start_line(tamro_editor* editor, const char* prompt);
+/* Handles the input that is there now, without waiting: 1 when the line
+ * ended, with `*line` filled in as tamro_read_line fills it (the terminal
+ * given back), 0 while it goes on. TAMRO_EINVAL when no line was started. */
+TAMRO_API int tamro_feed(tamro_editor* editor, tamro_line* line);
+/* What to wait on for input: the input descriptor (POSIX) or the console's
+ * input handle (Windows). -1 for a NULL editor. */
+TAMRO_API intptr_t tamro_wait_handle(const tamro_editor* editor);
+/* How many milliseconds until tamro_feed must run even without input (a
+ * lone ESC turns into the Escape key after a short quiet); -1 when no time
+ * matters, or for a NULL editor. */
+TAMRO_API int tamro_wake_in(const tamro_editor* editor);
+/* 1 from tamro_start_line (or while tamro_read_line runs) until the line
+ * ends, else 0. */
+TAMRO_API int tamro_reading(const tamro_editor* editor);
+
 /* ---- History ---- */
 
 /* Adds `line` as the newest entry: 1 when added, 0 when not (an empty line
@@ -113,6 +141,26 @@ TAMRO_API size_t tamro_history_size(const tamro_editor* editor);
  * TAMRO_EFILE on failure. */
 TAMRO_API int tamro_history_load(tamro_editor* editor, const char* path, size_t* entries);
 TAMRO_API int tamro_history_save(tamro_editor* editor, const char* path, size_t* entries);
+/* Whether adding a line drops every earlier entry that is the same, so that
+ * each line is held once, where it was last added (off by default). Any
+ * non-zero `on` is on. */
+TAMRO_API int tamro_set_history_unique(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_history_unique(const tamro_editor* editor);
+/* Whether tamro_history_add leaves out a line that starts with a space
+ * (off by default). */
+TAMRO_API int tamro_set_history_skip_space(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_history_skip_space(const tamro_editor* editor);
+/* Shares the history file at `path` with other editors and processes: loads
+ * it as tamro_history_load does (`entries`, which may be NULL, gets how many
+ * were added), then appends each line tamro_history_add adds to it at once,
+ * and tamro_history_save to it merges with what others appended. TAMRO_EFILE
+ * when it cannot be loaded (then nothing is shared). "" stops sharing. */
+TAMRO_API int tamro_history_share(tamro_editor* editor, const char* path, size_t* entries);
+/* Whether appending to the shared file has failed since the last call:
+ * TAMRO_EFILE once for each failure (tamro_last_error names the file),
+ * else TAMRO_OK. `waiting` (may be NULL) gets the number of lines not yet
+ * written to it. */
+TAMRO_API int tamro_history_file_status(tamro_editor* editor, size_t* waiting);
 
 /* ---- Completion ---- */
 
@@ -150,6 +198,7 @@ TAMRO_API int tamro_completions_no_space(tamro_completions* completions);
 /* Whether the one candidate for a word is followed by a space (off by
  * default): not after one ending in '/', nor when the answer says no space. */
 TAMRO_API int tamro_set_completion_space(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_completion_space(const tamro_editor* editor);
 
 /* ---- Key bindings ---- */
 
@@ -242,6 +291,40 @@ TAMRO_API int tamro_get_view_width(const tamro_editor* editor);
 /* The columns of a prompt the program printed itself before the line. */
 TAMRO_API int tamro_set_prompt_width(tamro_editor* editor, int columns);
 TAMRO_API int tamro_get_prompt_width(const tamro_editor* editor);
+
+/* The most characters a line holds: 1 to TAMRO_MAX_LINE_CAPACITY, 255 by
+ * default; TAMRO_EINVAL, and nothing changes, for any other value. A typed
+ * or pasted character that does not fit is dropped (with the bell under
+ * tamro_set_bell_when_full). */
+#define TAMRO_MAX_LINE_CAPACITY 65535
+TAMRO_API int tamro_set_line_capacity(tamro_editor* editor, size_t characters);
+TAMRO_API size_t tamro_get_line_capacity(const tamro_editor* editor);
+
+/* What a terminal's bracketed paste does. */
+typedef enum tamro_paste {
+  TAMRO_PASTE_OFF = 0,         /* the default: a paste comes as typed keys, and nothing more is written */
+  TAMRO_PASTE_LINE_SPACES = 1, /* bracketed paste on: a paste is text, each line end in it a space */
+  TAMRO_PASTE_LINE_ENDS = 2    /* the same, with each line end kept in the line */
+} tamro_paste;
+/* `paste` is a tamro_paste, taken as an int as the width rule is:
+ * TAMRO_EINVAL, and nothing changes, for any other value. */
+TAMRO_API int tamro_set_bracketed_paste(tamro_editor* editor, int paste);
+TAMRO_API tamro_paste tamro_get_bracketed_paste(const tamro_editor* editor);
+
+/* Whether the line is drawn again when the terminal's width changes while
+ * it is read (off by default). */
+TAMRO_API int tamro_set_redraw_on_resize(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_redraw_on_resize(const tamro_editor* editor);
+/* Whether the line is drawn with the fewest bytes that leave the same
+ * screen: tamro_print_above goes back with one carriage return and writes
+ * over the row rather than backspacing over it (on for an editor made by
+ * these calls). */
+TAMRO_API int tamro_set_short_drawing(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_short_drawing(const tamro_editor* editor);
+/* Whether a character that does not fit in a full line sounds the bell,
+ * once for a run of them (off by default: it is dropped silently). */
+TAMRO_API int tamro_set_bell_when_full(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_bell_when_full(const tamro_editor* editor);
 
 /* NOLINTEND(modernize-use-using) */
 
