@@ -8,7 +8,8 @@
 // quit, or with --words from FILE's lines (one word a line), and puts a
 // space after a word it completes whole. --plain leaves out what a REPL of
 // today adds to the keys of a line editor (hints, continuation rows,
-// colour, the space after a completed word), as the byte tests and the
+// colour, the space after a completed word, a view that scrolls by half
+// its width), as the byte tests and the
 // comparisons with other line editors want it. Without --plain, input
 // whose openers ( [ { outnumber its closers, or whose last row ends with a
 // backslash, goes on on a continuation row after ".. " (Alt+Enter starts one
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
     // backslash, goes on on a row of its own; Alt+Enter starts one anyway.
     tamro::SetValidator(finished);
     tamro::SetContinuationPrompt(".. ");
+    // A long line scrolls by half the view at a time: a few bytes a key.
+    tamro::SetJumpScroll(true);
   }
 
   for (;;) {

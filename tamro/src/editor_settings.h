@@ -70,7 +70,8 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(PromptStyle,             promptStyle,        Style,              const Style&,        style,      Style{},             void, acceptAny)          \
   X(HintStyle,               hintStyle,          Style,              const Style&,        style,      Style{.dim = true},  void, acceptAny)          \
   X(DescriptionStyle,        descriptionStyle,   Style,              const Style&,        style,      Style{},             void, acceptAny)          \
-  X(ContinuationPrompt,      continuationPrompt, std::string,        const std::string&,  prompt,     std::string(),       void, acceptAny)
+  X(ContinuationPrompt,      continuationPrompt, std::string,        const std::string&,  prompt,     std::string(),       void, acceptAny)          \
+  X(JumpScroll,              jumpScroll,         bool,               bool,                on,         false,               void, acceptAny)
 // clang-format on
 
 struct Settings {

@@ -80,7 +80,7 @@ void redrawFitted(EditBuffer& b) {
     b.put(CR);
   }
   b.viewwidth = viewWidthFor(b.read());
-  b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
+  b.viewstart = viewStartFor(b, b.cursor);
   drawPromptAndLine(b);
 }
 

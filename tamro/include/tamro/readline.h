@@ -283,6 +283,9 @@ class TAMRO_API Editor {
   // What each continuation row starts with (SetValidator); empty by default.
   void SetContinuationPrompt(const std::string& prompt);
   std::string GetContinuationPrompt() const;
+  // Off for every editor until the program turns it on (tamro/settings.h).
+  void SetJumpScroll(bool on);
+  bool GetJumpScroll() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();

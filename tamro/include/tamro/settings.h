@@ -148,5 +148,14 @@ TAMRO_API Style GetDescriptionStyle();
 // so a row starts at the terminal's first column.
 TAMRO_API void SetContinuationPrompt(const std::string& prompt);
 TAMRO_API std::string GetContinuationPrompt();
+// Whether the view of lines started from now on scrolls by half its width
+// when the cursor leaves it, rather than just far enough to show the
+// cursor: the cursor lands in the middle of the view, so a long line is
+// redrawn once every half view rather than at every column, typing at its
+// end or moving over it. The same cells are shown either way, only where
+// the view starts differs. Off by default, so that the view scrolls as it
+// always did.
+TAMRO_API void SetJumpScroll(bool on);
+TAMRO_API bool GetJumpScroll();
 
 }  // namespace tamro
