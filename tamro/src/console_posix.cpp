@@ -186,9 +186,7 @@ void PosixConsole::useTelnet() {
 // Bytes a question already counted are there all the same, though the read
 // before waited: a burst after the escape sequence whose rest was asked
 // for (a bracketed paste's start, an arrow key and the text after it).
-bool PosixConsole::inputPending() {
-  return input_.pending() || timing_.counted > 0 || (!timing_.waited && ready());
-}
+bool PosixConsole::inputPending() { return input_.pending() || timing_.counted > 0 || (!timing_.waited && ready()); }
 
 int PosixConsole::columns() {
   if (telnet_) return telnet_->width();

@@ -249,7 +249,8 @@ class Batch {
   KeyFuncResult press(const KeyInput::Next& next) {
     Output& out = read_.editor.out;
     std::size_t held = out.held();
-    KeyFuncResult r = next.afterEscape ? pressAfterEscape(read_.buffer, next.key) : detail::press(read_.buffer, next.key);
+    KeyFuncResult r =
+        next.afterEscape ? pressAfterEscape(read_.buffer, next.key) : detail::press(read_.buffer, next.key);
     rang_ = rang_ || out.cutTo(held).find('\a') != std::string::npos;
     return r;
   }

@@ -72,7 +72,7 @@ TEST(BracketedPaste, WithShortDrawingIsDrawnOnceAndIsOneUndoStep) {
   }
   EXPECT_EQ(screens[1].Row(0), screens[0].Row(0));
   EXPECT_EQ(screens[1].Cursor().column, screens[0].Cursor().column);
-  EXPECT_LE(drawn[1].size(), std::size_t{2 * detail::DefaultViewWidth});
+  EXPECT_LE(drawn[1].size(), 2 * static_cast<std::size_t>(detail::DefaultViewWidth));
 }
 
 // A slow link splits the end marker with a pause longer than a lone ESC

@@ -226,9 +226,8 @@ TEST(JumpScroll, TheViewScrollsByHalfAndTheScreenShowsItUnderBothRules) {
       {"Left then Right over the line", text(ascii) + times(200, LeftKey) + times(200, RightKey)},
       {"Home, End and back", text(ascii) + HomeKey + EndKey + times(3, Keys{HomeKey, EndKey})},
       {"wide characters", text(wide) + times(200, LeftKey) + times(150, RightKey) + EndKey},
-      {"typing and deleting in the middle",
-       text(ascii) + HomeKey + times(70, RightKey) + text(rep(W + "x", 20)) + times(30, DeleteKey) +
-           times(80, BackspaceKey)},
+      {"typing and deleting in the middle", text(ascii) + HomeKey + times(70, RightKey) + text(rep(W + "x", 20)) +
+                                                times(30, DeleteKey) + times(80, BackspaceKey)},
       {"backspacing from the end", text(ascii) + times(150, BackspaceKey)},
   };
   for (const Case& c : scripts) {
