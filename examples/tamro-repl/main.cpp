@@ -10,7 +10,8 @@
 // (with --plain, Tab completes as far as the candidates agree and a
 // second Tab lists them). --plain leaves out what a REPL of
 // today adds to the keys of a line editor (hints, continuation rows,
-// colour, the space after a completed word), as the byte tests and the
+// colour, the space after a completed word, a view that scrolls by half
+// its width), as the byte tests and the
 // comparisons with other line editors want it. Without --plain, input
 // whose openers ( [ { outnumber its closers, or whose last row ends with a
 // backslash, goes on on a continuation row after ".. " (Alt+Enter starts one
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
     // Tab steps through the candidates, Shift+Tab back.
     tamro::KeyMap[tamro::Ctrl('I')] = tamro::KeyFuncMenuComplete;
     tamro::ZeroMap[tamro::vk::Tab] = tamro::KeyFuncMenuCompleteBackward;
+    // A long line scrolls by half the view at a time: a few bytes a key.
+    tamro::SetJumpScroll(true);
   }
   // The user's own keys, as a Readline program reads them; what it cannot
   // take is said on stderr, and the rest applies.

@@ -107,7 +107,7 @@ void showArgument(EditBuffer& b) {
     std::ptrdiff_t extra = b.widthOfText(read.prompt.shown) - b.widthOfText(read.prompt.text);
     b.viewwidth = std::max<std::ptrdiff_t>(MinViewWidth, a.viewwidth - std::max<std::ptrdiff_t>(extra, 0));
     b.viewstart = a.viewstart;
-    if (b.widthBetween(b.viewstart, b.cursor) >= b.viewwidth) b.viewstart = detail::viewStartShowing(b, b.cursor);
+    if (b.widthBetween(b.viewstart, b.cursor) >= b.viewwidth) b.viewstart = detail::scrolledViewStart(b, b.cursor);
     a.narrowed = b.viewwidth;
   }
   detail::drawPromptAndLine(b);

@@ -184,7 +184,10 @@ void PosixConsole::useTelnet() {
 // After a read that had to wait nothing more is taken to be there: a key
 // typed by a person arrives alone. The first key of a paste that came
 // while waiting is drawn alone so; the keys after it are found there.
-bool PosixConsole::inputPending() { return input_.pending() || (!timing_.waited && ready()); }
+// Bytes a question already counted are there all the same, though the read
+// before waited: a burst after the escape sequence whose rest was asked
+// for (a bracketed paste's start, an arrow key and the text after it).
+bool PosixConsole::inputPending() { return input_.pending() || timing_.counted > 0 || (!timing_.waited && ready()); }
 
 int PosixConsole::columns() {
   if (telnet_) return telnet_->width();

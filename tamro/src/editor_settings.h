@@ -84,7 +84,8 @@ using WriteBound = std::optional<std::chrono::milliseconds>;
   X(ShowAllIfAmbiguous,      showAllIfAmbiguous, bool,               bool,                on,         false,               void, acceptAny)          \
   X(CompletionIgnoreCase,    completionFoldCase, bool,               bool,                on,         false,               void, acceptAny)          \
   X(BellStyle,               bellStyle,          BellStyle,          BellStyle,           style,      BellStyle::Audible,  void, acceptAny)          \
-  X(KeySequenceTimeout,      keySequenceTimeout, std::chrono::milliseconds, std::chrono::milliseconds, timeout, DefaultKeySequenceTimeout, bool, acceptKeySequenceTimeout)
+  X(KeySequenceTimeout,      keySequenceTimeout, std::chrono::milliseconds, std::chrono::milliseconds, timeout, DefaultKeySequenceTimeout, bool, acceptKeySequenceTimeout) \
+  X(JumpScroll,              jumpScroll,         bool,               bool,                on,         false,               void, acceptAny)
 // clang-format on
 
 struct Settings {

@@ -228,6 +228,13 @@ std::string setEmacsString(Run& run, std::string_view v) {
   return {};
 }
 std::string emacsString(Run& run) { return run.editor.GetEmacsModeString(); }
+// A line longer than the view scrolls sideways either way; the mode makes
+// it jump, as Readline's does.
+std::string setJumpScroll(Run& run, std::string_view v) {
+  run.editor.SetJumpScroll(boolValue(v));
+  return {};
+}
+std::string jumpScroll(Run& run) { return onOff(run.editor.GetJumpScroll()); }
 
 // The variables tamro acts on, each over the editor's setting, then
 // Readline's others, taken and remembered but not acted on.
@@ -268,7 +275,7 @@ constexpr Variable Variables[] = {
     {"expand-tilde",                     Kind::Boolean, "off",      nullptr, nullptr},
     {"history-preserve-point",           Kind::Boolean, "off",      nullptr, nullptr},
     {"history-size",                     Kind::Number,  "0",        nullptr, nullptr},
-    {"horizontal-scroll-mode",           Kind::Boolean, "off",      nullptr, nullptr},
+    {"horizontal-scroll-mode",           Kind::Boolean, "off",      setJumpScroll,        jumpScroll},
     {"input-meta",                       Kind::Boolean, "on",       nullptr, nullptr},
     {"isearch-terminators",              Kind::String,  "",         nullptr, nullptr},
     {"mark-directories",                 Kind::Boolean, "on",       nullptr, nullptr},

@@ -143,7 +143,7 @@ bool placeLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
   b.cursor = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
-  b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
+  b.viewstart = viewStartFor(b, b.cursor);
   return true;
 }
 

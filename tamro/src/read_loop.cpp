@@ -81,7 +81,7 @@ void redrawFitted(EditBuffer& b) {
     b.put(CR);
   }
   b.viewwidth = viewWidthFor(b.read());
-  b.viewstart = b.widthBetween(0, b.cursor) < b.viewwidth ? 0 : viewStartShowing(b, b.cursor);
+  b.viewstart = viewStartFor(b, b.cursor);
   drawPromptAndLine(b);
 }
 
@@ -232,7 +232,8 @@ bool continues(Read& read) {
 // each key's own drawing is taken back, and the row is changed from what it
 // showed before the first to what the line shows after the last. Only keys
 // that insert their character are drawn so, outside a search and not after
-// a prefix or a quoting key.
+// a prefix or a quoting key; and a bracketed paste whole, its marks and
+// every key between them, which are all text for the line.
 class Batch {
  public:
   explicit Batch(Read& read) : read_(read) {}
@@ -240,9 +241,10 @@ class Batch {
 
   // Whether `next` may join a batch.
   bool joins(const KeyInput::Next& next) const {
-    return next.kind == KeyInput::Next::Kind::Key && !next.afterEscape && !read_.search && !read_.prefix.prefixed &&
-           !read_.prefix.quoting && !viCommands(read_) && !read_.argument.pending() &&
-           read_.editor.bindingOf(next.key) == KeyFuncInsertSelf;
+    if (next.kind != KeyInput::Next::Kind::Key || read_.search) return false;
+    if (read_.paste.pasting || isPasteMark(read_, next.key)) return true;
+    return !next.afterEscape && !read_.prefix.prefixed && !read_.prefix.quoting && !viCommands(read_) &&
+           !read_.argument.pending() && read_.editor.bindingOf(next.key) == KeyFuncInsertSelf;
   }
   void begin() {
     clearHint(read_);  // the batch's drawing knows the line only
@@ -250,10 +252,11 @@ class Batch {
     before_ = shownView(read_.edit);
   }
   // Handles a key of the batch.
-  KeyFuncResult press(KeyPress key) {
+  KeyFuncResult press(const KeyInput::Next& next) {
     Output& out = read_.editor.out;
     std::size_t held = out.held();
-    KeyFuncResult r = detail::press(read_.buffer, key);
+    KeyFuncResult r =
+        next.afterEscape ? pressAfterEscape(read_.buffer, next.key) : detail::press(read_.buffer, next.key);
     rang_ = rang_ || out.cutTo(held).find('\a') != std::string::npos;
     return r;
   }
@@ -330,7 +333,7 @@ std::optional<LineResult> runRead(EditorCore& e, Read& read, Hold& hold, Wait wa
       recordKey(e, read, next);
       if (!batch.on() && read.settings.shortDrawing && batch.joins(next) && e.keys.more(from)) batch.begin();
       if (batch.on()) {
-        bool ends = batch.press(key) == Enter;
+        bool ends = batch.press(next) == Enter;
         if (ends || !e.keys.more(from)) batch.end();
         if (ends && !continues(read)) break;
         continue;

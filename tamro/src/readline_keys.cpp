@@ -23,16 +23,21 @@ using detail::edit;
 using detail::EditBuffer;
 using detail::Space;
 
+// Whether the view scrolls as moveCursor scrolls it: under the terminal
+// rule, and with jump scrolling under either rule.
+bool scrollsAsMoves(EditBuffer& b) { return b.clusters() || b.read().settings.jumpScroll; }
+
 // Moves the cursor to `end`, past the character at `cursor` (and its marks),
 // which would reach the right edge, scrolling the view so that it ends just
 // inside. Under the fixed rule the view scrolls by one character, or by two
 // when that one is wider than the first one shown; the view is redrawn up to
-// `end` and one column after it erased. Under the terminal rule it scrolls
-// as moveCursor does, which also draws what fits after `end` and erases
-// what the old drawing, ending `oldEnd` columns right of the view's left edge
-// (when the cells changed since: -1 when they did not), leaves.
+// `end` and one column after it erased. Under the terminal rule, or with
+// jump scrolling, it scrolls as moveCursor does, which also draws what fits
+// after `end` and erases what the old drawing, ending `oldEnd` columns right
+// of the view's left edge (when the cells changed since: -1 when they did
+// not), leaves.
 void scrollToShow(EditBuffer& b, std::ptrdiff_t end, std::ptrdiff_t oldEnd = -1) {
-  if (b.clusters()) {
+  if (scrollsAsMoves(b)) {
     if (oldEnd < 0) {
       detail::moveCursor(b, end);
     } else {
@@ -51,8 +56,8 @@ void scrollToShow(EditBuffer& b, std::ptrdiff_t end, std::ptrdiff_t oldEnd = -1)
 
 // Draws the character just inserted at the cursor, `w1` columns wide, as a
 // cell of its own, and moves the cursor past it; `shownBefore` is where the
-// view's drawing ended before it came (under the terminal rule; 0 at the end
-// of the line, where it ended at the cursor).
+// view's drawing ended before it came (under the terminal rule or with jump
+// scrolling; 0 at the end of the line, where it ended at the cursor).
 void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
   std::ptrdiff_t column = b.widthBetween(b.viewstart, b.cursor);
   if (column + w1 >= b.viewwidth) {
@@ -61,7 +66,7 @@ void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
   }
   // Under the terminal rule a column a wide character pushed off the right
   // edge leaves is erased.
-  std::ptrdiff_t stale = shownBefore > 0 ? shownBefore - detail::shownEnd(b) : 0;
+  std::ptrdiff_t stale = b.clusters() && shownBefore > 0 ? shownBefore - detail::shownEnd(b) : 0;
   if (stale > 0) {
     b.repaint(b.cursor, stale);
     b.putCell(b.cursor);
@@ -75,9 +80,9 @@ void drawInserted(EditBuffer& b, int w1, std::ptrdiff_t shownBefore) {
 // under the terminal rule also what the old drawing, which ended `oldEnd`
 // columns right of the view's left edge, reached past the new one, since
 // the clusters either side may join into one too wide for the view (a run
-// of Hangul leading jamo).
+// of Hangul leading jamo); with jump scrolling what a scroll back leaves.
 std::ptrdiff_t erased(EditBuffer& b, std::ptrdiff_t delw, std::ptrdiff_t oldEnd) {
-  return b.clusters() ? std::max(delw, oldEnd - detail::shownEnd(b)) : delw;
+  return scrollsAsMoves(b) ? std::max(delw, oldEnd - detail::shownEnd(b)) : delw;
 }
 }  // namespace
 
@@ -111,7 +116,7 @@ KeyFuncResult detail::insertKey(ReadLineBuffer& line) {
   // start of the line there is none, and a terminal would put it on the prompt.
   if (b.clusters() && w1 == 0 && b.cursor == 0) return Continue;
   // Only text after the cursor can be pushed off the right edge.
-  std::ptrdiff_t shownBefore = b.clusters() && b.cursor < b.length ? detail::shownEnd(b) : 0;
+  std::ptrdiff_t shownBefore = scrollsAsMoves(b) && b.cursor < b.length ? detail::shownEnd(b) : 0;
   bool mark = b.cursor == 0 && detail::drawsMarkOnPrompt(b);
   if (!line.Insert(b.cursor, std::span<const Char>(&ch, 1))) {
     b.ringWhenFull();
@@ -163,7 +168,7 @@ KeyFuncResult KeyFuncTail(ReadLineBuffer& line) {
   EditBuffer& b = edit(line);
   if (b.cursor == b.length && detail::acceptHint(b, false)) return Continue;  // at the end a hint shown is taken
   bool scrolls = b.widthBetween(b.viewstart, b.length) >= b.viewwidth;
-  if (b.clusters()) {  // moveCursor also erases the column the old view may leave
+  if (scrollsAsMoves(b)) {  // moveCursor also erases what the old view may leave
     if (scrolls) b.put(BEL);
     detail::moveCursor(b, b.length);
     return Continue;
@@ -198,11 +203,12 @@ KeyFuncResult KeyFuncBackSpace(ReadLineBuffer& line) {
   if (b.cursor <= 0) return Continue;
   std::ptrdiff_t start = b.prevStop(b.cursor);
   bool mark = start == 0 && detail::drawsMarkOnPrompt(b);
-  std::ptrdiff_t oldEnd = b.clusters() ? detail::shownEnd(b) : 0;
+  std::ptrdiff_t oldEnd = scrollsAsMoves(b) ? detail::shownEnd(b) : 0;
   std::ptrdiff_t delw = line.Delete(start, b.cursor - start);
   b.cursor = start;
-  if (b.cursor < b.viewstart) {
-    b.viewstart = b.cursor;  // the console cursor is already at the left edge
+  if (b.cursor < b.viewstart) {  // the console cursor is already at the left edge
+    b.viewstart = detail::scrolledViewStart(b, b.cursor);
+    for (std::ptrdiff_t i = b.viewstart; i < b.cursor; ++i) b.putCell(i);
   } else {
     b.put(BS, delw);
   }

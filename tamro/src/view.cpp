@@ -34,7 +34,9 @@ void drawCells(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to) {
 }
 }  // namespace
 
-std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to) {
+std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to) { return viewStartShowing(b, to, b.viewwidth); }
+
+std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to, std::ptrdiff_t columns) {
   std::ptrdiff_t start = to;
   std::ptrdiff_t w = 0;
   while (start > 0) {
@@ -44,11 +46,28 @@ std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to) {
       prev = b.prevStop(start);
       w1 = b.widthBetween(prev, start);
     }
-    if (w + w1 >= b.viewwidth) break;
+    if (w + w1 >= columns) break;
     w += w1;
     start = prev;
   }
   return start;
+}
+
+namespace {
+// With jump scrolling, the view start that puts `to` in the view's middle.
+std::ptrdiff_t jumpedViewStart(EditBuffer& b, std::ptrdiff_t to) {
+  return viewStartShowing(b, to, std::max<std::ptrdiff_t>(1, b.viewwidth / 2));
+}
+}  // namespace
+
+std::ptrdiff_t scrolledViewStart(EditBuffer& b, std::ptrdiff_t to) {
+  if (b.read().settings.jumpScroll) return jumpedViewStart(b, to);
+  return to < b.viewstart ? to : viewStartShowing(b, to);
+}
+
+std::ptrdiff_t viewStartFor(EditBuffer& b, std::ptrdiff_t to) {
+  if (b.widthBetween(0, to) < b.viewwidth) return 0;
+  return b.read().settings.jumpScroll ? jumpedViewStart(b, to) : viewStartShowing(b, to);
 }
 
 namespace {
@@ -61,16 +80,17 @@ void moveTo(EditBuffer& b, std::ptrdiff_t to, std::optional<std::ptrdiff_t> oldE
   auto stale = [&] { return oldEnd ? staleAfterDrawing(b, *oldEnd) : staleAfterScroll(b, oldStart); };
   if (to < b.cursor && to >= b.viewstart) {
     b.put(BS, b.widthBetween(to, b.cursor));
-  } else if (to < b.cursor) {  // left of the view: it starts at `to`
+  } else if (to < b.cursor) {  // left of the view: it scrolls back to show `to`
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
-    b.viewstart = to;
+    b.viewstart = scrolledViewStart(b, to);
+    drawCells(b, b.viewstart, to);
     b.repaint(to, stale());
   } else if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
     drawCells(b, b.cursor, to);
-  } else {  // right of the view: it ends just after `to`
+  } else {  // right of the view: it scrolls on to show `to`
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
     if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);  // the view leaves the line's start
-    b.viewstart = viewStartShowing(b, to);
+    b.viewstart = scrolledViewStart(b, to);
     drawCells(b, b.viewstart, to);
     b.repaint(to, stale());
   }
@@ -121,7 +141,7 @@ bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) 
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
   to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
-  b.viewstart = b.widthBetween(0, to) < b.viewwidth ? 0 : viewStartShowing(b, to);
+  b.viewstart = viewStartFor(b, to);
   drawCells(b, b.viewstart, to);
   b.cursor = to;
   b.repaint(to, std::max<std::ptrdiff_t>(0, oldEnd - shownEnd(b)));
@@ -131,8 +151,9 @@ bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) 
 void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t col, std::ptrdiff_t oldEnd) {
   if (from < b.viewstart) {
     b.put(BS, col);
-    col = 0;
-    b.viewstart = from;
+    b.viewstart = scrolledViewStart(b, from);
+    drawCells(b, b.viewstart, from);
+    col = b.widthBetween(b.viewstart, from);
   }
   b.put(BS, col - b.widthBetween(b.viewstart, from));
   if (b.widthBetween(b.viewstart, to) < b.viewwidth) {
@@ -140,7 +161,7 @@ void redrawFrom(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrd
   } else {  // as End scrolls
     b.put(BS, b.widthBetween(b.viewstart, from));
     if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);
-    b.viewstart = viewStartShowing(b, to);
+    b.viewstart = scrolledViewStart(b, to);
     drawCells(b, b.viewstart, to);
   }
   b.cursor = to;
@@ -160,7 +181,7 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
   std::ptrdiff_t oldEnd = shownEnd(b);  // in columns from the left edge, which stays put
   if (from < b.viewstart) {
     b.put(BS, b.widthBetween(b.viewstart, b.cursor));
-    b.viewstart = b.widthBetween(0, from) < b.viewwidth ? 0 : from;
+    b.viewstart = b.widthBetween(0, from) < b.viewwidth ? 0 : scrolledViewStart(b, from);
     drawCells(b, b.viewstart, from);
   } else {
     b.put(BS, b.widthBetween(from, b.cursor));

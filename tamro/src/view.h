@@ -78,7 +78,20 @@ bool drawsMarkOnPrompt(EditBuffer& b);
 void redrawPromptEnd(EditBuffer& b);
 
 // The earliest view start from which index `to` still stands inside the
-// view: the most of the line before `to` that fits.
+// view: the most of the line before `to` that fits. With `columns`, the
+// earliest from which it stands less than that many columns in.
 std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to);
+std::ptrdiff_t viewStartShowing(EditBuffer& b, std::ptrdiff_t to, std::ptrdiff_t columns);
+
+// The scroll rule, the one place every key's scroll asks: where the view
+// starts once index `to`, which lies outside it, is shown. Left of the view
+// the view starts at `to`, right of it the view ends just after `to`; with
+// jump scrolling (JumpScroll) `to` lands in the middle of the view either
+// way, so the view scrolls by about half its width.
+std::ptrdiff_t scrolledViewStart(EditBuffer& b, std::ptrdiff_t to);
+// Where the view of a line shown afresh with the cursor at `to` starts: at
+// the line's start when `to` stands inside the view from there, else as a
+// scroll to `to` would start it.
+std::ptrdiff_t viewStartFor(EditBuffer& b, std::ptrdiff_t to);
 
 }  // namespace tamro::detail

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <string>
 #include <thread>
 
+#include "editor_settings.h"
 #include "key_decoder.h"
 #include "support.h"
 #include "tamro/readline.h"
@@ -14,8 +17,9 @@ namespace {
 // Bracketed paste, which the program turns on: the paste is text for the
 // line, never keys that end it or complete.
 struct Pasting : ScriptedEditor {
-  explicit Pasting(BracketedPaste paste) {
+  explicit Pasting(BracketedPaste paste, bool shortDrawing = false) {
     editor.SetBracketedPaste(paste);
+    editor.SetShortDrawing(shortDrawing);
     BindAll(editor);
     editor.SetCompletion([](std::string_view, std::size_t) { return std::vector<std::string>{"completed"}; });
     editor.StartLine("> ");
@@ -46,6 +50,29 @@ TEST(BracketedPaste, IsOneUndoStep) {
   Pasting p(BracketedPaste::LineEndsAsSpaces);
   p.editor.Feed("x" + ThreeLines + "\x1f");
   EXPECT_EQ(p.editor.Feed("\r")->text, "x");
+}
+
+// With short drawing a paste is drawn once, from the row before it to the
+// row after it, its marks, line ends and tabs too: the same row as key by
+// key in at most twice the view's width, a pasted ESC dropped, and still
+// one undo step.
+TEST(BracketedPaste, WithShortDrawingIsDrawnOnceAndIsOneUndoStep) {
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += "ls\t-l\r\n";
+  const std::string pasted = "x\x1b[200~" + lines + std::string(100, 'p') + "\r\nq\x1bz" + ThreeLines.substr(6);
+  std::string drawn[2];
+  testing::Screen screens[2]{testing::Screen(200, WidthRule::Fixed), testing::Screen(200, WidthRule::Fixed)};
+  for (bool on : {false, true}) {
+    Pasting p(BracketedPaste::LineEndsAsSpaces, on);
+    p.output.clear();
+    EXPECT_EQ(p.editor.Feed(pasted), std::nullopt);
+    drawn[on] = p.output;
+    screens[on].Feed("> " + drawn[on]);
+    EXPECT_EQ(p.editor.Feed("\x1f\r")->text, "x");
+  }
+  EXPECT_EQ(screens[1].Row(0), screens[0].Row(0));
+  EXPECT_EQ(screens[1].Cursor().column, screens[0].Cursor().column);
+  EXPECT_LE(drawn[1].size(), 2 * static_cast<std::size_t>(detail::DefaultViewWidth));
 }
 
 // A slow link splits the end marker with a pause longer than a lone ESC

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -53,7 +54,8 @@ void openPty(Pty& pty) {
 // 3, where it writes the line it reads. A process of its own, exec'd afresh,
 // since the process's console is made once, from the standard input it
 // finds: an earlier test of this binary may have made it already.
-pid_t startReader(const Pty& pty, int out, int result) {
+// `option` (--short) is passed on when given.
+pid_t startReader(const Pty& pty, int out, int result, const char* option = nullptr) {
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -61,7 +63,7 @@ pid_t startReader(const Pty& pty, int out, int result) {
     ioctl(STDIN_FILENO, TIOCSCTTY, 0);
     dup2(out, STDOUT_FILENO);
     dup2(result, 3);
-    execl(TAMRO_PTY_READER, "tamro_pty_reader", static_cast<char*>(nullptr));
+    execl(TAMRO_PTY_READER, "tamro_pty_reader", option, static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -217,6 +219,110 @@ TEST(PosixTerminal, APasteIsAtMostTwoWrites) {
   std::string written = writes[0] + (writes.size() > 1 ? writes[1] : "");
   EXPECT_TRUE(written == fake.console.output) << written.size() << " bytes, expected " << fake.console.output.size();
   close(out[0]);
+}
+
+// What the reader wrote, one entry a write (standard output a packet
+// socket), and the line it read, for `input` typed in one piece.
+struct Written {
+  std::vector<std::string> writes;
+  std::string line;
+};
+void readWith(const char* option, const std::string& input, Written& got) {
+  Pty pty;
+  ASSERT_NO_FATAL_FAILURE(openPty(pty));
+  int out[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out), 0);
+  int bufsize = 1 << 20;
+  setsockopt(out[1], SOL_SOCKET, SO_SNDBUF, &bufsize, sizeof bufsize);
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  pid_t pid = startReader(pty, out[1], result[1], option);
+  ASSERT_GE(pid, 0);
+  close(out[1]);
+  close(result[1]);
+  termios keys{};
+  ASSERT_NO_FATAL_FAILURE(waitForKeyMode(pty.slave, keys));
+  ASSERT_EQ(write(pty.master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  got.line = readResult(result[0]);
+  close(result[0]);
+  std::string packet(1 << 20, '\0');
+  for (ssize_t n; (n = recv(out[0], packet.data(), packet.size(), MSG_DONTWAIT)) > 0;) {
+    got.writes.emplace_back(packet, 0, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+}
+
+// A burst that starts with an escape sequence, the rest of which the
+// editor asks for after a wait (a bracketed paste's start, or an arrow key
+// and text after it), is drawn as a burst too: at most two writes for 200
+// characters and Enter. The default editor writes the same bytes as key
+// by key; with short drawing the row ends as key by key drawing leaves it,
+// in at most twice the bytes of the final view.
+TEST(PosixTerminal, ABurstAfterAnEscapeSequenceIsAtMostTwoWrites) {
+  using namespace tamro::test;
+  std::string chars;
+  for (int i = 0; i < 200; ++i) chars += static_cast<char>('a' + i % 26);
+  const std::string PasteOn = "\x1b[?2004h";
+  const std::string PasteOff = "\x1b[?2004l";
+  struct Case {
+    const char* name;
+    const char* option;
+    std::string input;
+    Keys keys;  // the same keys for the in-memory editor
+  };
+  const Case cases[] = {
+      {"Left and text, the default editor", nullptr, "\x1b[D" + chars + "\r", Keys{LeftKey} + text(chars)},
+      {"Left and text, short drawing", "--short", "\x1b[D" + chars + "\r", Keys{LeftKey} + text(chars)},
+      {"a bracketed paste, short drawing", "--short", "\x1b[200~" + chars + "\x1b[201~\r",
+       Keys{tamro::KeyPress{0, tamro::vk::PasteStart}} + text(chars) + tamro::KeyPress{0, tamro::vk::PasteEnd}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Written got;
+    ASSERT_NO_FATAL_FAILURE(readWith(c.option, c.input, got));
+    EXPECT_EQ(got.line, chars);
+    // Paste mode turned on as the line starts, before any key.
+    if (!got.writes.empty() && got.writes.front() == PasteOn) got.writes.erase(got.writes.begin());
+    ASSERT_GE(got.writes.size(), 1u);
+    EXPECT_LE(got.writes.size(), 2u);
+    std::string written;
+    for (const std::string& w : got.writes) written += w;
+
+    FakeSession fake;
+    if (c.option) {
+      setting(fake.editor, &tamro::detail::Settings::shortDrawing, true);
+      setting(fake.editor, &tamro::detail::Settings::paste, tamro::BracketedPaste::LineEndsAsSpaces);
+    }
+    Keys keys = c.keys + EnterKey;
+    for (std::size_t i = 0; i < keys.size(); i += tamro::detail::InputBatch) {
+      auto from = keys.begin() + static_cast<std::ptrdiff_t>(i);
+      fake.batch(Keys(from, from + std::min<std::ptrdiff_t>(tamro::detail::InputBatch, keys.end() - from)));
+    }
+    fake.readLine();
+    std::string expected = fake.console.output;
+    if (expected.starts_with(PasteOn)) expected.erase(0, PasteOn.size());
+    if (!c.option) {
+      EXPECT_TRUE(written == expected) << written.size() << " bytes, expected " << expected.size();
+      continue;
+    }
+    // The rows as they stand before the line's end (paste mode off, the line feed).
+    auto before = [&](std::string bytes) {
+      if (bytes.ends_with("\n")) bytes.pop_back();
+      if (bytes.ends_with(PasteOff)) bytes.resize(bytes.size() - PasteOff.size());
+      return bytes;
+    };
+    FixedScreen screen;
+    FixedScreen keyByKey;
+    screen.feed(before(written));
+    keyByKey.feed(before(expected));
+    EXPECT_EQ(screen.row(), keyByKey.row());
+    EXPECT_EQ(screen.col, keyByKey.col);
+    const std::size_t view = tamro::detail::DefaultViewWidth - 1;  // the characters the final view shows
+    EXPECT_LE(before(written).size(), 2 * view);
+  }
 }
 
 }  // namespace

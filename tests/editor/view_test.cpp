@@ -179,6 +179,95 @@ TEST(Paste, WithShortDrawingIsDrawnOnceFromBeforeToAfter) {
   }
 }
 
+// ---- Jump scrolling ----
+
+// A key script on a line with jump scrolling, under either width rule: after
+// every key the row shows the view and the cursor stands inside it, at its
+// column; a scroll puts the cursor in the view's middle. Returns the bytes
+// the keys drew.
+template <typename Line, typename Screen>
+std::size_t jumpScrolled(const Keys& keys, std::string (*viewText)(ReadLineBuffer&), const char* name) {
+  Line line;
+  setting(line.editor, &detail::Settings::jumpScroll, true);
+  detail::startLine(line.line);
+  Screen screen;
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    State before = line.state();
+    line.press(keys[k]);
+    std::string drawn = line.drawn();
+    bytes += drawn.size();
+    screen.feed(drawn);
+    State s = line.state();
+    std::ptrdiff_t column = line.access().widthBetween(s.viewstart, s.cursor);
+    EXPECT_EQ(screen.row(), viewText(line.b)) << name << ", key " << k;
+    EXPECT_EQ(screen.col, column) << name << ", key " << k;
+    EXPECT_LT(column, s.viewwidth) << name << ", key " << k;
+    if (s.viewstart != before.viewstart && s.viewstart > 0) {  // scrolled: to the middle, or as near as fits
+      EXPECT_LE(column, s.viewwidth / 2) << name << ", key " << k;
+      EXPECT_GE(column, s.viewwidth / 2 - 2) << name << ", key " << k;
+    }
+    if (::testing::Test::HasFailure()) return bytes;
+  }
+  return bytes;
+}
+
+std::string fixedViewText(ReadLineBuffer& b) { return viewOf(b).text; }
+
+TEST(JumpScroll, TheViewScrollsByHalfAndTheScreenShowsItUnderBothRules) {
+  const std::string ascii = rep("abcdefghijklmnopqrstuvwxy", 8);  // 200 characters
+  const std::string wide = rep("a" + W + "bc" + W2, 40);
+  struct Case {
+    const char* name;
+    Keys keys;
+  };
+  const Case scripts[] = {
+      {"typing at the end", text(ascii)},
+      {"Left then Right over the line", text(ascii) + times(200, LeftKey) + times(200, RightKey)},
+      {"Home, End and back", text(ascii) + HomeKey + EndKey + times(3, Keys{HomeKey, EndKey})},
+      {"wide characters", text(wide) + times(200, LeftKey) + times(150, RightKey) + EndKey},
+      {"typing and deleting in the middle", text(ascii) + HomeKey + times(70, RightKey) + text(rep(W + "x", 20)) +
+                                                times(30, DeleteKey) + times(80, BackspaceKey)},
+      {"backspacing from the end", text(ascii) + times(150, BackspaceKey)},
+  };
+  for (const Case& c : scripts) {
+    jumpScrolled<LineSession, FixedScreen>(c.keys, fixedViewText, c.name);
+    jumpScrolled<TerminalLine, TerminalScreen>(c.keys, terminalViewOf, c.name);
+  }
+}
+
+// Typing a long line, and moving over it, costs a few bytes a key: the view
+// is drawn again once every half view, not at every column.
+TEST(JumpScroll, ALongLineCostsAFewBytesAKey) {
+  const std::string ascii = rep("abcdefghijklmnopqrstuvwxy", 8);  // 200 characters
+  struct Case {
+    const char* name;
+    Keys before;
+    Keys keys;
+  };
+  const Case keys[] = {
+      {"typing 200 characters", {}, text(ascii)},
+      {"Left over them", text(ascii), times(200, LeftKey)},
+      {"Right over them", text(ascii) + HomeKey, times(200, RightKey)},
+  };
+  for (const Case& c : keys) {
+    for (bool jump : {false, true}) {
+      LineSession line;
+      setting(line.editor, &detail::Settings::jumpScroll, jump);
+      detail::startLine(line.line);
+      line.press(c.before);
+      line.drawn();
+      line.press(c.keys);
+      double perKey = static_cast<double>(line.drawn().size()) / static_cast<double>(c.keys.size());
+      if (jump) {
+        EXPECT_LE(perKey, 5.0) << c.name;
+      } else {
+        EXPECT_GT(perKey, 10.0) << c.name;  // the view drawn again at every column
+      }
+    }
+  }
+}
+
 TEST(Cursor, ALineThatDoesNotFitChangesNothing) {
   LineSession line(text("abc"));
   line.drawn();

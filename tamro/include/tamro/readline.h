@@ -317,6 +317,9 @@ class TAMRO_API Editor {
   BellStyle GetBellStyle() const;
   bool SetKeySequenceTimeout(std::chrono::milliseconds timeout);
   std::chrono::milliseconds GetKeySequenceTimeout() const;
+  // Off for every editor until the program turns it on (tamro/settings.h).
+  void SetJumpScroll(bool on);
+  bool GetJumpScroll() const;
 
  private:
   friend TAMRO_API Editor& DefaultEditor();

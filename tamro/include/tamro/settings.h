@@ -163,5 +163,14 @@ TAMRO_API BellStyle GetBellStyle();
 // applies only when an inputrc sets it).
 TAMRO_API bool SetKeySequenceTimeout(std::chrono::milliseconds timeout);
 TAMRO_API std::chrono::milliseconds GetKeySequenceTimeout();
+// Whether the view of lines started from now on scrolls by half its width
+// when the cursor leaves it, rather than just far enough to show the
+// cursor: the cursor lands in the middle of the view, so a long line is
+// redrawn once every half view rather than at every column, typing at its
+// end or moving over it. The same cells are shown either way, only where
+// the view starts differs. Off by default, so that the view scrolls as it
+// always did.
+TAMRO_API void SetJumpScroll(bool on);
+TAMRO_API bool GetJumpScroll();
 
 }  // namespace tamro
