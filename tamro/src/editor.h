@@ -112,6 +112,7 @@
 #include "console.h"
 #include "draw_lock.h"
 #include "editor_settings.h"
+#include "files.h"
 #include "history_store.h"
 #include "key_decoder.h"
 #include "key_input.h"
@@ -164,6 +165,8 @@ struct SharedHistory {
   // succeeds; and whether GetHistoryFileStatus has given it already.
   std::string failure;
   bool reported = false;
+  // The file, kept open from one append to the next while it stays the same.
+  SharedAppender appender;
 };
 
 // Bytes the program handed in (Feed), decoded as a terminal's, and when the

@@ -329,7 +329,7 @@ TEST_F(PosixFiles, ASharedFileFollowsLinksAndNeverTakesWhatItCannotRead) {
   std::string link = (dir / "link").string();
   EXPECT_EQ(tamro::detail::appendShared(link, "one\n"), "");
   EXPECT_EQ(tamro::detail::updateShared(
-                link, [](std::string_view) {}, [] { return std::string("two\n"); }),
+                link, [](std::string_view) {}, [](const tamro::detail::FileWrite& write) { return write("two\n"); }),
             "");
   EXPECT_EQ(tamro::detail::appendShared(link, "three\n"), "");
   EXPECT_TRUE(fs::is_symlink(dir / "link"));
