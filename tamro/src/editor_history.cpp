@@ -126,8 +126,7 @@ HistoryFileResult Editor::SaveHistory(std::string_view path) {
   {
     std::lock_guard hold(core_->sharing.lock);
     if (!core_->sharing.file.empty() && detail::sameFile(path, core_->sharing.file)) {
-      HistoryFileResult r =
-          detail::mergeHistoryFile(core_->sharing.unshared, capacity, unique, path, keepLineEnds);
+      HistoryFileResult r = detail::mergeHistoryFile(core_->sharing.unshared, capacity, unique, path, keepLineEnds);
       if (r) {
         core_->sharing.unshared.clear();
         core_->sharing.failure.clear();

@@ -106,7 +106,8 @@ char* History::room() {
   if (chunks_.empty() || chunks_.back()->capacity - chunks_.back()->used < MaxEntryBytes) {
     // Chunks grow with the history up to MaxChunk, so a short one takes little.
     Offset held = size() > 0 ? end_ - starts_[first_] : 0;
-    std::size_t capacity = std::max(MaxEntryBytes, static_cast<std::size_t>(std::clamp<Offset>(held, MinChunk, MaxChunk)));
+    std::size_t capacity =
+        std::max(MaxEntryBytes, static_cast<std::size_t>(std::clamp<Offset>(held, MinChunk, MaxChunk)));
     auto c = std::make_shared<HistoryChunk>(capacity);
     c->base = end_;
     // A chunk left with no entry in it goes now rather than with the oldest.
@@ -480,8 +481,8 @@ HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
 }
 
 HistoryFileResult saveHistoryFile(const HistorySnapshot& snapshot, std::string_view path, bool keepLineEnds) {
-  std::string error = saveFile(
-      path, [&](const FileWrite& write) { return writeHistoryFile(snapshot, keepLineEnds, write); });
+  std::string error =
+      saveFile(path, [&](const FileWrite& write) { return writeHistoryFile(snapshot, keepLineEnds, write); });
   if (!error.empty()) return {false, error, 0};
   return {true, {}, snapshot.entries};
 }

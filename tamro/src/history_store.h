@@ -35,8 +35,7 @@ using EntryId = std::uint64_t;
 // byte. Only a history's newest chunk takes more, and only past `used`,
 // which no snapshot reaches; the bytes before `used` never change.
 struct HistoryChunk {
-  explicit HistoryChunk(std::size_t size)
-      : bytes(std::make_unique_for_overwrite<char[]>(size)), capacity(size) {}
+  explicit HistoryChunk(std::size_t size) : bytes(std::make_unique_for_overwrite<char[]>(size)), capacity(size) {}
   std::unique_ptr<char[]> bytes;
   std::size_t capacity;
   std::size_t used = 0;

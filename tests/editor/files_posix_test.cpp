@@ -345,7 +345,6 @@ TEST_F(PosixFiles, AKeptSharedFileFollowsItsReplacement) {
   EXPECT_EQ(contents(dir / "moved"), "replaced\ntwo\n");
 }
 
-
 // Two processes adding and saving at once, with no turns taken: the lock
 // keeps every line, each process's in its order, however the saves that
 // replace the file fall between the other's appends.

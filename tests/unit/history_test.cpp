@@ -460,7 +460,6 @@ TEST(HistoryFile, AFileOfBeforeLoadsTheSame) {
   EXPECT_EQ(parsed("a\x1Fnb\nc\x1F\x1F\n"), (std::vector<std::string>{"a\nb", "c\x1F"}));
 }
 
-
 // ---- A save streamed from a snapshot ----
 
 // Entries of every length up to the longest, wide and four-byte characters,
