@@ -119,6 +119,7 @@
 #include "console.h"
 #include "draw_lock.h"
 #include "editor_settings.h"
+#include "files.h"
 #include "history_store.h"
 #include "inputrc_state.h"
 #include "key_decoder.h"
@@ -172,6 +173,8 @@ struct SharedHistory {
   // succeeds; and whether GetHistoryFileStatus has given it already.
   std::string failure;
   bool reported = false;
+  // The file, kept open from one append to the next while it stays the same.
+  SharedAppender appender;
 };
 
 // Bytes the program handed in (Feed), decoded as a terminal's, and when the

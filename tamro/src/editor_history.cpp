@@ -58,18 +58,11 @@ bool Editor::AddHistory(std::string_view line) {
   if (core_->sharing.unshared.size() > capacity)
     core_->sharing.unshared.erase(core_->sharing.unshared.begin(),
                                   core_->sharing.unshared.end() - static_cast<std::ptrdiff_t>(capacity));
-  std::size_t appended = 0;
-  std::string failure;
-  for (const std::string& entry : core_->sharing.unshared) {
-    HistoryFileResult r = detail::appendHistoryFile(entry, core_->sharing.file, keepLineEnds);
-    if (!r) {
-      failure = std::move(r.error);
-      break;
-    }
-    ++appended;
-  }
-  core_->sharing.unshared.erase(core_->sharing.unshared.begin(),
-                                core_->sharing.unshared.begin() + static_cast<std::ptrdiff_t>(appended));
+  // The lines kept back go with this one in one write, all or none.
+  std::string lines;
+  for (const std::string& entry : core_->sharing.unshared) lines += detail::formatHistoryLine(entry, keepLineEnds);
+  std::string failure = core_->sharing.appender.append(core_->sharing.file, lines);
+  if (failure.empty()) core_->sharing.unshared.clear();
   // A failure is reported once, however many lines it keeps back, until
   // another takes its place or an append succeeds.
   if (failure != core_->sharing.failure) {
@@ -117,18 +110,23 @@ HistoryFileResult Editor::LoadHistory(std::string_view path) {
 HistoryFileResult Editor::SaveHistory(std::string_view path) {
   // Taken before the share lock, which is never held while waiting for the
   // editor's: a key function may save while the read holds that one.
-  detail::History copy;
+  // The entries are taken as a snapshot that shares their text, and
+  // written out with no lock held.
+  detail::HistorySnapshot snapshot;
+  std::size_t capacity = 0;
+  bool unique = false;
   bool keepLineEnds = false;
   {
     LockedHistory h(*core_);
-    copy = *h;
+    snapshot = h->snapshot();
+    capacity = h->capacity();
+    unique = h->unique();
     keepLineEnds = core_->validator != nullptr;
   }
   {
     std::lock_guard hold(core_->sharing.lock);
     if (!core_->sharing.file.empty() && detail::sameFile(path, core_->sharing.file)) {
-      HistoryFileResult r =
-          detail::mergeHistoryFile(core_->sharing.unshared, copy.capacity(), copy.unique(), path, keepLineEnds);
+      HistoryFileResult r = detail::mergeHistoryFile(core_->sharing.unshared, capacity, unique, path, keepLineEnds);
       if (r) {
         core_->sharing.unshared.clear();
         core_->sharing.failure.clear();
@@ -136,7 +134,7 @@ HistoryFileResult Editor::SaveHistory(std::string_view path) {
       return r;
     }
   }
-  return detail::saveHistoryFile(copy, path, keepLineEnds);
+  return detail::saveHistoryFile(snapshot, path, keepLineEnds);
 }
 
 void Editor::SetHistoryUnique(bool on) { LockedHistory(*core_, Changing)->setUnique(on); }
@@ -148,7 +146,10 @@ HistoryFileResult Editor::ShareHistory(std::string_view path) {
     HistoryFileResult r = LoadHistory(path);
     if (!r) return r;
     std::lock_guard hold(core_->sharing.lock);
-    if (core_->sharing.file != path) core_->sharing.failure.clear();
+    if (core_->sharing.file != path) {
+      core_->sharing.failure.clear();
+      core_->sharing.appender.close();
+    }
     core_->sharing.file = path;
     return r;
   }
@@ -156,6 +157,7 @@ HistoryFileResult Editor::ShareHistory(std::string_view path) {
   core_->sharing.file.clear();
   core_->sharing.unshared.clear();
   core_->sharing.failure.clear();
+  core_->sharing.appender.close();
   return {true, {}, 0};
 }
 

@@ -40,6 +40,12 @@ inline constexpr std::size_t ReadPiece = 65536;
 // A file that does not exist is Missing.
 FileRead readFile(std::string_view path, const std::function<void(std::string_view)>& take);
 
+// A file's contents handed over a piece at a time: a FileContents calls
+// `write` with each piece in turn, and stops and returns false once a
+// write does (then errno says why on POSIX).
+using FileWrite = std::function<bool(std::string_view)>;
+using FileContents = std::function<bool(const FileWrite& write)>;
+
 // Makes `bytes` the contents of the file at `path`, following a symbolic
 // link to the file it names (one to nothing yet makes that file):
 // - A regular file, or none yet, is replaced so that it holds either its
@@ -56,6 +62,9 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
 // Returns an empty string on success, otherwise what failed; no temporary
 // file is left behind either way.
 std::string saveFile(std::string_view path, std::string_view bytes);
+// The same, the bytes written as `contents` hands them over (called once),
+// so that they need not be held whole.
+std::string saveFile(std::string_view path, const FileContents& contents);
 
 // A file several processes share: each call below holds an advisory lock
 // while it runs, so the processes take turns (flock on the file on POSIX,
@@ -74,12 +83,36 @@ inline constexpr std::chrono::milliseconds SharedLockWait{1000};
 // before, so that no piece of a line is left for a later append to follow.
 std::string appendShared(std::string_view path, std::string_view bytes);
 
+// Appends to a shared file as appendShared does, keeping it open from one
+// append to the next while `path` still names it (on POSIX, in this process:
+// a child forked meanwhile opens its own), so that an append is the lock,
+// the check of the file's identity, the write and the unlock. On Windows,
+// where a file held open could not be replaced by another process's save,
+// each append opens the file afresh.
+class SharedAppender {
+ public:
+  SharedAppender() = default;
+  SharedAppender(const SharedAppender&) = delete;
+  SharedAppender& operator=(const SharedAppender&) = delete;
+  ~SharedAppender() { close(); }
+  std::string append(std::string_view path, std::string_view bytes);
+  // Lets go of the file kept open, if any.
+  void close();
+
+ private:
+  int fd_ = -1;
+  std::string path_;  // the name it was opened by
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
+  unsigned forks_ = 0;  // the process's fork count when it was opened
+};
+
 // Reads the file at `path`, handing its pieces to `take` as readFile does,
-// then makes its contents what `make` returns, replaced as saveFile replaces
-// a regular file; all under one hold of the lock. A file that cannot be
-// opened for reading is left as it is.
+// then makes its contents what `contents` hands over (called once, after
+// the reading), replaced as saveFile replaces a regular file; all under one
+// hold of the lock. A file that cannot be opened for reading is left as it is.
 std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
-                         const std::function<std::string()>& make);
+                         const FileContents& contents);
 
 // The environment variable `name` as UTF-8, nothing when it is not set.
 std::optional<std::string> environmentValue(std::string_view name);

@@ -2,6 +2,7 @@
 // POSIX (files.h).
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -90,16 +93,21 @@ std::string followLinks(const std::string& path, std::string& target) {
   }
 }
 
-// Replaces the regular file at `target` (or makes it) with `bytes` by way of
-// a temporary file in its directory; errors name `path`, the name given.
-std::string replaceAtomically(const std::string& target, std::string_view path, std::string_view bytes) {
+// Writes what `contents` hands over to `fd`; false with errno set when a write fails.
+bool writeContents(int fd, const FileContents& contents) {
+  return contents([fd](std::string_view piece) { return writeAll(fd, piece); });
+}
+
+// Replaces the regular file at `target` (or makes it) with `contents` by way
+// of a temporary file in its directory; errors name `path`, the name given.
+std::string replaceAtomically(const std::string& target, std::string_view path, const FileContents& contents) {
   // mkstemp makes the file with mode 0600, whatever the umask.
   std::string temp = target + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return failure("cannot create a file beside", path, errno);
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   std::string error;
-  if (!writeAll(fd, bytes)) {
+  if (!writeContents(fd, contents)) {
     error = failure("cannot write", temp, errno);
   } else if (::fsync(fd) != 0) {
     error = failure("cannot flush", temp, errno);
@@ -114,9 +122,9 @@ std::string replaceAtomically(const std::string& target, std::string_view path, 
   return {};
 }
 
-// Writes `bytes` to what is at `target`, which is no regular file (the null
+// Writes `contents` to what is at `target`, which is no regular file (the null
 // device, a FIFO, another device), without waiting for it.
-std::string writeInPlace(const std::string& target, std::string_view path, std::string_view bytes) {
+std::string writeInPlace(const std::string& target, std::string_view path, const FileContents& contents) {
   int fd = openWithoutWaiting(target, O_WRONLY);
   if (fd < 0) return failure("cannot write to", path, errno);
   struct stat st {};
@@ -124,10 +132,10 @@ std::string writeInPlace(const std::string& target, std::string_view path, std::
     // A regular file took its place meanwhile: written over, it could keep
     // old bytes past the new ones, so it is replaced as any other.
     ::close(fd);
-    return replaceAtomically(target, path, bytes);
+    return replaceAtomically(target, path, contents);
   }
   std::string error;
-  if (!writeAll(fd, bytes)) error = failure("cannot write to", path, errno);
+  if (!writeContents(fd, contents)) error = failure("cannot write to", path, errno);
   ::close(fd);
   return error;
 }
@@ -241,6 +249,10 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
 }
 
 std::string saveFile(std::string_view path, std::string_view bytes) {
+  return saveFile(path, [bytes](const FileWrite& write) { return write(bytes); });
+}
+
+std::string saveFile(std::string_view path, const FileContents& contents) {
   if (std::string error = pathError(path); !error.empty()) return error;
   std::string target;
   if (std::string error = followLinks(std::string(path), target); !error.empty()) return error;
@@ -249,19 +261,47 @@ std::string saveFile(std::string_view path, std::string_view bytes) {
   int fd = openWithoutWaiting(target, O_RDONLY);
   if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR) return failure("not replacing", path, errno, ", which cannot be read");
-    return replaceAtomically(target, path, bytes);
+    return replaceAtomically(target, path, contents);
   }
   struct stat st {};
   int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
   ::close(fd);
   if (statError != 0) return failure("not replacing", path, statError, ", which cannot be examined");
-  if (S_ISREG(st.st_mode)) return replaceAtomically(target, path, bytes);
-  return writeInPlace(target, path, bytes);
+  if (S_ISREG(st.st_mode)) return replaceAtomically(target, path, contents);
+  return writeInPlace(target, path, contents);
 }
 
 }  // namespace tamro::detail
 
 namespace tamro::detail {
+
+namespace {
+
+// Forks of this process so far, counted in the child: a descriptor opened
+// before a fork is one the parent shares, lock and all.
+std::atomic<unsigned> forks{0};
+unsigned forkCount() {
+  static const bool counting = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
+    return true;
+  }();
+  (void)counting;
+  return forks.load(std::memory_order_relaxed);
+}
+
+// Appends `bytes` to `fd`, locked, whose size before is `size`: all or none.
+std::string appendLocked(int fd, std::string_view path, std::string_view bytes, off_t size) {
+  if (writeAll(fd, bytes)) return {};
+  // No other sharer writes while the lock is held: what lies past the old
+  // end is this write's alone, and is taken back.
+  int err = errno;
+  int r;
+  do r = ::ftruncate(fd, size);
+  while (r != 0 && errno == EINTR);
+  return failure("cannot write to", path, err);
+}
+
+}  // namespace
 
 std::string appendShared(std::string_view path, std::string_view bytes) {
   Shared f;
@@ -269,25 +309,59 @@ std::string appendShared(std::string_view path, std::string_view bytes) {
   if (!f.error.empty() || f.null) return f.error;
   struct stat before {};
   if (::fstat(f.fd, &before) != 0) return failure("cannot examine", path, errno);
-  if (!writeAll(f.fd, bytes)) {
-    // No other sharer writes while the lock is held: what lies past the old
-    // end is this write's alone, and is taken back.
-    int err = errno;
-    int r;
-    do r = ::ftruncate(f.fd, before.st_size);
-    while (r != 0 && errno == EINTR);
-    return failure("cannot write to", path, err);
+  return appendLocked(f.fd, path, bytes, before.st_size);
+}
+
+std::string SharedAppender::append(std::string_view path, std::string_view bytes) {
+  unsigned forked = forkCount();
+  if (fd_ >= 0 && (forks_ != forked || path_ != path)) close();
+  if (fd_ >= 0) {
+    // The file kept open, while the path still names it once it is locked
+    // (another process's save may have replaced it): the stat gives its
+    // size too, as no one else writes to it meanwhile.
+    std::string error = lockBefore(fd_, path, std::chrono::steady_clock::now() + SharedLockWait);
+    if (!error.empty()) return error;
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) == 0 && static_cast<std::uint64_t>(named.st_dev) == device_ &&
+        static_cast<std::uint64_t>(named.st_ino) == inode_) {
+      error = appendLocked(fd_, path, bytes, named.st_size);
+      ::flock(fd_, LOCK_UN);
+      return error;
+    }
+    close();
   }
-  return {};
+  Shared f;
+  openShared(f, path);
+  if (!f.error.empty() || f.null) return f.error;
+  struct stat before {};
+  if (::fstat(f.fd, &before) != 0) return failure("cannot examine", path, errno);
+  std::string error = appendLocked(f.fd, path, bytes, before.st_size);
+  if (error.empty()) {
+    ::flock(f.fd, LOCK_UN);
+    fd_ = std::exchange(f.fd, -1);
+    path_ = path;
+    device_ = static_cast<std::uint64_t>(before.st_dev);
+    inode_ = static_cast<std::uint64_t>(before.st_ino);
+    forks_ = forked;
+  }
+  return error;
+}
+
+void SharedAppender::close() {
+  if (fd_ < 0) return;
+  // Unlocked already; closing a descriptor a fork shares leaves the
+  // parent's lock as it is.
+  ::close(std::exchange(fd_, -1));
+  path_.clear();
 }
 
 std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
-                         const std::function<std::string()>& make) {
+                         const FileContents& contents) {
   Shared f;
   openShared(f, path);
   if (!f.error.empty() || f.null) return f.error;
   if (!readAll(f.fd, take)) return failure("not replacing", path, errno, ", which cannot be read");
-  return replaceAtomically(f.target, path, make());
+  return replaceAtomically(f.target, path, contents);
 }
 
 bool sameFile(std::string_view a, std::string_view b) {

@@ -101,9 +101,14 @@ bool renameOver(const std::wstring& from, const std::wstring& to) {
   }
 }
 
-// Replaces the regular file at `target` (or makes it) with `bytes` by way of
-// a temporary file in its directory; errors name `path`, the name given.
-std::string replaceAtomically(const std::wstring& target, std::string_view path, std::string_view bytes) {
+// Writes what `contents` hands over to `h`; false with the error set when a write fails.
+bool writeContents(HANDLE h, const FileContents& contents) {
+  return contents([h](std::string_view piece) { return writeAll(h, piece); });
+}
+
+// Replaces the regular file at `target` (or makes it) with `contents` by way
+// of a temporary file in its directory; errors name `path`, the name given.
+std::string replaceAtomically(const std::wstring& target, std::string_view path, const FileContents& contents) {
   // A name no other writer uses: the process and a counter.
   static LONG serial = 0;
   std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -112,7 +117,7 @@ std::string replaceAtomically(const std::wstring& target, std::string_view path,
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return failure("cannot create a file beside", path, GetLastError());
   std::string error;
-  if (!writeAll(h, bytes)) {
+  if (!writeContents(h, contents)) {
     error = failure("cannot write", tempName, GetLastError());
   } else if (!FlushFileBuffers(h)) {
     error = failure("cannot flush", tempName, GetLastError());
@@ -155,6 +160,10 @@ FileRead readFile(std::string_view path, const std::function<void(std::string_vi
 }
 
 std::string saveFile(std::string_view path, std::string_view bytes) {
+  return saveFile(path, [bytes](const FileWrite& write) { return write(bytes); });
+}
+
+std::string saveFile(std::string_view path, const FileContents& contents) {
   if (std::string error = pathError(path); !error.empty()) return error;
   std::wstring wide = widePath(path);
   // Opening the path follows a symbolic link to the file it names. What is
@@ -166,12 +175,12 @@ std::string saveFile(std::string_view path, std::string_view bytes) {
     DWORD err = GetLastError();
     if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND)
       return failure("not replacing", path, err, ", which cannot be read");
-    return replaceAtomically(wide, path, bytes);
+    return replaceAtomically(wide, path, contents);
   }
   if (isRegular(h)) {
     std::wstring target = finalPath(h, wide);
     CloseHandle(h);
-    return replaceAtomically(target, path, bytes);
+    return replaceAtomically(target, path, contents);
   }
   bool null = isNullDevice(h, path);
   CloseHandle(h);
@@ -180,7 +189,7 @@ std::string saveFile(std::string_view path, std::string_view bytes) {
                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return failure("cannot write to", path, GetLastError());
   std::string error;
-  if (!writeAll(h, bytes)) error = failure("cannot write to", path, GetLastError());
+  if (!writeContents(h, contents)) error = failure("cannot write to", path, GetLastError());
   CloseHandle(h);
   return error;
 }
@@ -286,8 +295,14 @@ std::string appendShared(std::string_view path, std::string_view bytes) {
   return {};
 }
 
+// Held open, a file could not be replaced by another process's save: each
+// append opens it afresh.
+std::string SharedAppender::append(std::string_view path, std::string_view bytes) { return appendShared(path, bytes); }
+
+void SharedAppender::close() {}
+
 std::string updateShared(std::string_view path, const std::function<void(std::string_view)>& take,
-                         const std::function<std::string()>& make) {
+                         const FileContents& contents) {
   Shared f;
   openShared(f, path);
   if (!f.error.empty() || f.null) return f.error;
@@ -300,7 +315,7 @@ std::string updateShared(std::string_view path, const std::function<void(std::st
     take(std::string_view(piece.get(), n));
   }
   f.close();
-  return replaceAtomically(f.target, path, make());
+  return replaceAtomically(f.target, path, contents);
 }
 
 namespace {

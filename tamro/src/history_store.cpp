@@ -1,6 +1,7 @@
 #include "history_store.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "files.h"
@@ -14,18 +15,20 @@ namespace {
 constexpr char Separator = '\xFF';
 constexpr std::string_view ReplacementUtf8 = "\xEF\xBF\xBD";
 
-// Appends the first `max` characters of `in` to `out` as UTF-8 that
+// Writes the first `max` characters of `in` to `out` as UTF-8 that
 // decodeUtf8 reads back as it reads `in`: each byte at which no
-// well-formed sequence begins becomes U+FFFD.
-void appendWellFormed(std::string& out, std::string_view in, std::size_t max) {
+// well-formed sequence begins becomes U+FFFD. Returns the bytes written, at
+// most 4 * max.
+std::size_t writeWellFormed(char* out, std::string_view in, std::size_t max) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
+  char* at = out;
   std::size_t i = 0;
   for (std::size_t chars = 0; i < in.size() && chars < max; ++chars) {
     if (bytes[i] < 0x80) {  // a run of ASCII at once
       std::size_t to = std::min(in.size(), i + (max - chars));
       std::size_t j = i + 1;
       while (j < to && bytes[j] < 0x80) ++j;
-      out.append(in.substr(i, j - i));
+      at = std::copy_n(in.data() + i, j - i, at);
       chars += j - i - 1;
       i = j;
       continue;
@@ -35,44 +38,99 @@ void appendWellFormed(std::string& out, std::string_view in, std::size_t max) {
     bool whole = len > 0 && in.size() - i >= len;
     for (std::size_t k = 1; whole && k < len; ++k) whole = utf8Continues(bytes[i], k, bytes[i + k]);
     if (whole) {
-      out.append(in.substr(i, len));
+      at = std::copy_n(in.data() + i, len, at);
       i += len;
     } else {
-      out.append(ReplacementUtf8);
+      at = std::copy(ReplacementUtf8.begin(), ReplacementUtf8.end(), at);
       ++i;
     }
   }
+  return static_cast<std::size_t>(at - out);
 }
 
 }  // namespace
 
+History::History(const History& other)
+    : chunks_(other.chunks_),
+      end_(other.end_),
+      starts_(other.starts_),
+      ids_(other.ids_),
+      first_(other.first_),
+      capacity_(other.capacity_),
+      unique_(other.unique_),
+      nextId_(other.nextId_) {
+  // Two histories never take entries into one chunk.
+  if (!chunks_.empty()) {
+    const HistoryChunk& last = *chunks_.back();
+    auto own = std::make_shared<HistoryChunk>(last.capacity);
+    std::copy_n(last.bytes.get(), last.used, own->bytes.get());
+    own->used = last.used;
+    own->base = last.base;
+    chunks_.back() = std::move(own);
+  }
+}
+
+History& History::operator=(const History& other) {
+  if (&other != this) *this = History(other);
+  return *this;
+}
+
 History& History::operator=(History&& other) noexcept {
   if (&other == this) return *this;
-  text_ = std::move(other.text_);
+  chunks_ = std::move(other.chunks_);
+  end_ = other.end_;
   starts_ = std::move(other.starts_);
   ids_ = std::move(other.ids_);
   first_ = std::exchange(other.first_, 0);
   capacity_ = other.capacity_;
   unique_ = other.unique_;
   nextId_ = other.nextId_;
-  other.text_.clear();
+  other.chunks_.clear();
   other.starts_.clear();
   other.ids_.clear();
   return *this;
 }
 
+std::size_t History::chunkAt(Offset at) const {
+  auto after = std::upper_bound(chunks_.begin(), chunks_.end(), at,
+                                [](Offset o, const std::shared_ptr<HistoryChunk>& c) { return o < c->base; });
+  return static_cast<std::size_t>(after - chunks_.begin()) - 1;
+}
+
+std::string_view History::bytes(Offset from, Offset to) const {
+  const HistoryChunk& c = *chunks_[chunkAt(from)];
+  return {c.bytes.get() + (from - c.base), static_cast<std::size_t>(to - from)};
+}
+
+char* History::room() {
+  if (chunks_.empty() || chunks_.back()->capacity - chunks_.back()->used < MaxEntryBytes) {
+    // Chunks grow with the history up to MaxChunk, so a short one takes little.
+    Offset held = size() > 0 ? end_ - starts_[first_] : 0;
+    std::size_t capacity =
+        std::max(MaxEntryBytes, static_cast<std::size_t>(std::clamp<Offset>(held, MinChunk, MaxChunk)));
+    auto c = std::make_shared<HistoryChunk>(capacity);
+    c->base = end_;
+    // A chunk left with no entry in it goes now rather than with the oldest.
+    if (!chunks_.empty() && chunks_.back()->used == 0) chunks_.pop_back();
+    chunks_.push_back(std::move(c));
+  }
+  HistoryChunk& last = *chunks_.back();
+  return last.bytes.get() + last.used;
+}
+
 bool History::add(std::span<const Char> line) {
   if (capacity_ == 0) return false;
-  std::size_t start = text_.size();
-  for (Char c : line.first(std::min(line.size(), MaxEntry))) appendUtf8(text_, c);
-  return finishEntry(start);
+  std::string utf8;
+  for (Char c : line.first(std::min(line.size(), MaxEntry))) appendUtf8(utf8, c);
+  char* to = room();
+  std::copy(utf8.begin(), utf8.end(), to);
+  return finishEntry(utf8.size());
 }
 
 bool History::add(std::string_view utf8) {
   if (capacity_ == 0) return false;
-  std::size_t start = text_.size();
-  appendWellFormed(text_, utf8, MaxEntry);
-  return finishEntry(start);
+  char* to = room();
+  return finishEntry(writeWellFormed(to, utf8, MaxEntry));
 }
 
 std::size_t History::add(const History& other) {
@@ -96,16 +154,14 @@ std::size_t History::add(History&& other) {
   return added;
 }
 
-bool History::finishEntry(std::size_t start) {
-  std::string_view line = std::string_view(text_).substr(start);
-  // The newest entry ends with the 0xFF just before `start`.
-  if (line.empty() ||
-      (size() > 0 && std::string_view(text_).substr(starts_.back(), start - 1 - starts_.back()) == line)) {
-    text_.resize(start);
-    return false;
-  }
-  text_.push_back(Separator);
-  starts_.push_back(start);
+bool History::finishEntry(std::size_t length) {
+  HistoryChunk& last = *chunks_.back();
+  std::string_view line(last.bytes.get() + last.used, length);
+  if (line.empty() || (size() > 0 && utf8(size() - 1) == line)) return false;
+  last.bytes[last.used + length] = Separator;
+  last.used += length + 1;
+  starts_.push_back(end_);
+  end_ += length + 1;
   ids_.push_back(nextId_++);
   if (unique_) dropEarlierCopies();
   dropOldest();
@@ -114,28 +170,31 @@ bool History::finishEntry(std::size_t start) {
 
 void History::dropEarlierCopies() {
   std::string_view newest = utf8(size() - 1);
-  std::size_t kept = first_;
-  std::string text;
-  std::size_t written = 0;  // the bytes of text_ before this are in `text`
-  for (std::size_t i = first_; i + 1 < starts_.size(); ++i) {
-    std::size_t from = starts_[i];
-    std::size_t to = starts_[i + 1];
-    if (std::string_view(text_).substr(from, to - from - 1) == newest) {
-      text.append(text_, written, from - written);
-      written = to;
-      continue;
-    }
-    starts_[kept] = from - (written - text.size());
-    ids_[kept] = ids_[i];
-    ++kept;
+  std::size_t copies = 0;
+  for (std::size_t i = 0; i + 1 < size(); ++i) copies += utf8(i) == newest ? 1 : 0;
+  if (copies == 0) return;
+  // The entries kept are written to new chunks: the old ones may be shared
+  // with a snapshot, and stay as they are for it.
+  History old = std::move(*this);
+  capacity_ = old.capacity_;
+  unique_ = false;  // no copies are left to drop once these are written
+  nextId_ = old.nextId_;
+  end_ = old.end_;
+  starts_.reserve(old.size() - copies);
+  ids_.reserve(old.size() - copies);
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    std::string_view e = old.utf8(i);
+    if (i + 1 < old.size() && e == newest) continue;
+    char* to = room();
+    std::copy(e.begin(), e.end(), to);
+    HistoryChunk& last = *chunks_.back();
+    last.bytes[last.used + e.size()] = Separator;
+    last.used += e.size() + 1;
+    starts_.push_back(end_);
+    end_ += e.size() + 1;
+    ids_.push_back(old.id(i));
   }
-  if (written == 0) return;  // no copy: nothing moved
-  starts_[kept] = starts_.back() - (written - text.size());
-  ids_[kept] = ids_.back();
-  text.append(text_, written);
-  text_ = std::move(text);
-  starts_.resize(kept + 1);
-  ids_.resize(kept + 1);
+  unique_ = true;
 }
 
 Text History::entry(std::size_t i) const { return decodeUtf8(utf8(i)); }
@@ -144,15 +203,15 @@ void History::setCapacity(std::size_t n) {
   capacity_ = n;
   dropOldest();
   // A history made much smaller gives back what it no longer needs.
-  if (text_.capacity() > 2 * text_.size() + 4096) {
-    text_.shrink_to_fit();
+  if (starts_.capacity() > 2 * starts_.size() + 512) {
     starts_.shrink_to_fit();
+    ids_.shrink_to_fit();
   }
 }
 
 void History::clear() {
-  text_ = std::string();
-  starts_ = std::vector<std::size_t>();
+  chunks_ = {};
+  starts_ = std::vector<Offset>();
   ids_ = std::vector<EntryId>();
   first_ = 0;
 }
@@ -161,20 +220,36 @@ void History::dropOldest() {
   if (size() <= capacity_) return;
   std::size_t drop = size() - capacity_;
   first_ += drop;
+  // The chunks that hold no entry left go (the newest stays, to take more).
+  Offset kept = size() > 0 ? starts_[first_] : end_;
+  std::size_t gone = 0;
+  while (gone + 1 < chunks_.size() && chunks_[gone + 1]->base <= kept) ++gone;
+  chunks_.erase(chunks_.begin(), chunks_.begin() + static_cast<std::ptrdiff_t>(gone));
   if (first_ < size()) return;
-  // As much is left of dropped entries as there are entries: moving those
-  // down costs no more than adding them did.
-  std::size_t base = first_ < starts_.size() ? starts_[first_] : text_.size();
-  text_.erase(0, base);
+  // As many starts are left of dropped entries as there are entries: moving
+  // those down costs no more than adding them did.
   starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(first_));
   ids_.erase(ids_.begin(), ids_.begin() + static_cast<std::ptrdiff_t>(first_));
-  for (std::size_t& s : starts_) s -= base;
   first_ = 0;
 }
 
-std::size_t History::entryAt(std::size_t offset) const {
+std::size_t History::entryAt(Offset offset) const {
   auto begin = starts_.begin() + static_cast<std::ptrdiff_t>(first_);
   return static_cast<std::size_t>(std::upper_bound(begin, starts_.end(), offset) - begin) - 1;
+}
+
+HistorySnapshot History::snapshot() const {
+  HistorySnapshot s;
+  s.entries = size();
+  if (size() == 0) return s;
+  Offset from = starts_[first_];
+  for (std::size_t c = chunkAt(from); c < chunks_.size(); ++c) {
+    const HistoryChunk& chunk = *chunks_[c];
+    Offset begin = std::max(from, chunk.base);
+    Offset end = chunk.base + chunk.used;
+    if (begin < end) s.pieces.push_back({chunks_[c], bytes(begin, end)});
+  }
+  return s;
 }
 
 // ---- Browsing ----
@@ -247,19 +322,20 @@ std::optional<History::Match> History::findBefore(std::span<const Char> needle, 
   // as they are: a block of entries at a time from the newest back, each
   // block forwards (which the library does fastest), the last match in the
   // first block with one being the one wanted.
+  // A block lies in one chunk.
   constexpr std::size_t Block = 8192;
-  std::string_view all(text_);
   for (std::size_t hi = end; hi > 0;) {
     std::size_t lo = hi - 1;
-    std::size_t to = endOf(hi - 1);
-    while (lo > 0 && to - starts_[first_ + lo - 1] <= Block) --lo;
-    std::size_t from = starts_[first_ + lo];
-    std::string_view block = all.substr(from, to - from);
+    Offset to = endOf(hi - 1);
+    Offset base = chunks_[chunkAt(starts_[first_ + lo])]->base;
+    while (lo > 0 && to - starts_[first_ + lo - 1] <= Block && starts_[first_ + lo - 1] >= base) --lo;
+    Offset from = starts_[first_ + lo];
+    std::string_view block = bytes(from, to);
     std::size_t found = block.find(n);
     if (found != std::string_view::npos) {
       for (std::size_t later; (later = block.find(n, found + 1)) != std::string_view::npos;) found = later;
       std::size_t i = entryAt(from + found);
-      std::string_view before = all.substr(starts_[first_ + i], from + found - starts_[first_ + i]);
+      std::string_view before = bytes(starts_[first_ + i], from + found);
       // Characters before the match: the bytes that begin one.
       auto pos = static_cast<std::size_t>(std::count_if(
           before.begin(), before.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -336,9 +412,53 @@ void appendLine(std::string& out, std::string_view entry, bool keepLineEnds) {
 }
 }  // namespace
 
+bool writeHistoryFile(const HistorySnapshot& snapshot, bool keepLineEnds, const FileWrite& write) {
+  auto buffer = std::make_unique_for_overwrite<char[]>(HistoryFileWriteBuffer);
+  std::size_t used = 0;
+  // Writes out what the buffer holds when fewer than `need` bytes are free.
+  auto makeRoom = [&](std::size_t need) {
+    if (HistoryFileWriteBuffer - used >= need) return true;
+    return write(std::string_view(buffer.get(), std::exchange(used, 0)));
+  };
+  for (const HistorySnapshot::Piece& piece : snapshot.pieces) {
+    for (std::string_view rest = piece.bytes; !rest.empty();) {
+      if (!makeRoom(2)) return false;
+      char* out = buffer.get() + used;
+      std::size_t n = std::min(rest.size(), HistoryFileWriteBuffer - used);
+      std::string_view run = rest.substr(0, n);
+      if (run.find('\n') == std::string_view::npos &&
+          (!keepLineEnds || run.find(LineEndEscape) == std::string_view::npos)) {
+        // The usual case: the bytes as they are, each entry's 0xFF its line end.
+        for (std::size_t i = 0; i < n; ++i) out[i] = run[i] == Separator ? '\n' : run[i];
+        used += n;
+      } else {
+        // A byte may take two: as many as leave room for that.
+        n = std::min(rest.size(), (HistoryFileWriteBuffer - used) / 2);
+        for (char c : rest.substr(0, n)) {
+          if (c == Separator) {
+            buffer[used++] = '\n';
+          } else if (c == '\n' && !keepLineEnds) {
+            buffer[used++] = ' ';
+          } else if (c == '\n' || (keepLineEnds && c == LineEndEscape)) {
+            buffer[used++] = LineEndEscape;
+            buffer[used++] = c == '\n' ? 'n' : c;
+          } else {
+            buffer[used++] = c;
+          }
+        }
+      }
+      rest.remove_prefix(n);
+    }
+  }
+  return used == 0 || write(std::string_view(buffer.get(), used));
+}
+
 std::string formatHistoryFile(const History& history, bool keepLineEnds) {
   std::string out;
-  for (std::size_t i = 0; i < history.size(); ++i) appendLine(out, history.utf8(i), keepLineEnds);
+  writeHistoryFile(history.snapshot(), keepLineEnds, [&](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
 }
 
@@ -360,21 +480,20 @@ HistoryFileResult loadHistoryFile(History& history, std::string_view path) {
   return {true, {}, history.add(std::move(loaded))};
 }
 
-HistoryFileResult saveHistoryFile(const History& history, std::string_view path, bool keepLineEnds) {
-  std::string error = saveFile(path, formatHistoryFile(history, keepLineEnds));
+HistoryFileResult saveHistoryFile(const HistorySnapshot& snapshot, std::string_view path, bool keepLineEnds) {
+  std::string error =
+      saveFile(path, [&](const FileWrite& write) { return writeHistoryFile(snapshot, keepLineEnds, write); });
   if (!error.empty()) return {false, error, 0};
-  return {true, {}, history.size()};
+  return {true, {}, snapshot.entries};
+}
+
+HistoryFileResult saveHistoryFile(const History& history, std::string_view path, bool keepLineEnds) {
+  return saveHistoryFile(history.snapshot(), path, keepLineEnds);
 }
 
 }  // namespace tamro::detail
 
 namespace tamro::detail {
-
-HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path, bool keepLineEnds) {
-  std::string error = appendShared(path, formatHistoryLine(entry, keepLineEnds));
-  if (!error.empty()) return {false, error, 0};
-  return {true, {}, 1};
-}
 
 HistoryFileResult mergeHistoryFile(std::span<const std::string> newer, std::size_t capacity, bool unique,
                                    std::string_view path, bool keepLineEnds) {
@@ -384,10 +503,10 @@ HistoryFileResult mergeHistoryFile(std::span<const std::string> newer, std::size
   HistoryFileParser parser(merged);
   std::string error = updateShared(
       path, [&](std::string_view piece) { parser.take(piece); },
-      [&] {
+      [&](const FileWrite& write) {
         parser.finish();
         for (const std::string& line : newer) merged.add(line);
-        return formatHistoryFile(merged, keepLineEnds);
+        return writeHistoryFile(merged.snapshot(), keepLineEnds, write);
       });
   if (!error.empty()) return {false, error, 0};
   return {true, {}, merged.size()};

@@ -1,12 +1,13 @@
 // History: the lines an editor has accepted, newest last, and a reverse
 // substring search through them; HistoryBrowser: where one line being read
 // stands in a History as Up and Down move it. The entries are kept as UTF-8,
-// end to end in one string; callers that edit one get a decoded copy. Knows
-// nothing of drawing or keys.
+// end to end in chunks shared with the snapshots a save writes from; callers
+// that edit one get a decoded copy. Knows nothing of drawing or keys.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "tamro/types.h"
 
 namespace tamro {
@@ -29,6 +31,30 @@ using Text = std::vector<Char>;
 // names the same entry however many are added or dropped around it.
 using EntryId = std::uint64_t;
 
+// A piece of a history's text: entries end to end, each followed by a 0xFF
+// byte. Only a history's newest chunk takes more, and only past `used`,
+// which no snapshot reaches; the bytes before `used` never change.
+struct HistoryChunk {
+  explicit HistoryChunk(std::size_t size) : bytes(std::make_unique_for_overwrite<char[]>(size)), capacity(size) {}
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity;
+  std::size_t used = 0;
+  std::uint64_t base = 0;  // where its first byte stands among the history's
+};
+
+// A history's entries at one moment, holding its chunks rather than a copy
+// of their text: `pieces` are the entries' bytes, oldest first, each entry
+// followed by a 0xFF byte. Taken under the editor's lock and read without
+// it; it stays whole however the history changes meanwhile.
+struct HistorySnapshot {
+  struct Piece {
+    std::shared_ptr<const HistoryChunk> chunk;  // keeps `bytes` alive
+    std::string_view bytes;
+  };
+  std::vector<Piece> pieces;
+  std::size_t entries = 0;
+};
+
 class History {
  public:
   static constexpr std::size_t DefaultCapacity = 1000;
@@ -36,8 +62,9 @@ class History {
   static constexpr std::size_t MaxEntry = 255;
 
   History() = default;
-  History(const History&) = default;
-  History& operator=(const History&) = default;
+  // A copy shares the full chunks, and copies the one still taking entries.
+  History(const History& other);
+  History& operator=(const History& other);
   // A history moved from is left empty, its ids going on from its last.
   History(History&& other) noexcept { *this = std::move(other); }
   History& operator=(History&& other) noexcept;
@@ -70,11 +97,14 @@ class History {
   // Entry `i`, 0 being the oldest: its UTF-8 (valid until the history
   // changes), and a decoded copy.
   std::string_view utf8(std::size_t i) const {
-    std::size_t from = starts_[first_ + i];
-    return std::string_view(text_).substr(from, endOf(i) - from - 1);
+    Offset from = starts_[first_ + i];
+    return bytes(from, endOf(i) - 1);
   }
   Text entry(std::size_t i) const;
   void clear();
+
+  // The entries as they are now, sharing their text (see HistorySnapshot).
+  HistorySnapshot snapshot() const;
 
   // The id of entry `i`, and of the entry the next add makes. The ids of
   // the entries held rise from id(0) to below nextId(); an entry that
@@ -101,13 +131,24 @@ class History {
   std::optional<Match> findFrom(std::span<const Char> needle, std::size_t begin) const;
 
  private:
+  // A place among the bytes of the entries ever held, which run on from
+  // chunk to chunk: each chunk's base is where the one before it ended.
+  using Offset = std::uint64_t;
+  // The largest chunk; a small history takes small ones.
+  static constexpr std::size_t MaxChunk = 65536;
+  static constexpr std::size_t MinChunk = 4096;
+  // The most bytes an entry and its 0xFF take: each character 4 at most.
+  static constexpr std::size_t MaxEntryBytes = 4 * MaxEntry + 1;
+
   // The entries from the oldest, each one's UTF-8 followed by a 0xFF byte,
   // which UTF-8 never holds, so no match of a needle runs from one entry
-  // into the next. Entry i begins at starts_[first_ + i]; what lies before
-  // starts_[first_] is left of dropped entries, and goes once there have
-  // been as many of those as there are entries.
-  std::string text_;
-  std::vector<std::size_t> starts_;
+  // into the next; an entry never runs from one chunk into the next. Entry
+  // i begins at starts_[first_ + i]; the starts before first_ are those of
+  // dropped entries, and go once there have been as many of those as there
+  // are entries. A chunk goes once every entry in it has.
+  std::vector<std::shared_ptr<HistoryChunk>> chunks_;
+  Offset end_ = 0;  // where the newest entry ends
+  std::vector<Offset> starts_;
   std::vector<EntryId> ids_;  // each entry's id, beside its start
   std::size_t first_ = 0;
   std::size_t capacity_ = DefaultCapacity;
@@ -115,17 +156,21 @@ class History {
   EntryId nextId_ = 0;
 
   // Where entry `i` ends, its 0xFF included.
-  std::size_t endOf(std::size_t i) const {
-    return first_ + i + 1 < starts_.size() ? starts_[first_ + i + 1] : text_.size();
-  }
-  // Makes the UTF-8 written to text_ from `start` on the newest entry,
-  // unless it is empty or repeats the newest: then it is taken back.
-  bool finishEntry(std::size_t start);
+  Offset endOf(std::size_t i) const { return first_ + i + 1 < starts_.size() ? starts_[first_ + i + 1] : end_; }
+  // The chunk that holds byte `at`, and the bytes from `from` to `to`,
+  // which lie in one chunk.
+  std::size_t chunkAt(Offset at) const;
+  std::string_view bytes(Offset from, Offset to) const;
+  // Where the next entry's bytes go: room for MaxEntryBytes past the newest.
+  char* room();
+  // Makes the `length` bytes written at room() the newest entry, unless
+  // they are none or repeat the newest: then they are left unused.
+  bool finishEntry(std::size_t length);
   void dropOldest();
   // Drops the entries before the newest that are the same as it.
   void dropEarlierCopies();
-  // The index of the entry that holds byte `offset` of text_.
-  std::size_t entryAt(std::size_t offset) const;
+  // The index of the entry that holds byte `offset`.
+  std::size_t entryAt(Offset offset) const;
 };
 
 // The place of the line being read in a History as the history keys move
@@ -218,6 +263,10 @@ class HistoryFileParser {
 // LineEndEscape followed by 'n', and a LineEndEscape of the entry's as two,
 // which the parser reads back as they were.
 std::string formatHistoryFile(const History& history, bool keepLineEnds = false);
+// The same contents for `snapshot`, handed to `write` a buffered piece at a
+// time (HistoryFileWriteBuffer bytes at most); false once `write` is.
+inline constexpr std::size_t HistoryFileWriteBuffer = std::size_t{128} * 1024;
+bool writeHistoryFile(const HistorySnapshot& snapshot, bool keepLineEnds, const FileWrite& write);
 // One entry's line in the file, its LF included.
 std::string formatHistoryLine(std::string_view entry, bool keepLineEnds = false);
 
@@ -228,12 +277,12 @@ std::string formatHistoryLine(std::string_view entry, bool keepLineEnds = false)
 // and then nothing is added.
 HistoryFileResult loadHistoryFile(History& history, std::string_view path);
 
-// Writes `history` to the file at `path`, as saveFile (files.h) does.
+// Writes `history` to the file at `path`, as saveFile (files.h) does, a
+// buffered piece at a time.
+HistoryFileResult saveHistoryFile(const HistorySnapshot& snapshot, std::string_view path, bool keepLineEnds = false);
 HistoryFileResult saveHistoryFile(const History& history, std::string_view path, bool keepLineEnds = false);
 
-// A history file several processes share (appendShared, updateShared).
-// Appends `entry` to the file as its newest line.
-HistoryFileResult appendHistoryFile(std::string_view entry, std::string_view path, bool keepLineEnds = false);
+// A history file several processes share (SharedAppender, updateShared).
 // Makes the file hold its entries, then those of `newer`, oldest first, as
 // read into a history of `capacity` entries, unique as `unique`; all under
 // one hold of the file's lock, so that nothing another process appends is lost.

@@ -279,6 +279,72 @@ TEST_F(PosixFiles, ANullDeviceOrFifoIsWrittenInPlace) {
 
 // ---- A history file shared by several processes ----
 
+// Sixteen processes appending at once, each through the editor it was
+// forked with, which already kept the file open: none shares the parent's
+// descriptor or its lock, and every line is in the file once, each
+// process's in its order.
+TEST_F(PosixFiles, SixteenAppendingProcessesLoseAndRepeatNoLine) {
+  fs::path file = dir / "history";
+  constexpr int Writers = 16;
+  constexpr int Lines = 200;
+  tamro::Editor e([](std::span<char>, std::chrono::milliseconds) -> std::ptrdiff_t { return -1; },
+                  [](std::string_view) {});
+  ASSERT_TRUE(e.ShareHistory(file.string()));
+  ASSERT_TRUE(e.AddHistory("parent"));
+  std::vector<pid_t> children;
+  for (int w = 0; w < Writers; ++w) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(20);
+      for (int i = 0; i < Lines; ++i)
+        if (!e.AddHistory(std::to_string(w) + " " + std::to_string(i)) || !e.GetHistoryFileStatus()) _exit(4);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ASSERT_TRUE(e.AddHistory("parent again"));
+  std::ifstream in(file);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "parent");
+  std::vector<int> next(Writers, 0);
+  int lines = 0;
+  for (; std::getline(in, line) && line != "parent again"; ++lines) {
+    std::size_t space = line.find(' ');
+    ASSERT_NE(space, std::string::npos) << line;
+    int w = std::stoi(line.substr(0, space));
+    ASSERT_TRUE(w >= 0 && w < Writers) << line;
+    EXPECT_EQ(line.substr(space + 1), std::to_string(next[w])) << "line " << lines;
+    ++next[w];
+  }
+  EXPECT_EQ(lines, Writers * Lines);
+  EXPECT_EQ(line, "parent again");
+  EXPECT_FALSE(std::getline(in, line)) << line;
+}
+
+// A file kept open for appends that another process's save replaced, or
+// that the path no longer names, is let go: the next line goes to the file
+// the path names now.
+TEST_F(PosixFiles, AKeptSharedFileFollowsItsReplacement) {
+  fs::path file = dir / "history";
+  tamro::detail::SharedAppender appender;
+  EXPECT_EQ(appender.append(file.string(), "one\n"), "");
+  ASSERT_EQ(tamro::detail::saveFile((dir / "other").string(), "replaced\n"), "");
+  fs::rename(dir / "other", file);
+  EXPECT_EQ(appender.append(file.string(), "two\n"), "");
+  EXPECT_EQ(contents(file), "replaced\ntwo\n");
+  fs::rename(file, dir / "moved");
+  EXPECT_EQ(appender.append(file.string(), "three\n"), "");
+  EXPECT_EQ(contents(file), "three\n");
+  EXPECT_EQ(contents(dir / "moved"), "replaced\ntwo\n");
+}
+
 // Two processes adding and saving at once, with no turns taken: the lock
 // keeps every line, each process's in its order, however the saves that
 // replace the file fall between the other's appends.
@@ -329,7 +395,7 @@ TEST_F(PosixFiles, ASharedFileFollowsLinksAndNeverTakesWhatItCannotRead) {
   std::string link = (dir / "link").string();
   EXPECT_EQ(tamro::detail::appendShared(link, "one\n"), "");
   EXPECT_EQ(tamro::detail::updateShared(
-                link, [](std::string_view) {}, [] { return std::string("two\n"); }),
+                link, [](std::string_view) {}, [](const tamro::detail::FileWrite& write) { return write("two\n"); }),
             "");
   EXPECT_EQ(tamro::detail::appendShared(link, "three\n"), "");
   EXPECT_TRUE(fs::is_symlink(dir / "link"));

@@ -460,5 +460,92 @@ TEST(HistoryFile, AFileOfBeforeLoadsTheSame) {
   EXPECT_EQ(parsed("a\x1Fnb\nc\x1F\x1F\n"), (std::vector<std::string>{"a\nb", "c\x1F"}));
 }
 
+// ---- A save streamed from a snapshot ----
+
+// Entries of every length up to the longest, wide and four-byte characters,
+// kept line ends and U+001F among them, so that chunk and buffer edges fall
+// inside entries, escapes and characters.
+std::string variedEntry(std::size_t i) {
+  static const std::string parts[] = {"ls -l ", "\u4E00", "\U0001F600", "a\nb", "\x1F", "\x1Fn", "end"};
+  std::string e = std::to_string(i) + " ";
+  for (std::size_t k = 0; k < (i * 37) % 90; ++k) e += parts[(i + k) % std::size(parts)];
+  return e;
+}
+
+// What the file holds, entry by entry, as a line each.
+std::string lineByLine(const History& h, bool keepLineEnds) {
+  std::string out;
+  for (std::size_t i = 0; i < h.size(); ++i) out += detail::formatHistoryLine(h.utf8(i), keepLineEnds);
+  return out;
+}
+
+std::string streamed(const detail::HistorySnapshot& s, bool keepLineEnds) {
+  std::string out;
+  EXPECT_TRUE(detail::writeHistoryFile(s, keepLineEnds, [&](std::string_view piece) {
+    EXPECT_LE(piece.size(), detail::HistoryFileWriteBuffer);
+    EXPECT_FALSE(piece.empty());
+    out.append(piece);
+    return true;
+  }));
+  return out;
+}
+
+TEST(HistoryFile, AStreamedSaveHoldsEachEntryAsItsLine) {
+  struct Case {
+    const char* name;
+    std::size_t capacity;
+    bool unique;
+    std::size_t adds;
+  };
+  for (Case c : {Case{"one chunk", 1000, false, 40}, Case{"many chunks", 5000, false, 4000},
+                 Case{"oldest dropped", 700, false, 4000}, Case{"unique", 300, true, 1500}}) {
+    History h;
+    h.setCapacity(c.capacity);
+    h.setUnique(c.unique);
+    for (std::size_t i = 0; i < c.adds; ++i) h.add(variedEntry(c.unique ? i % 400 : i));
+    for (bool keep : {false, true}) {
+      EXPECT_EQ(streamed(h.snapshot(), keep), lineByLine(h, keep)) << c.name << (keep ? ", line ends kept" : "");
+      if (h.size() <= History::DefaultCapacity) {
+        EXPECT_EQ(parsedInPieces(streamed(h.snapshot(), true)), entries(h)) << c.name;
+      }
+    }
+  }
+}
+
+// A snapshot shares the history's text and stays as it was taken, whatever
+// is added, dropped, made unique or cleared after.
+TEST(HistoryFile, ASnapshotStaysAsItWasTaken) {
+  History h;
+  h.setCapacity(2000);
+  for (std::size_t i = 0; i < 2000; ++i) h.add(variedEntry(i));
+  std::string before = lineByLine(h, true);
+  detail::HistorySnapshot s = h.snapshot();
+  EXPECT_EQ(s.entries, 2000u);
+  for (std::size_t i = 0; i < 3000; ++i) h.add(variedEntry(i % 2500));  // drops every entry the snapshot holds
+  h.setUnique(true);
+  h.add(variedEntry(2400));
+  h.setCapacity(10);
+  EXPECT_EQ(streamed(s, true), before);
+  History copy = h;
+  h.clear();
+  h.add("after");
+  copy.add("in the copy");
+  EXPECT_EQ(streamed(s, true), before);
+  EXPECT_EQ(entries(h), (std::vector<std::string>{"after"}));
+  EXPECT_EQ(copy.utf8(copy.size() - 1), "in the copy");
+  EXPECT_EQ(copy.size(), 10u);
+}
+
+// A write that fails ends the save: nothing more is handed over.
+TEST(HistoryFile, AStreamedSaveStopsAtAFailedWrite) {
+  History h;
+  h.setCapacity(20000);
+  for (std::size_t i = 0; i < 20000; ++i) h.add(variedEntry(i));
+  int writes = 0;
+  EXPECT_FALSE(detail::writeHistoryFile(h.snapshot(), false, [&](std::string_view) { return ++writes < 2; }));
+  EXPECT_EQ(writes, 2);
+  EXPECT_TRUE(detail::writeHistoryFile(History{}.snapshot(), false, [](std::string_view) { return false; }));
+}
+
 }  // namespace
 }  // namespace tamro::test

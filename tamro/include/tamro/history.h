@@ -43,7 +43,9 @@ TAMRO_API void ClearHistory();
 TAMRO_API HistoryFileResult LoadHistory(std::string_view path);
 // Writes the history to `path`, one entry a line: to a temporary file beside
 // it, renamed over it, so the file holds the old entries or all the new
-// ones; readable by its owner only on POSIX. A line end inside an entry is
+// ones; readable by its owner only on POSIX. The entries are those held when
+// the call begins, written out with no lock held that other threads need,
+// so they may add entries meanwhile. A line end inside an entry is
 // written as a space, or, while the editor has a validator, as U+001F 'n'
 // (and a U+001F of the entry's as two), so the entry comes back whole; the
 // lines ShareHistory appends are written the same way.
