@@ -51,5 +51,22 @@ install(FILES ${PROJECT_BINARY_DIR}/tamroConfig.cmake ${PROJECT_BINARY_DIR}/tamr
 set(_tamro_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH _tamro_pc_to_prefix /${_tamro_pc_dir} /)
 string(REGEX REPLACE "/$" "" _tamro_pc_to_prefix "${_tamro_pc_to_prefix}")
+# The static library's C++ runtime (tamro/CMakeLists.txt) goes in Libs.private,
+# which `pkg-config --static` adds; where the static library is the only one
+# installed, plain `--libs` links it too, so it goes in Libs instead.
+set(_tamro_runtime_flags "")
+foreach(_tamro_library IN LISTS TAMRO_CXX_RUNTIME)
+  string(APPEND _tamro_runtime_flags " -l${_tamro_library}")
+endforeach()
+if(UNIX)
+  string(APPEND _tamro_runtime_flags " -pthread")
+endif()
+if(BUILD_SHARED_LIBS OR TAMRO_BOTH_LIBRARIES)
+  set(TAMRO_PC_LIBS "")
+  set(TAMRO_PC_LIBS_PRIVATE "\nLibs.private:${_tamro_runtime_flags}")
+else()
+  set(TAMRO_PC_LIBS "${_tamro_runtime_flags}")
+  set(TAMRO_PC_LIBS_PRIVATE "")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tamro.pc.in ${PROJECT_BINARY_DIR}/tamro.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tamro.pc DESTINATION ${_tamro_pc_dir})
