@@ -4,7 +4,6 @@ include(CMakePackageConfigHelpers)
 
 set(TAMRO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tamro)
 
-#
 # Each file belongs to one of two components, which the Debian packages
 # follow (cmake/packaging.cmake): `runtime`, what a program linked with the
 # shared library needs to run (the library under its soname, the DLL), and
