@@ -1,13 +1,15 @@
 # cpack in a build tree packs what that tree installs: a ZIP archive on
 # Windows, a .tar.gz elsewhere, and in a tree that builds both libraries
-# (TAMRO_BOTH_LIBRARIES, the package preset) also the Debian package
-# libtamro-dev: headers, static and shared library, CMake package and
+# (TAMRO_BOTH_LIBRARIES, the package preset) also two Debian packages, one
+# for each install component (cmake/install.cmake): libtamro0.2, the shared
+# library under its soname, and libtamro-dev, which depends on it: headers,
+# static library, the shared library's link name, CMake package and
 # pkg-config file.
 set(CPACK_PACKAGE_NAME tamro)
 set(CPACK_PACKAGE_VENDOR tamro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(TAMRO_PACKAGE_MAINTAINER "tamro maintainers" CACHE STRING "The packages' maintainer (name <address>)")
+set(TAMRO_PACKAGE_MAINTAINER "tamro maintainers <maintainers@tamro.invalid>" CACHE STRING "The packages' maintainer (name <address>)")
 set(CPACK_PACKAGE_CONTACT "${TAMRO_PACKAGE_MAINTAINER}")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
 
@@ -36,14 +38,58 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 if(TAMRO_BOTH_LIBRARIES)
   list(APPEND CPACK_GENERATOR DEB)
-  set(CPACK_DEBIAN_PACKAGE_NAME libtamro-dev)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # libtamro-dev_0.2.0_amd64.deb
-  set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "tamro reads one line from a text console or terminal, with editing
+  # The runtime package is named after the soname, as Debian's policy for
+  # libraries asks: libtamro.so.0.2 is in libtamro0.2.
+  get_target_property(_tamro_soversion tamro_shared SOVERSION)
+  set(TAMRO_DEB_SOVERSION ${_tamro_soversion})
+  set(_tamro_runtime_package libtamro${_tamro_soversion})
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  # A Python module package (python3-tamro) would be a third component here,
+  # with its files installed under that component and its name added below.
+  set(CPACK_COMPONENTS_ALL runtime dev)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # libtamro0.2_0.2.0_amd64.deb, libtamro-dev_0.2.0_amd64.deb
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${_tamro_runtime_package})
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "read one line from a text console or terminal (shared library)
+tamro reads one line from a text console or terminal, with editing
+keys, history and its search, completion and output printed above the line.
+This package holds the shared library, for programs linked with it.")
+  set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtamro-dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEV_DESCRIPTION "read one line from a text console or terminal (development files)
+tamro reads one line from a text console or terminal, with editing
 keys, history and its search, completion and output printed above the line.
 This package holds the headers (C++20, the C interface and the testing kit),
-the static and the shared library, the CMake package (find_package(tamro))
-and the pkg-config file.")
+the static library, the link to the shared library, the CMake package
+(find_package(tamro)) and the pkg-config file.")
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${_tamro_runtime_package} (= ${PROJECT_VERSION})")
+  # The shlibs file tells dpkg-shlibdeps that a program linked with
+  # libtamro.so.0.2 depends on libtamro0.2 of this version or later; dpkg's
+  # trigger runs ldconfig after the library is installed or removed. (cpack
+  # also writes postinst and postrm scripts calling ldconfig, for any library
+  # under /usr/lib, with no switch to leave them out: lintian warns of them.)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+  # Each package's copyright and changelog (gzip -9n, so the same sources
+  # give the same bytes), dated from SOURCE_DATE_EPOCH when it is set.
+  string(TIMESTAMP TAMRO_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  set(_tamro_debian ${PROJECT_BINARY_DIR}/debian)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${_tamro_debian}/copyright @ONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${_tamro_debian}/changelog @ONLY)
+  find_program(TAMRO_GZIP gzip REQUIRED)
+  execute_process(COMMAND ${TAMRO_GZIP} -9nc ${_tamro_debian}/changelog OUTPUT_FILE ${_tamro_debian}/changelog.gz
+                  COMMAND_ERROR_IS_FATAL ANY)
+  foreach(_tamro_component runtime dev)
+    string(TOUPPER ${_tamro_component} _tamro_upper)
+    install(FILES ${_tamro_debian}/copyright ${_tamro_debian}/changelog.gz
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${_tamro_upper}_PACKAGE_NAME}
+      COMPONENT ${_tamro_component})
+  endforeach()
+
   # The shared library's dependencies (libc6, libstdc++6, with versions) are
   # read from it when dpkg-shlibdeps (dpkg-dev) and file are there.
   find_program(TAMRO_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -51,8 +97,8 @@ and the pkg-config file.")
   if(TAMRO_DPKG_SHLIBDEPS AND TAMRO_FILE)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
-    message(STATUS "dpkg-shlibdeps or file not found: libtamro-dev depends on libc6 and libstdc++6 without versions")
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+    message(STATUS "dpkg-shlibdeps or file not found: ${_tamro_runtime_package} depends on libc6 and libstdc++6 without versions")
+    set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6, libstdc++6")
   endif()
 endif()
 

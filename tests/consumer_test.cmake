@@ -6,8 +6,10 @@
 #   pkg-config        cmake --install, then the README's pkg-config commands
 #   no-googletest     tamro configured afresh as if GoogleTest were missing,
 #                     built and installed into a fresh prefix, then find_package
+#   C                 cmake --install, then a C99 program (tests/consumer_c)
+#                     built by a C-only CMake project and through pkg-config
 # Other inputs: SOURCE_DIR, BUILD_DIR (tamro's build), WORK_DIR (wiped first),
-# GENERATOR, CXX, CONFIG, LIBDIR, PKG_CONFIG, SHARED; for a cross build also
+# GENERATOR, CXX, CC, CONFIG, LIBDIR, PKG_CONFIG, SHARED; for a cross build also
 # TOOLCHAIN, EMULATOR (items separated by |), EXE_SUFFIX and LINK_FLAGS.
 cmake_minimum_required(VERSION 3.25)
 
@@ -55,8 +57,63 @@ if(SHARED AND EXE_SUFFIX STREQUAL ".exe")
   set(windows_dll ON)
 endif()
 
-if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config")
+if(MODE STREQUAL "package" OR MODE STREQUAL "pkg-config" OR MODE STREQUAL "C")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+endif()
+
+# A C program links the static library with no step of its own for the C++
+# runtime: a project with only C enabled through the CMake target, and the C
+# compiler through pkg-config (--static, and plain --libs as the static
+# library is all that is installed). Each program reads the same lines.
+if(MODE STREQUAL "C")
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  list(FILTER emulator EXCLUDE REGEX "^WINEPATH=")
+  separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
+  string(ASCII 27 esc)
+  string(ASCII 8 bs)
+  file(WRITE ${WORK_DIR}/input "ab${esc}[Dc\nxyz\n${esc}[A\n")
+  set(expected "> ab${bs}cb${bs}\nread: acb\n> xyz\nread: xyz\n> xyz\nread: xyz\n> \n")
+  function(check_c_program exe how)
+    execute_process(COMMAND ${emulator} ${exe} --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
+    string(REPLACE "\r" "" version "${version}")
+    if(NOT rc EQUAL 0 OR NOT version STREQUAL "${VERSION}\n")
+      message(FATAL_ERROR "${how}: --version: exit ${rc}, printed '${version}', expected '${VERSION}'")
+    endif()
+    execute_process(COMMAND ${emulator} ${exe} INPUT_FILE ${WORK_DIR}/input OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+    string(REPLACE "\r" "" out "${out}")
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
+      message(FATAL_ERROR "${how}: exit ${rc}\nprinted:\n${out}\nexpected:\n${expected}")
+    endif()
+    message(STATUS "C: ${how}: built and ran as expected")
+  endfunction()
+
+  set(c_args -G ${GENERATOR} -DCMAKE_C_COMPILER=${CC} -DCMAKE_BUILD_TYPE=${CONFIG})
+  if(TOOLCHAIN)
+    list(APPEND c_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+  endif()
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer_c -B ${example_build} ${c_args} -DCMAKE_PREFIX_PATH=${prefix})
+  run(${CMAKE_COMMAND} --build ${example_build} --config ${CONFIG})
+  file(GLOB_RECURSE exe ${example_build}/tamro-c-example${EXE_SUFFIX})
+  check_c_program("${exe}" "a LANGUAGES C project")
+
+  if(NOT PKG_CONFIG)
+    message(FATAL_ERROR "pkg-config is not installed (Debian: apt-get install pkgconf)")
+  endif()
+  foreach(libs --libs "--libs;--static")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+                            ${PKG_CONFIG} --cflags ${libs} tamro
+                    OUTPUT_VARIABLE flags RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "pkg-config --cflags ${libs} tamro failed (${rc})")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    string(REPLACE ";" "" name "app${libs}")
+    set(exe ${WORK_DIR}/${name}${EXE_SUFFIX})
+    run(${CC} -std=c99 -o ${exe} ${SOURCE_DIR}/tests/consumer_c/main.c ${flags} ${link_flags})
+    string(REPLACE ";" " " libs "${libs}")
+    check_c_program(${exe} "cc -std=c99 main.c `pkg-config --cflags ${libs} tamro`")
+  endforeach()
+  return()
 endif()
 
 # Whether the installed package's version file, as find_package reads it,

@@ -24,7 +24,10 @@
 // With --history, FILE is loaded at start and shared with other
 // tamro-repl processes on it: each line is appended to it as it is accepted,
 // and it is saved after each line, merged with what the others appended. A
-// line that starts with a space is kept out of the history. The
+// failure with the file is reported once (per kind of failure), saying
+// what still works; a FILE that cannot be loaded (unreadable, a directory)
+// is neither shared nor written. A line that starts with a space is kept
+// out of the history. The
 // loop ends at "quit", at Ctrl+D on an empty line, or when input ends, with
 // exit status 0. Ctrl+C drops the line being typed; Ctrl+Z stops the program
 // under a job-control shell, and fg brings the line back. A paste of several
@@ -44,6 +47,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,8 +150,13 @@ void reportInputrc(const tamro::InputrcResult& r) {
   }
 }
 
-void reportHistoryError(const tamro::HistoryFileResult& r) {
-  if (!r) std::fprintf(stderr, "tamro-repl: history: %s\n", r.error.c_str());
+// Reports each failure with the history file once: the same failure again
+// (the same message, which names the file and the cause) is not repeated
+// after every line. `consequence` says what the failure leaves working.
+void reportHistoryError(const tamro::HistoryFileResult& r, const char* consequence) {
+  static std::set<std::string> reported;
+  if (r || !reported.insert(r.error).second) return;
+  std::fprintf(stderr, "tamro-repl: history: %s; %s\n", r.error.c_str(), consequence);
 }
 
 }  // namespace
@@ -216,7 +225,14 @@ int main(int argc, char** argv) {
   // A line typed with a space before it stays out of the history.
   tamro::SetHistorySkipLeadingSpace(true);
   if (vi) tamro::SetEditingMode(tamro::EditingMode::Vi);
-  if (!historyFile.empty()) reportHistoryError(tamro::ShareHistory(historyFile));
+  // A file that cannot be loaded (unreadable, a directory) is not shared,
+  // and not saved to either: saving would replace what could not be read.
+  bool saving = false;
+  if (!historyFile.empty()) {
+    tamro::HistoryFileResult shared = tamro::ShareHistory(historyFile);
+    reportHistoryError(shared, "lines are kept in this session's history only, and the file is left as it is");
+    saving = static_cast<bool>(shared);
+  }
   if (!plain) {
     // A word completed whole is followed by a space, as a shell does.
     tamro::SetCompletionSpace(true);
@@ -248,7 +264,17 @@ int main(int argc, char** argv) {
     if (line.end == tamro::LineEnd::InputEnded) break;
     if (line.end == tamro::LineEnd::Cancelled) continue;
     tamro::AddHistory(line.text);
-    if (!historyFile.empty()) reportHistoryError(tamro::SaveHistory(historyFile));
+    if (saving) {
+      // A line that cannot be appended waits for the next append or save;
+      // a save that fails leaves the file as it is, and appends go on.
+      tamro::HistoryFileResult appended = tamro::GetHistoryFileStatus();
+      reportHistoryError(appended,
+                         "lines are not appended to it, and stay in this session's history until they can be");
+      bool appending = appended.entries == 0;
+      reportHistoryError(tamro::SaveHistory(historyFile),
+                         appending ? "it is not rewritten, but each line is still appended to it"
+                                   : "it is not rewritten, and lines stay in this session's history only");
+    }
     if (line.text == "quit") break;
     // PrintAbove shows control characters as placeholders: a line (or a
     // history entry) holding an escape sequence is echoed, never obeyed.

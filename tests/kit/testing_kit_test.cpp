@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +193,9 @@ struct ScreenCase {
   Rows rows;
   Position cursor;
 };
+
+// A case prints as its name, in a failure's message.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenModel : public ::testing::TestWithParam<ScreenCase> {};
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: builds libtamro-dev with cpack (the
-# package preset, in a temporary directory), installs it with dpkg -i,
-# builds programs against it and runs them: the example through
+# The Debian packages as a user gets them: builds libtamro0.2 (the shared
+# library) and libtamro-dev with cpack (the package preset, in a temporary
+# directory), checks them with lintian (an error fails), installs them with
+# dpkg -i, builds programs against them and runs them: the example through
 # find_package (the static library, then the shared one), the example, a C
-# program and a testing kit program through pkg-config. Then removes the
-# package with dpkg -r and checks that none of its files and none of the
-# directories it made is left.
+# program (with the shared library, then wholly static) and a testing kit
+# program through pkg-config. Then removes the packages with dpkg -r and
+# checks that none of their files and none of the directories they made is
+# left.
 #
-# Runs as root on a Debian machine where libtamro-dev is not installed.
-# Leaves nothing behind: the package is removed and the temporary directory
+# Runs as root on a Debian machine where neither package is installed.
+# Leaves nothing behind: the packages are purged and the temporary directory
 # deleted however the script ends. TAMRO_JOBS sets the build's parallelism.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,14 +34,21 @@ dpkg_waiting() {
   done
 }
 
+# Fails unless package $1 is absent from this machine.
+not_installed() {
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true)
+  [ -z "$status" ] || [ "$status" = not-installed ] || fail "$1 is already on this machine ($status): not touching it"
+}
+
 [ "$(id -u)" -eq 0 ] || fail "must run as root (it installs a package)"
-status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-[ -z "$status" ] || [ "$status" = not-installed ] || fail "$package is already on this machine ($status): not touching it"
+not_installed "$package"
 
 work=$(mktemp -d)
 installed=no
+packages=("$package")
 cleanup() {
-  if [ "$installed" = yes ]; then dpkg_waiting --purge "$package" || true; fi
+  if [ "$installed" = yes ]; then dpkg_waiting --purge "${packages[@]}" || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -55,12 +64,28 @@ version=$(dpkg-deb -f "$deb" Version)
 # The shared library's soname: while the major version is 0 it carries the
 # minor too (libtamro.so.0.2), from 1 on the major alone.
 IFS=. read -r major minor _ <<<"$version"
-if [ "$major" -eq 0 ]; then soname=libtamro.so.$major.$minor; else soname=libtamro.so.$major; fi
+if [ "$major" -eq 0 ]; then soversion=$major.$minor; else soversion=$major; fi
+soname=libtamro.so.$soversion
+# The shared library is in a package of its own, named after the soname,
+# which libtamro-dev depends on.
+runtime=libtamro$soversion
+runtime_deb=$(echo "$work"/build/packages/${runtime}_*.deb)
+[ -f "$runtime_deb" ] || fail "cpack made no $runtime package"
+[ "$(dpkg-deb -f "$deb" Depends)" = "$runtime (= $version)" ] || fail "$package depends on: $(dpkg-deb -f "$deb" Depends)"
+not_installed "$runtime"
+packages+=("$runtime")
+
+# lintian finds no errors (its warnings are printed).
+lintian "$deb" "$runtime_deb" >"$work/lintian.log" 2>&1 || true
+grep -v '^running with root privileges' "$work/lintian.log" >&2 || true
+if grep -q '^E:' "$work/lintian.log"; then fail "lintian reports errors"; fi
 
 # What it holds, and which of its directories are there before it is
 # installed (those must stay, the others go with it). None of its files may
 # be there yet.
-dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d' >"$work/contents"
+for file in "$deb" "$runtime_deb"; do
+  dpkg-deb --fsys-tarfile "$file" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d'
+done | sort -u >"$work/contents"
 : >"$work/dirs-before"
 while read -r path; do
   if [ -d "$path" ] && [ ! -L "$path" ]; then
@@ -69,14 +94,19 @@ while read -r path; do
     fail "$path is already there"
   fi
 done <"$work/contents"
+for name in "$package" "$runtime"; do
+  for want in copyright changelog.gz; do
+    grep -q "^/usr/share/doc/$name/$want\$" "$work/contents" || fail "$name has no /usr/share/doc/$name/$want"
+  done
+done
 for want in include/tamro/readline.h include/tamro/tamro.h include/tamro/testing.h include/tamro/version.h \
   libtamro.a libtamro.so "$soname" cmake/tamro/tamroConfig.cmake cmake/tamro/tamro-static-targets.cmake \
   cmake/tamro/tamro-shared-targets.cmake pkgconfig/tamro.pc; do
   grep -q "/$want\$" "$work/contents" || fail "the package has no $want"
 done
 
-installed=yes  # from here on, whatever happens, it is purged on the way out
-dpkg_waiting -i "$deb"
+installed=yes  # from here on, whatever happens, they are purged on the way out
+dpkg_waiting -i "$deb" "$runtime_deb"
 
 # Runs the example on piped input: Tab ends the first name (the example
 # binds it), line feed the second, the Up arrow does nothing.
@@ -130,6 +160,14 @@ EOF
 cc -std=c99 -o "$work/read" "$work/read.c" "${flags[@]}"
 out=$(printf 'hello\r' | "$work/read")
 [ "$out" = "$(printf '> hello\nread: hello (%s)' "$version")" ] || fail "the C program printed: $out"
+# Wholly static, with the C++ runtime the static library needs from
+# pkg-config's --static.
+read -ra static_flags <<<"$(pkg-config --cflags --libs --static tamro)"
+cc -std=c99 -static -o "$work/read-static" "$work/read.c" "${static_flags[@]}" 2>"$work/static.log" ||
+  { cat "$work/static.log"; fail "the static C program did not link"; }
+[ "$(uses_shared "$work/read-static")" = no ] || fail "the static C program loads $soname"
+out=$(printf 'hello\r' | "$work/read-static")
+[ "$out" = "$(printf '> hello\nread: hello (%s)' "$version")" ] || fail "the static C program printed: $out"
 
 # The testing kit: a line typed into an in-memory terminal, read back.
 cat >"$work/kit.cpp" <<'EOF'
@@ -147,17 +185,24 @@ EOF
 c++ -std=c++20 -o "$work/kit" "$work/kit.cpp" "${flags[@]}"
 "$work/kit" || fail "the testing kit program failed"
 
-# Removed, it leaves nothing of its own. dpkg keeps a package that has a
-# removal script as config-files until it is purged; it has no
+# Removed, they leave nothing of their own. dpkg keeps a package that has a
+# removal script as config-files until it is purged; neither has
 # configuration files, so nothing but that record is kept, and the purge
 # (after the checks) drops the record.
-dpkg_waiting -r "$package"
-status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-case $status in
-  "" | not-installed) installed=no ;;
-  config-files) [ -z "$(dpkg-query -W -f='${Conffiles}' "$package")" ] || fail "$package keeps configuration files" ;;
-  *) fail "$package is left as $status after dpkg -r" ;;
-esac
+dpkg_waiting -r "${packages[@]}"
+left=no
+for name in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null || true)
+  case $status in
+    "" | not-installed) ;;
+    config-files)
+      left=yes
+      [ -z "$(dpkg-query -W -f='${Conffiles}' "$name")" ] || fail "$name keeps configuration files"
+      ;;
+    *) fail "$name is left as $status after dpkg -r" ;;
+  esac
+done
+[ "$left" = yes ] || installed=no
 while read -r path; do
   if [ -e "$path" ] || [ -L "$path" ]; then
     grep -qxF "$path" "$work/dirs-before" || fail "$path is left after dpkg -r"
@@ -165,7 +210,7 @@ while read -r path; do
 done <"$work/contents"
 if ldconfig -p | grep -q libtamro; then fail "the linker's cache still lists libtamro"; fi
 if [ "$installed" = yes ]; then
-  dpkg_waiting --purge "$package"
+  dpkg_waiting --purge "${packages[@]}"
   installed=no
 fi
-echo "deb_test: $package $version installed, used through find_package and pkg-config, and removed cleanly"
+echo "deb_test: $package and $runtime $version pass lintian, were installed, used through find_package and pkg-config, and removed cleanly"

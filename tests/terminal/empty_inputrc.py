@@ -8,6 +8,7 @@ import tempfile
 
 _fd, PATH = tempfile.mkstemp(prefix="tamro-inputrc-")
 os.close(_fd)
+os.chmod(PATH, 0o644)  # also for a program a test runs as another user
 os.environ["INPUTRC"] = PATH
 _owner = os.getpid()
 

@@ -96,6 +96,86 @@ class SharedHistoryFile(unittest.TestCase):
             self.assertEqual(f.read(), b"kept\n")
 
 
+def as_user():
+    """The command prefix that runs a program as a user whom file modes bind:
+    none for a user other than root, else setpriv as nobody (None when
+    setpriv is missing)."""
+    if os.geteuid() != 0:
+        return []
+    setpriv = shutil.which("setpriv")
+    return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if setpriv else None
+
+
+class HistoryFileFailures(unittest.TestCase):
+    """A history file that cannot be written is reported once for each kind
+    of failure, saying what still works, and a file that cannot be loaded is
+    left as it is."""
+
+    def setUp(self):
+        self.prefix = as_user()
+        if self.prefix is None:
+            self.skipTest("running as root without setpriv: file modes do not bind")
+        self.dir = tempfile.mkdtemp(prefix="tamro-repl-failing-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        os.chmod(self.dir, 0o755)
+        self.file = os.path.join(self.dir, "history")
+
+    def own(self, path):
+        """`path` belongs to the user the program runs as."""
+        if self.prefix:
+            shutil.chown(path, "nobody", "nogroup")
+
+    def directory_writable(self, writable):
+        """Whether the program may create files in the file's directory."""
+        if self.prefix:
+            shutil.chown(self.dir, *(("nobody", "nogroup") if writable else ("root", "root")))
+        else:
+            os.chmod(self.dir, 0o755 if writable else 0o555)
+
+    def run_repl(self, history):
+        """Three lines entered with `history` as the file: its standard error."""
+        r = subprocess.run(self.prefix + [REPL, "--plain", "--history", history], input=b"a\rb\rc\r",
+                           capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.count(b"=> "), 3)
+        return r.stderr.decode()
+
+    def contents(self):
+        with open(self.file, "rb") as f:
+            return f.read()
+
+    def test_each_failure_is_reported_once_with_what_still_works(self):
+        # (the case, the file's mode, whether its directory can be written,
+        # the failure reported, what still works, the file after)
+        cases = [
+            ("read-only file", 0o444, True, "cannot open", "lines are not appended to it", b"one\n"),
+            ("directory that cannot be written", 0o644, False, "cannot create a file beside",
+             "each line is still appended to it", b"one\na\nb\nc\n"),
+        ]
+        for name, mode, writable, cause, works, after in cases:
+            with self.subTest(name):
+                self.directory_writable(True)
+                with open(self.file, "wb") as f:
+                    f.write(b"one\n")
+                os.chmod(self.file, mode)
+                self.own(self.file)
+                self.directory_writable(writable)
+                err = self.run_repl(self.file)
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertRegex(err, f"^tamro-repl: history: {cause} .*history: .*; .*{works}")
+                self.assertEqual(self.contents(), after)
+                self.directory_writable(True)
+                os.remove(self.file)
+
+    def test_a_directory_is_reported_once_and_nothing_is_written(self):
+        os.mkdir(self.file)
+        err = self.run_repl(self.file)
+        self.assertEqual(err.count("\n"), 1, err)
+        self.assertIn("is not a regular file; lines are kept in this session's history only", err)
+        self.assertEqual(os.listdir(self.file), [])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["history"])
+
+
 def main():
     global REPL
     if len(sys.argv) < 2:

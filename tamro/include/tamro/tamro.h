@@ -246,8 +246,37 @@ typedef int (*tamro_key_function)(tamro_buffer* line, void* user);
  * U+10FFFF, or a bit in `modifiers` that is not a TAMRO_MOD_... bit. */
 TAMRO_API int tamro_bind_key(tamro_editor* editor, unsigned modifiers, uint32_t character, uint16_t keycode,
                              tamro_key_function function, void* user);
-/* Binds the conventional keys: Ctrl+C, Ctrl+D, the history keys (Up, Down,
- * Ctrl+P, Ctrl+N), its search (Ctrl+R), kill and yank, and word motion. */
+/* Binds the conventional keys, as the C++ BindAll does (tamro/keys.h),
+ * replacing what they did:
+ *   line ends    Ctrl+C cancels the line (TAMRO_CANCELLED); Ctrl+D ends
+ *                input on an empty line (TAMRO_INPUT_ENDED), else deletes
+ *                the character at the cursor
+ *   history      Up, Ctrl+P back; Down, Ctrl+N forward; Alt+< and Alt+> its
+ *                first and last entry; Alt+. the last word of the entry
+ *                before, Alt+Ctrl+Y its first argument; Ctrl+O enters the
+ *                line and starts the next with the entry after it
+ *   search       Ctrl+R back, Ctrl+S forward through the history; while
+ *                searching, Ctrl+R and Ctrl+S go on, Esc keeps the line
+ *                found, Ctrl+G puts the line back
+ *   kill, yank   Ctrl+K to the end, Ctrl+U to the start, Ctrl+W the word
+ *                before (up to whitespace), Alt+D the word after, Alt+Backspace
+ *                the word before; Ctrl+Y yanks, Alt+Y the kill before it
+ *   words        Alt+B, Ctrl+Left back a word; Alt+F, Ctrl+Right forward
+ *   undo         Ctrl+_ and Ctrl+X Ctrl+U undo, Alt+Ctrl+_ (and Alt+_)
+ *                redo
+ *   editing      Ctrl+L draws the line again, Ctrl+T and Alt+T transpose
+ *                characters and words, Ctrl+V inserts the next key as it
+ *                is, Alt+U, Alt+L, Alt+C upper, lower and capitalise a
+ *                word, Ctrl+] and Alt+Ctrl+] move to a character typed
+ *                next, Alt+R reverts the line, Alt+\ deletes the spaces
+ *                around the cursor, Alt+? lists the completions, Ctrl+X
+ *                Ctrl+E edits the line in $VISUAL or $EDITOR
+ *   arguments    Alt+0 ... Alt+9 and Alt+- start a count for the next key
+ *   macros       Ctrl+X ( starts recording keys, Ctrl+X ) ends, Ctrl+X e
+ *                plays them back
+ * Alt letters are bound with and without Shift, and every other Alt key
+ * with a printable ASCII character rings the bell rather than inserting
+ * it. Tab is left to tamro_set_completion, which needs the completer. */
 TAMRO_API int tamro_bind_all(tamro_editor* editor);
 
 /* The line as UTF-8, valid until the buffer changes or the callback returns. */
