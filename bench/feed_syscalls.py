@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""System calls per key of Feed, and rt_sigaction calls per line.
+
+Runs tamro-bench-feed (an editor over descriptors read with StartLine and
+Feed in a poll loop) under `strace -f` on a pseudo-terminal and on a Unix
+socket, types 40 ASCII keys one at a time, and prints the calls made per
+key, by name, the program's own poll included. Then runs the line readers
+given (tamro-bench-typing readline, readline-typing: GNU Readline) on a
+pseudo-terminal, enters lines of two keys, and prints the rt_sigaction
+calls each line after the first makes.
+
+usage: feed_syscalls.py path/to/tamro-bench-feed [LINE_READER [ARG]]...
+   e.g. feed_syscalls.py build-bench/bench/tamro-bench-feed \\
+          "build-bench/bench/tamro-bench-typing readline" build-bench/bench/readline-typing
+"""
+import collections
+import os
+import pty
+import shlex
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from traced import calls_in
+
+PAUSE = 0.03
+SETTLE = 0.3
+
+
+def traced(command, over, phases, finish, strace_args=()):
+    """`command` under strace, its standard input and output on a pty or a
+    socket (`over`). Each phase is a list of keys sent a write each, PAUSE
+    apart; returns the calls made during each phase."""
+    if over == "pty":
+        ours, theirs = pty.openpty()
+    else:
+        a, b = socket.socketpair()
+        ours, theirs = os.dup(a.fileno()), os.dup(b.fileno())
+        a.close()
+        b.close()
+    env = dict(os.environ, INPUTRC="/dev/null")
+    with tempfile.TemporaryDirectory() as tmp:
+        trace = os.path.join(tmp, "trace")
+        proc = subprocess.Popen(["strace", "-f", "-qq", "-e", "signal=none", *strace_args, "-o", trace, *command],
+                                stdin=theirs, stdout=theirs, stderr=subprocess.DEVNULL, start_new_session=True,
+                                env=env)
+        os.close(theirs)
+
+        def drain():
+            try:
+                while os.read(ours, 4096):
+                    pass
+            except OSError:
+                pass
+
+        threading.Thread(target=drain, daemon=True).start()
+        deadline = time.monotonic() + 10
+        while "write" not in calls_in(trace) and "sendto" not in calls_in(trace):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                proc.kill()
+                sys.exit(f"{command[0]} under strace wrote no prompt")
+            time.sleep(0.05)
+        time.sleep(SETTLE)
+        seen = len(calls_in(trace))
+        per_phase = []
+        for keys in phases:
+            for k in keys:
+                os.write(ours, k)
+                time.sleep(PAUSE)
+            time.sleep(SETTLE)
+            now = calls_in(trace)
+            per_phase.append(now[seen:])
+            seen = len(now)
+        os.write(ours, finish)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        os.close(ours)
+        return per_phase
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    if not shutil.which("strace"):
+        sys.exit("strace is not installed (Debian: apt-get install strace)")
+    feed = sys.argv[1]
+    keys = [bytes([ord("a") + i % 26]) for i in range(40)]
+    print(f"{'Feed, 40 ASCII typed one at a time':<40} {'calls/key':>9}   by name, per key")
+    for over in ("pty", "socket"):
+        (calls,) = traced([feed], over, [keys], b"\r\x04")
+        by_name = collections.Counter(calls)
+        names = ", ".join(f"{n} {c / len(keys):.2f}" for n, c in sorted(by_name.items()))
+        print(f"{'  on a ' + over:<40} {len(calls) / len(keys):>9.2f}   {names}")
+
+    print()
+    print(f"{'rt_sigaction per line (lines of 2 keys)':<40} {'first':>6} {'after':>6}")
+    for reader in sys.argv[2:]:
+        lines = [[b"a", b"b", b"\r"] for _ in range(6)]
+        per_line = traced(shlex.split(reader), "pty", lines, b"\x04", ["-e", "trace=rt_sigaction,write"])
+        counts = [p.count("rt_sigaction") for p in per_line]
+        # The prompt's line is installed before the first phase: its calls
+        # are counted with the first line's end.
+        print(f"{'  ' + os.path.basename(shlex.split(reader)[0]):<40} {counts[0]:>6} "
+              f"{sum(counts[1:]) / len(counts[1:]):>6.1f}")
+
+
+if __name__ == "__main__":
+    main()
