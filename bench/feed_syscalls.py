@@ -99,16 +99,14 @@ def main():
         print(f"{'  on a ' + over:<40} {len(calls) / len(keys):>9.2f}   {names}")
 
     print()
-    print(f"{'rt_sigaction per line (lines of 2 keys)':<40} {'first':>6} {'after':>6}")
+    print(f"{'rt_sigaction per line (lines of 2 keys)':<40} {'after the first':>15}")
     for reader in sys.argv[2:]:
         lines = [[b"a", b"b", b"\r"] for _ in range(6)]
         per_line = traced(shlex.split(reader), "pty", lines, b"\x04", ["-e", "trace=rt_sigaction,write"])
         counts = [p.count("rt_sigaction") for p in per_line]
-        # The prompt's line is installed before the first phase: its calls
-        # are counted with the first line's end.
-        print(f"{'  ' + os.path.basename(shlex.split(reader)[0]):<40} {counts[0]:>6} "
-              f"{sum(counts[1:]) / len(counts[1:]):>6.1f}")
-
+        # The first line begins before the first phase: each phase holds
+        # one line's end and the next one's start.
+        print(f"{'  ' + os.path.basename(shlex.split(reader)[0]):<40} {sum(counts[1:]) / len(counts[1:]):>15.1f}")
 
 if __name__ == "__main__":
     main()

@@ -85,6 +85,7 @@ PosixConsole::~PosixConsole() {
     slot_->store(nullptr, std::memory_order_release);
   }
   if (handlersHeld_) releaseHandlers();
+  releaseKeptHandlers();
   if (watching_ > 0) stopWatching();
   closeReadDescriptor();
   wake_->wakeFd.store(-1);

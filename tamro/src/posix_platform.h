@@ -213,6 +213,7 @@ class PosixConsole final : public Console, private ByteSource {
   KeyModeTerminal terminal_;
   std::atomic<KeyModeTerminal*>* slot_ = nullptr;  // where terminal_ is registered for the handlers
   bool handlersHeld_ = false;                      // from key mode wanted until the last line ends
+  bool keepsHandlers_ = false;                     // from the first line on: the kept signals' handlers
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   ReadWake own_;            // when every shared one is taken
@@ -248,8 +249,9 @@ class PosixConsole final : public Console, private ByteSource {
 
   // Key mode (terminal_mode_posix.cpp).
   void recoverFromForkOrJump();
-  static void acquireHandlers();
+  void acquireHandlers();
   static void releaseHandlers();
+  void releaseKeptHandlers();
   bool registerTerminal();
   void markPasteMode(bool on);
   void enterKeyMode();
