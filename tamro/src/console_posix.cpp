@@ -183,8 +183,12 @@ void PosixConsole::useTelnet() {
 
 // After a read that had to wait nothing more is taken to be there: a key
 // typed by a person arrives alone. The first key of a paste that came
-// while waiting is drawn alone so; the keys after it are found there.
-bool PosixConsole::inputPending() { return input_.pending() || (!timing_.waited && ready()); }
+// while waiting is drawn alone so; the keys after it are found there. But
+// a character that what follows may join (a flag's first letter) is asked
+// after: a cluster typed comes in one burst, and is drawn in one write.
+bool PosixConsole::inputPending() {
+  return input_.pending() || ((!timing_.waited || input_.mayBeJoined()) && ready());
+}
 
 int PosixConsole::columns() {
   if (telnet_) return telnet_->width();
