@@ -3,7 +3,7 @@
 
 Runs tamro-bench-feed (an editor over descriptors read with StartLine and
 Feed in a poll loop) under `strace -f` on a pseudo-terminal and on a Unix
-socket, types 40 ASCII keys one at a time, and prints the calls made per
+socket, enters a first line, types 40 ASCII keys one at a time, and prints the calls made per
 key, by name, the program's own poll included. Then runs the line readers
 given (tamro-bench-typing readline, readline-typing: GNU Readline) on a
 pseudo-terminal, enters lines of two keys, and prints the rt_sigaction
@@ -93,10 +93,24 @@ def main():
     keys = [bytes([ord("a") + i % 26]) for i in range(40)]
     print(f"{'Feed, 40 ASCII typed one at a time':<40} {'calls/key':>9}   by name, per key")
     for over in ("pty", "socket"):
-        (calls,) = traced([feed], over, [keys], b"\r\x04")
+        # A first line entered, so that the keys counted are those of a line
+        # after the first, as a server's are.
+        _, calls = traced([feed], over, [[b"x", b"\r"], keys], b"\r\x04")
         by_name = collections.Counter(calls)
         names = ", ".join(f"{n} {c / len(keys):.2f}" for n, c in sorted(by_name.items()))
         print(f"{'  on a ' + over:<40} {len(calls) / len(keys):>9.2f}   {names}")
+    print(f"{'Feed, a paste of 200 ASCII in one write':<40} {'calls':>9}")
+    for over in ("pty", "socket"):
+        _, calls = traced([feed], over, [[b"x", b"\r"], [b"a" * 200]], b"\r\x04")
+        by_name = ", ".join(f"{n} {c}" for n, c in sorted(collections.Counter(calls).items()))
+        print(f"{'  on a ' + over:<40} {len(calls):>9}   {by_name}")
+    lines = [bytes([c]) for c in b"abcdefg\r"] * 5
+    print(f"{'Feed, 5 lines of 7 ASCII and Enter':<40}")
+    for over in ("pty", "socket"):
+        _, calls = traced([feed], over, [[b"x", b"\r"], lines], b"\x04")
+        by_name = collections.Counter(calls)
+        names = ", ".join(f"{n} {c / len(lines):.2f}" for n, c in sorted(by_name.items()))
+        print(f"{'  on a ' + over:<40} {len(calls) / len(lines):>9.2f}   {names}")
 
     print()
     print(f"{'rt_sigaction per line (lines of 2 keys)':<40} {'after the first':>15}")
