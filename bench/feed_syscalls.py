@@ -9,8 +9,11 @@ given (tamro-bench-typing readline, readline-typing: GNU Readline) on a
 pseudo-terminal, enters lines of two keys, and prints the rt_sigaction
 calls each line after the first makes.
 
-usage: feed_syscalls.py path/to/tamro-bench-feed [LINE_READER [ARG]]...
-   e.g. feed_syscalls.py build-bench/bench/tamro-bench-feed \\
+A program given with --feed-peer (readline-callback: GNU Readline's
+callback interface in a poll loop) is counted beside tamro-bench-feed.
+
+usage: feed_syscalls.py path/to/tamro-bench-feed [--feed-peer PROGRAM] [LINE_READER [ARG]]...
+   e.g. feed_syscalls.py build-bench/bench/tamro-bench-feed --feed-peer build-bench/bench/readline-callback \\
           "build-bench/bench/tamro-bench-typing readline" build-bench/bench/readline-typing
 """
 import collections
@@ -90,15 +93,22 @@ def main():
     if not shutil.which("strace"):
         sys.exit("strace is not installed (Debian: apt-get install strace)")
     feed = sys.argv[1]
+    args = sys.argv[2:]
+    peers = []
+    while len(args) >= 2 and args[0] == "--feed-peer":
+        peers.append(args[1])
+        args = args[2:]
     keys = [bytes([ord("a") + i % 26]) for i in range(40)]
     print(f"{'Feed, 40 ASCII typed one at a time':<40} {'calls/key':>9}   by name, per key")
-    for over in ("pty", "socket"):
-        # A first line entered, so that the keys counted are those of a line
-        # after the first, as a server's are.
-        _, calls = traced([feed], over, [[b"x", b"\r"], keys], b"\r\x04")
-        by_name = collections.Counter(calls)
-        names = ", ".join(f"{n} {c / len(keys):.2f}" for n, c in sorted(by_name.items()))
-        print(f"{'  on a ' + over:<40} {len(calls) / len(keys):>9.2f}   {names}")
+    for program in [feed, *peers]:
+        for over in ("pty", "socket"):
+            # A first line entered, so that the keys counted are those of a
+            # line after the first, as a server's are.
+            _, calls = traced([program], over, [[b"x", b"\r"], keys], b"\r\x04")
+            by_name = collections.Counter(calls)
+            names = ", ".join(f"{n} {c / len(keys):.2f}" for n, c in sorted(by_name.items()))
+            label = f"  {os.path.basename(program)} on a {over}"
+            print(f"{label:<40} {len(calls) / len(keys):>9.2f}   {names}")
     print(f"{'Feed, a paste of 200 ASCII in one write':<40} {'calls':>9}")
     for over in ("pty", "socket"):
         _, calls = traced([feed], over, [[b"x", b"\r"], [b"a" * 200]], b"\r\x04")
@@ -114,7 +124,7 @@ def main():
 
     print()
     print(f"{'rt_sigaction per line (lines of 2 keys)':<40} {'after the first':>15}")
-    for reader in sys.argv[2:]:
+    for reader in args:
         lines = [[b"a", b"b", b"\r"] for _ in range(6)]
         per_line = traced(shlex.split(reader), "pty", lines, b"\x04", ["-e", "trace=rt_sigaction,write"])
         counts = [p.count("rt_sigaction") for p in per_line]
