@@ -384,6 +384,10 @@ ByteSource::Result PosixConsole::readFed(std::span<unsigned char> bytes) {
     fed_.ended = now;
     return {Status::Quiet, 0};
   }
+  if (wake_->wanted.load()) {  // as a wait would have found it
+    takeWake();
+    return {Status::Woken, 0};
+  }
   fed_.open = true;
   fed_.asked = false;
   for (;;) {
