@@ -68,6 +68,13 @@ def main():
     report("type 100 ASCII (view scrolls after 59)", ascii100, w,
            f"1 write/key: {'met' if len(w) == 100 else 'NOT MET'}")
 
+    # Typing clusters: a flag (two code points) sent in one write, as a
+    # terminal sends what one key makes.
+    flags = ["\U0001F1EB\U0001F1F7".encode()] * 10
+    (w,) = session(demo, [(flags, PAUSE)])
+    report("type 10 flags (two code points each)", flags, w,
+           f"1 write/key: {'met' if len(w) == len(flags) else 'NOT MET'}")
+
     # Pasting: all keys in one write to the pty.
     for n in (50, 200):
         keys = [bytes([ord("a") + i % 26]) for i in range(n)]

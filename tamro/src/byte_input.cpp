@@ -7,6 +7,10 @@ namespace tamro::detail {
 // The decoder gives Alt to a key with a character only when an ESC came
 // before it (a sequence's modifiers go to keys without one).
 void ByteInput::queue(const KeyPress& key) {
+  const Char c = key.unicode;
+  const bool whole = (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                     (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+  lastMayJoin_ = c >= 0x80 && !whole;
   bool afterEscape = key.unicode != 0 && HasModifiers(key.modifiers, Modifiers::Alt);
   pending_.push_back({KeyEventType, true, key.unicode, key.keycode, key.modifiers, afterEscape});
 }

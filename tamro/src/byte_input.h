@@ -68,6 +68,13 @@ class ByteInput {
   // Whether decoded keys are queued, so that readInput will not wait.
   bool pending() const { return !pending_.empty(); }
 
+  // Whether the last key decoded is a character that a code point sent
+  // right behind it may join into one cluster (a flag's first letter, an
+  // emoji, a letter of a script written with combining marks): anything
+  // past ASCII but the CJK characters, kana and Hangul syllables an input
+  // method sends whole.
+  bool mayBeJoined() const { return lastMayJoin_; }
+
   // Whether a bracketed paste's markers are keys (KeyDecoder::setPasteMarkers).
   void setPasteMarkers(bool on) { decoder_.setPasteMarkers(on); }
 
@@ -84,6 +91,7 @@ class ByteInput {
   std::deque<InputRecord> pending_;
   std::vector<KeyPress> keys_;
   bool ended_ = false;
+  bool lastMayJoin_ = false;
   std::chrono::steady_clock::time_point lastData_{};
 
   void queue(const KeyPress& key);

@@ -61,6 +61,15 @@ PosixConsole::PosixConsole(int in, int out, bool standard)
       outSocket_(!standard && isSocket(out)),
       input_(true) {
   writes_.piece = writePieceFor(out, standard);
+  inSocket_ = in >= 0 && isSocket(in);
+  // Writes to the input's own terminal go through the library's non-blocking
+  // description of it: they need no poll first, and a terminal raises no
+  // SIGPIPE.
+  struct stat outStat {};
+  struct stat ownStat {};
+  if (!standard && isTerminal_ && isatty(out) == 1 && ownTerminal() >= 0 && fstat(out, &outStat) == 0 &&
+      fstat(ownTerminal_, &ownStat) == 0)
+    outOwnTerminal_ = S_ISCHR(outStat.st_mode) && outStat.st_rdev == ownStat.st_rdev;
   registerProcessHooks();
   static std::once_flag atEndOnce;
   std::call_once(atEndOnce, makeAtEnd);
@@ -86,6 +95,7 @@ PosixConsole::~PosixConsole() {
     slot_->store(nullptr, std::memory_order_release);
   }
   if (handlersHeld_) releaseHandlers();
+  releaseKeptHandlers();
   if (watching_ > 0) stopWatching();
   closeReadDescriptor();
   wake_->wakeFd.store(-1);
@@ -94,6 +104,7 @@ PosixConsole::~PosixConsole() {
   if (wake_ != &own_) wake_->used.store(false);
   if (terminal_.fd >= 0) close(terminal_.fd);
   if (terminal_.pasteFd >= 0) close(terminal_.pasteFd);
+  if (ownTerminal_ >= 0) close(ownTerminal_);
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite_ >= 0) close(wakeWrite_);
 }
@@ -186,8 +197,15 @@ void PosixConsole::useTelnet() {
 // while waiting is drawn alone so; the keys after it are found there.
 // Bytes a question already counted are there all the same, though the read
 // before waited: a burst after the escape sequence whose rest was asked
-// for (a bracketed paste's start, an arrow key and the text after it).
-bool PosixConsole::inputPending() { return input_.pending() || timing_.counted > 0 || (!timing_.waited && ready()); }
+// for (a bracketed paste's start, an arrow key and the text after it). And
+// a character that what follows may join (a flag's first letter) is asked
+// after: a cluster typed comes in one burst, and is drawn in one write.
+// A fed wake begins with its read, not with a question.
+bool PosixConsole::inputPending() {
+  if (input_.pending() || timing_.counted > 0) return true;
+  if (fed_.feeding && !fed_.open) return false;
+  return (!timing_.waited || input_.mayBeJoined()) && ready();
+}
 
 int PosixConsole::columns() {
   if (telnet_) return telnet_->width();
@@ -239,6 +257,7 @@ std::string PosixConsole::terminalName() const { return standard_ ? environmentV
 void PosixConsole::forgetCounted() {
   timing_.counted = 0;
   timing_.waited = false;
+  fed_.open = false;
 }
 
 // What is left until `deadline`, as poll's timeout: -1 (forever) when
@@ -286,6 +305,7 @@ PosixConsole::Ready PosixConsole::waitForInput(long timeoutMs) {
 
 bool PosixConsole::ready() {
   if (timing_.counted > 0) return true;
+  if (fed_.open && fed_.asked) return false;  // asked once in this wake: the rest comes with the next
   // A read that returned less than it asked for took everything there was:
   // a paste that arrived in one piece leaves nothing behind, and the
   // question costs no system call. Reads of one byte (a terminal's) ask.
@@ -293,6 +313,7 @@ bool PosixConsole::ready() {
   // Bytes the terminal or pipe holds. FIONREAD is the cheaper question on a
   // terminal: poll would first wait for the terminal's input work to finish.
   int n = 0;
+  fed_.asked = fed_.open;
   auto before = std::chrono::steady_clock::now();
   if (ioctl(in_, FIONREAD, &n) == 0) {
     auto took = std::chrono::steady_clock::now() - before;
@@ -310,6 +331,12 @@ ByteSource::Result PosixConsole::read(std::span<unsigned char> bytes, std::chron
   if (timing_.counted > 0)
     return readNow(bytes.first(std::min(bytes.size(), static_cast<std::size_t>(timing_.counted))));
   bytes = bytes.first(std::min<std::size_t>(bytes.size(), 1));
+  if (timeout.count() == 0 && in_ >= 0 && !telnet_ && (inSocket_ || ownTerminal() >= 0)) {
+    fed_.feeding = true;
+    return readFed(bytes);
+  }
+  fed_.feeding = false;
+  fed_.open = false;
   const bool inRead = timeout.count() < 0 && wake_->readFd.load() >= 0;
   // Key mode is wanted but could not be set: the process is in the
   // background. Only a read stops it (SIGTTIN) until it is in the
@@ -359,6 +386,81 @@ ByteSource::Result PosixConsole::readNow(std::span<unsigned char> bytes) {
     }
     return {Status::Ended, 0};
   }
+}
+
+// A read in a wake of the program's loop, which must not wait: made at once
+// on a description that does not block (the socket's recv with
+// MSG_DONTWAIT, or the library's own of the terminal), with no question
+// before it. A wake that began long after the last one ended is taken to
+// bring a key typed alone, as a read that waited is: no question follows it.
+// Once the bytes the wake found are read, the next read ends it.
+ByteSource::Result PosixConsole::readFed(std::span<unsigned char> bytes) {
+  const auto now = std::chrono::steady_clock::now();
+  if (fed_.open) {
+    fed_.open = false;
+    fed_.ended = now;
+    return {Status::Quiet, 0};
+  }
+  if (wake_->wanted.load()) {  // as a wait would have found it
+    takeWake();
+    return {Status::Woken, 0};
+  }
+  fed_.open = true;
+  fed_.asked = false;
+  for (;;) {
+    ssize_t n = inSocket_ ? ::recv(in_, bytes.data(), bytes.size(), MSG_DONTWAIT)
+                          : ::read(ownTerminal_, bytes.data(), bytes.size());
+    if (n > 0) {
+      timing_.lastReadFilled = n == static_cast<ssize_t>(bytes.size());
+      timing_.waited = now - fed_.ended >= waitedAtLeast();
+      return {Status::Data, static_cast<std::size_t>(n)};
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && inSocket_ && errno == ENOTSOCK) {  // the program put something else in its place
+      inSocket_ = false;
+      if (ownTerminal() < 0) return readNow(bytes);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      fed_.open = false;
+      fed_.ended = now;
+      return {Status::Quiet, 0};
+    }
+    timing_.counted = 0;
+    return {Status::Ended, 0};
+  }
+}
+
+// The input's terminal through a description of the library's own that does
+// not block, opened by the terminal's name the first time it is wanted: only
+// a terminal's slave side (a master's name would open another one), and only
+// when what opens is the same device.
+int PosixConsole::ownTerminal() {
+  if (ownTerminal_ != -1) return ownTerminal_;
+  ownTerminal_ = -2;
+#if defined(TIOCGPTN)
+  unsigned int number = 0;
+  char name[PATH_MAX];
+  struct stat was {};
+  struct stat now {};
+  if (!isTerminal_ || ioctl(in_, TIOCGPTN, &number) == 0 || ttyname_r(in_, name, sizeof name) != 0 ||
+      fstat(in_, &was) != 0)
+    return ownTerminal_;
+  int fd = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ownTerminal_;
+  if (fstat(fd, &now) != 0 || !S_ISCHR(now.st_mode) || now.st_rdev != was.st_rdev) {
+    close(fd);
+    return ownTerminal_;
+  }
+  if (fd < 3) {  // above the standard descriptors, which a program may have closed
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    if (high < 0) return ownTerminal_;
+    fd = high;
+  }
+  ownTerminal_ = fd;
+#endif
+  return ownTerminal_;
 }
 
 // A read that did not return at once waited for what it found. One that

@@ -211,11 +211,28 @@ class PosixConsole final : public Console, private ByteSource {
     std::chrono::nanoseconds questionTook{0};  // the quickest FIONREAD timed
     int counted = 0;                           // bytes a question found there and not yet read
   } timing_;
-  int depth_ = 0;  // lines under way, nested ones counted too
+  // A wake of a program's event loop (Feed, or a read that must not wait):
+  // its first read is made without waiting and without a question first,
+  // the question about more input is asked at most once in it, and a read
+  // with nothing counted after that ends it.
+  struct FedWake {
+    bool feeding = false;  // the last read did not wait: the console is fed
+    bool open = false;     // a wake's reads are under way
+    bool asked = false;    // the wake asked how many bytes are there
+    std::chrono::steady_clock::time_point ended{};
+  } fed_;
+  // The input's terminal through a description of the library's own, non
+  // blocking: reads that must not wait, and writes to that terminal, need
+  // no poll first. -1 until made, -2 where there is none.
+  int ownTerminal_ = -1;
+  bool inSocket_ = false;        // the input is a socket: read without a wait by recv(MSG_DONTWAIT)
+  bool outOwnTerminal_ = false;  // the output is that terminal: written through ownTerminal_
+  int depth_ = 0;                // lines under way, nested ones counted too
   ByteInput input_;
   KeyModeTerminal terminal_;
   std::atomic<KeyModeTerminal*>* slot_ = nullptr;  // where terminal_ is registered for the handlers
   bool handlersHeld_ = false;                      // from key mode wanted until the last line ends
+  bool keepsHandlers_ = false;                     // from the first line on: the kept signals' handlers
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   ReadWake own_;            // when every shared one is taken
@@ -234,6 +251,9 @@ class PosixConsole final : public Console, private ByteSource {
 
   // Lines, reads, waits and writes (console_posix.cpp).
   ssize_t writeSome(const char* p, std::size_t n);
+  bool writesWithoutWaiting() const;
+  int ownTerminal();
+  Result readFed(std::span<unsigned char> bytes);
   void writeRaw(std::string_view bytes);  // write() but for telnet's escape
   void forgetCounted();
   void finishLines();
@@ -251,8 +271,9 @@ class PosixConsole final : public Console, private ByteSource {
 
   // Key mode (terminal_mode_posix.cpp).
   void recoverFromForkOrJump();
-  static void acquireHandlers();
+  void acquireHandlers();
   static void releaseHandlers();
+  void releaseKeptHandlers();
   bool registerTerminal();
   void markPasteMode(bool on);
   void enterKeyMode();

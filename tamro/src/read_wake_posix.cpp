@@ -137,14 +137,22 @@ void installWinchHandler() {
   sigaction(SIGWINCH, &ours, &g_previousWinch);
 }
 
-// Puts back what the program had, unless it installed a handler meanwhile.
+// Puts back what the program had, unless it installed a handler meanwhile:
+// that one is put back by a second call. SIGWINCH is held meanwhile, so a
+// resize in between reaches whichever stays.
 void removeWinchHandler() {
   std::lock_guard hold(g_usersLock);
   if (--g_winchUsers > 0) return;
+  sigset_t winch;
+  sigset_t saved;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &winch, &saved);
   struct sigaction current;
-  if (sigaction(SIGWINCH, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onWinch)
-    sigaction(SIGWINCH, &g_previousWinch, nullptr);
+  if (sigaction(SIGWINCH, &g_previousWinch, &current) == 0 &&
+      (!(current.sa_flags & SA_SIGINFO) || current.sa_sigaction != onWinch))
+    sigaction(SIGWINCH, &current, nullptr);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 }  // namespace

@@ -284,43 +284,66 @@ void onSignal(int sig, siginfo_t* info, void* context) {
 }
 
 // Installs our handler for one signal, unless the program ignores it or, for
-// a signal that is not chained, has a handler of its own.
+// a signal that is not chained, has a handler of its own: one call that
+// sets ours and finds what was there, and a second one only to put back
+// what is to be left alone (or to take up an alternate stack the program's
+// handler has taken up since the last line).
 void install(int sig) {
   if (g_installed[sig]) return;
+  struct sigaction ours = ourAction(sig);
   struct sigaction current;
-  if (sigaction(sig, nullptr, &current) != 0) return;
+  if (sigaction(sig, &ours, &current) != 0) return;
   bool atDefault = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
   bool ignored = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
-  if (ignored || (!isChained(sig) && !atDefault)) return;  // left as the program set it
+  if (ignored || (!isChained(sig) && !atDefault)) {  // left as the program set it
+    sigaction(sig, &current, nullptr);
+    return;
+  }
+  const bool onStack = (g_previous[sig].sa_flags & SA_ONSTACK) != 0;
   g_previous[sig] = current;
-  struct sigaction ours = ourAction(sig);
-  g_installed[sig] = sigaction(sig, &ours, nullptr) == 0;
+  g_installed[sig] = true;
+  if (onStack != ((current.sa_flags & SA_ONSTACK) != 0)) {
+    ours = ourAction(sig);
+    sigaction(sig, &ours, nullptr);
+  }
 }
 
+// Puts back what the program had, where our handler is still in place: a
+// handler the program installed meanwhile stays (put back by a second call).
+void uninstall(int sig) {
+  if (!g_installed[sig]) return;
+  g_installed[sig] = false;
+  struct sigaction current;
+  if (sigaction(sig, &g_previous[sig], &current) != 0) return;
+  if (!(current.sa_flags & SA_SIGINFO) || current.sa_sigaction != onSignal) sigaction(sig, &current, nullptr);
+}
+
+// The chained signals are installed for each line and removed after it; the
+// others, which are handled only while at their default action, from the
+// first line until the last console that read one is gone: between lines
+// their handler finds no terminal in key mode and takes the default effect.
 template <typename F>
-void forEachHandledSignal(F f) {
+void forEachChainedSignal(F f) {
   for (int s : ChainedSignals) f(s);
+}
+template <typename F>
+void forEachKeptSignal(F f) {
   for (int s : FatalByDefault) f(s);
 #ifdef SIGRTMIN
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
 #endif
 }
-
-void installHandlers() {
-  sigemptyset(&g_handledSet);
-  forEachHandledSignal([](int s) { sigaddset(&g_handledSet, s); });
-  forEachHandledSignal(install);
+template <typename F>
+void forEachHandledSignal(F f) {
+  forEachChainedSignal(f);
+  forEachKeptSignal(f);
 }
 
-// Puts back what the program had, where our handler is still in place: a
-// handler the program installed meanwhile stays.
-void removeHandlers() {
-  forEachHandledSignal([](int s) {
-    if (!g_installed[s]) return;
-    g_installed[s] = false;
-    struct sigaction current;
-    if (sigaction(s, nullptr, &current) != 0) return;
-    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onSignal) sigaction(s, &g_previous[s], nullptr);
+void fillHandledSet() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sigemptyset(&g_handledSet);
+    forEachHandledSignal([](int s) { sigaddset(&g_handledSet, s); });
   });
 }
 
@@ -339,7 +362,8 @@ void restoreAtExit() {
   });
 }
 
-int g_users = 0;  // under g_usersLock
+int g_users = 0;    // consoles with a line under way, under g_usersLock
+int g_keepers = 0;  // consoles that have read a line (the kept signals), under g_usersLock
 
 }  // namespace
 
@@ -381,16 +405,30 @@ void PosixConsole::recoverFromForkOrJump() {
   g_forked = 0;
 }
 
-// The handlers are installed while any terminal has a line under way.
+// The chained signals' handlers are installed while any terminal has a
+// line under way, the kept ones' while any console that read a line is
+// there.
 void PosixConsole::acquireHandlers() {
   std::lock_guard hold(g_usersLock);
   SignalsBlocked blocked;
-  if (g_users++ == 0) installHandlers();
+  fillHandledSet();
+  if (!keepsHandlers_) {
+    keepsHandlers_ = true;
+    if (g_keepers++ == 0) forEachKeptSignal(install);
+  }
+  if (g_users++ == 0) forEachChainedSignal(install);
 }
 void PosixConsole::releaseHandlers() {
   std::lock_guard hold(g_usersLock);
   SignalsBlocked blocked;
-  if (--g_users == 0) removeHandlers();
+  if (--g_users == 0) forEachChainedSignal(uninstall);
+}
+void PosixConsole::releaseKeptHandlers() {
+  if (!keepsHandlers_) return;
+  keepsHandlers_ = false;
+  std::lock_guard hold(g_usersLock);
+  SignalsBlocked blocked;
+  if (--g_keepers == 0) forEachKeptSignal(uninstall);
 }
 
 // The terminal's own descriptor and its place among those the handlers

@@ -72,12 +72,18 @@ std::size_t writePieceFor(int out, bool standard) {
 ssize_t PosixConsole::writeSome(const char* p, std::size_t n) {
   if (standard_) return ::write(out_, p, n);
   if (outSocket_) {
-    ssize_t r = ::send(out_, p, n, MSG_NOSIGNAL);
+    ssize_t r = ::send(out_, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (r >= 0 || errno != ENOTSOCK) return r;
     outSocket_ = false;  // the program put something else in its place
   }
+  if (outOwnTerminal_) return ::write(ownTerminal_, p, n);
   return writeWithoutSigpipe(out_, p, n);
 }
+
+// A socket (MSG_DONTWAIT) and the input's own terminal (the library's non
+// blocking description) are written at once, whole, and waited on only when
+// they take no more.
+bool PosixConsole::writesWithoutWaiting() const { return !standard_ && (outSocket_ || outOwnTerminal_); }
 
 // A write through poll() goes in pieces (writePieceFor) that an output
 // that polls ready takes without blocking; a file and the process's own
@@ -95,9 +101,10 @@ void PosixConsole::writeRaw(std::string_view bytes) {
   if (outputGone_.load()) return;
   const char* p = bytes.data();
   std::size_t left = bytes.size();
+  const bool inPieces = writes_.piece > 0 && !writesWithoutWaiting();
   while (left > 0) {
-    if (writes_.piece > 0 && !waitWritable()) return;
-    ssize_t n = writeSome(p, writes_.piece > 0 ? std::min(left, writes_.piece) : left);
+    if (inPieces && !waitWritable()) return;
+    ssize_t n = writeSome(p, inPieces ? std::min(left, writes_.piece) : left);
     if (n > 0) {
       p += n;
       left -= static_cast<std::size_t>(n);

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <termios.h>
@@ -461,6 +462,58 @@ TEST(EditorsOnTerminals, AResizeReachesEveryWaitingEditor) {
   }
   EXPECT_EQ(g_programResizes.load(), 1);
   sigaction(SIGWINCH, &saved, nullptr);
+}
+
+// Fed from a poll loop, an editor over a terminal or a socket reads no byte
+// past its line's Enter: what follows stays for whoever reads next. Each wake
+// takes what is there without waiting for more, and a wake with nothing there
+// returns at once.
+TEST(EditorsOnTerminals, AFedLineLeavesWhatFollowsItsEnterToTheNextReader) {
+  auto feedLine = [](Editor& e, int fd, int peer) {
+    e.StartLine("> ");
+    EXPECT_FALSE(e.Feed());  // nothing there: no wait
+    const std::string keys = "ab\x1b[Dc\rnext";
+    EXPECT_EQ(write(peer, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::optional<LineResult> line;
+    for (int wakes = 0; !line && wakes < 100; ++wakes) {
+      pollfd p{fd, POLLIN, 0};
+      poll(&p, 1, 1000);
+      line = e.Feed();
+    }
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "acb");
+    char rest[16] = {};
+    pollfd left{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&left, 1, 1000), 1);
+    EXPECT_EQ(read(fd, rest, sizeof rest), 4);
+    EXPECT_EQ(std::string(rest), "next");
+  };
+  {
+    SCOPED_TRACE("a terminal");
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    Editor e(pty.slave, pty.slave);
+    feedLine(e, pty.slave, pty.master);
+  }
+  SCOPED_TRACE("a socket");
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  {
+    Editor e(pair[0], pair[0]);
+    std::thread drain([&] {
+      char chunk[256];
+      while (read(pair[1], chunk, sizeof chunk) > 0) {
+      }
+    });
+    int peer = dup(pair[1]);
+    feedLine(e, pair[0], peer);
+    close(peer);
+    shutdown(pair[1], SHUT_RD);
+    shutdown(pair[0], SHUT_WR);
+    drain.join();
+  }
+  close(pair[0]);
+  close(pair[1]);
 }
 
 }  // namespace

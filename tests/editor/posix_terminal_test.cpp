@@ -325,4 +325,43 @@ TEST(PosixTerminal, ABurstAfterAnEscapeSequenceIsAtMostTwoWrites) {
   }
 }
 
+// A flag typed (two code points in one burst, after a wait) is drawn in one
+// write: the editor asks whether more is there after a character that the
+// next may join. A CJK character typed alone is not asked after.
+TEST(PosixTerminal, ATypedClusterIsOneWrite) {
+  Pty pty;
+  ASSERT_NO_FATAL_FAILURE(openPty(pty));
+  int out[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out), 0);
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  pid_t pid = startReader(pty, out[1], result[1]);
+  ASSERT_GE(pid, 0);
+  close(out[1]);
+  close(result[1]);
+  termios keys{};
+  ASSERT_NO_FATAL_FAILURE(waitForKeyMode(pty.slave, keys));
+
+  const std::string flag = "\U0001F1EB\U0001F1F7";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the read waits, as for a key typed
+  ASSERT_EQ(write(pty.master, flag.data(), flag.size()), static_cast<ssize_t>(flag.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(write(pty.master, "\r", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readResult(result[0]), flag);
+  close(result[0]);
+
+  std::vector<std::string> writes;
+  std::string packet(1 << 16, '\0');
+  for (ssize_t n; (n = recv(out[0], packet.data(), packet.size(), MSG_DONTWAIT)) > 0;) {
+    writes.emplace_back(packet, 0, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  auto both = std::find_if(writes.begin(), writes.end(),
+                           [&](const std::string& w) { return w.find(flag) != std::string::npos; });
+  EXPECT_NE(both, writes.end());
+}
+
 }  // namespace

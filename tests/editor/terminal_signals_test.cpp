@@ -3,7 +3,8 @@
 // however many; the bracketed paste mode the editor turned on is turned off
 // when a signal ends or stops the process, and on again when it goes on; a
 // suspend key on a terminal that is not the process's controlling terminal
-// rings instead of stopping the program.
+// rings instead of stopping the program; the handlers an editor keeps from
+// one line to the next leave the program's own dispositions as they are.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -256,6 +257,52 @@ TEST(TerminalSignals, ASuspendKeyOnATerminalNotTheProcesssOwnRings) {
   pty.type("b\r");
   int status = child.wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+volatile sig_atomic_t g_usr1Seen = 0;
+void countUsr1(int) { g_usr1Seen = g_usr1Seen + 1; }
+
+bool hasHandler(int sig, void (*handler)(int)) {
+  struct sigaction now {};
+  return sigaction(sig, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == handler;
+}
+
+// Between two lines the program installs a handler of its own and ignores a
+// signal: during the next line its handler runs and the ignored signal stays
+// ignored, and after it both are still the program's; a signal at its
+// default still gives the terminal back on a later line.
+TEST(TerminalSignals, WhatTheProgramSetsBetweenLinesHoldsInTheNext) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  Child child([&pty] {
+    tamro::Editor e(pty.slave, pty.slave);
+    e.SetNewline(tamro::Newline::LF);
+    int failed = 0;
+    if (e.GetLine("> ").text != "a") failed |= 1;
+    if (!hasHandler(SIGINT, SIG_DFL) || !hasHandler(SIGTERM, SIG_DFL)) failed |= 2;
+    signal(SIGUSR1, countUsr1);
+    signal(SIGTERM, SIG_IGN);
+    if (e.GetLine("> ").text != "b") failed |= 4;
+    if (g_usr1Seen != 1) failed |= 8;
+    if (!hasHandler(SIGUSR1, countUsr1) || !hasHandler(SIGTERM, SIG_IGN)) failed |= 16;
+    if (failed != 0) _exit(failed);
+    e.GetLine("> ");  // ended by SIGUSR2, at its default
+    _exit(64);
+  });
+  ASSERT_EQ(pty.drawn("> "), "> ");
+  ASSERT_TRUE(pty.awaitKeyMode());
+  pty.type("a\r");
+  ASSERT_EQ(pty.drawn("> "), "a\n> ");
+  ASSERT_TRUE(pty.awaitKeyMode());
+  kill(child.pid(), SIGUSR1);
+  kill(child.pid(), SIGTERM);
+  pty.type("b\r");
+  ASSERT_EQ(pty.drawn("> "), "b\n> ");
+  ASSERT_TRUE(pty.awaitKeyMode());
+  kill(child.pid(), SIGUSR2);
+  int status = child.wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR2) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  EXPECT_TRUE(pty.givenBack());
 }
 
 }  // namespace
