@@ -1,10 +1,11 @@
 # cpack in a build tree packs what that tree installs: a ZIP archive on
 # Windows, a .tar.gz elsewhere, and in a tree that builds both libraries
-# (TAMRO_BOTH_LIBRARIES, the package preset) also two Debian packages, one
-# for each install component (cmake/install.cmake): libtamro0.2, the shared
-# library under its soname, and libtamro-dev, which depends on it: headers,
-# static library, the shared library's link name, CMake package and
-# pkg-config file.
+# (TAMRO_BOTH_LIBRARIES, the package preset) also a Debian package for each
+# install component (cmake/install.cmake): libtamro0.2, the shared library
+# under its soname; libtamro-dev, which depends on it: headers, static
+# library, the shared library's link name, CMake package and pkg-config
+# file; and, with TAMRO_INSTALL_PYTHON (on in the package preset),
+# python3-tamro, the Python module over libtamro0.2.
 set(CPACK_PACKAGE_NAME tamro)
 set(CPACK_PACKAGE_VENDOR tamro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -44,9 +45,12 @@ if(TAMRO_BOTH_LIBRARIES)
   set(TAMRO_DEB_SOVERSION ${_tamro_soversion})
   set(_tamro_runtime_package libtamro${_tamro_soversion})
   set(CPACK_DEB_COMPONENT_INSTALL ON)
-  # A Python module package (python3-tamro) would be a third component here,
-  # with its files installed under that component and its name added below.
+  # With the Python module installed (TAMRO_INSTALL_PYTHON, on in the
+  # package preset), a third package: python3-tamro.
   set(CPACK_COMPONENTS_ALL runtime dev)
+  if(TAMRO_INSTALL_PYTHON)
+    list(APPEND CPACK_COMPONENTS_ALL python)
+  endif()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # libtamro0.2_0.2.0_amd64.deb, libtamro-dev_0.2.0_amd64.deb
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${_tamro_runtime_package})
@@ -64,6 +68,15 @@ This package holds the headers (C++20, the C interface and the testing kit),
 the static library, the link to the shared library, the CMake package
 (find_package(tamro)) and the pkg-config file.")
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${_tamro_runtime_package} (= ${PROJECT_VERSION})")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tamro)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any, ${_tamro_runtime_package} (= ${PROJECT_VERSION})")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "read one line from a text console or terminal (Python 3)
+tamro reads one line from a text console or terminal, with editing
+keys, history and its search, completion and output printed above the line.
+This package holds the Python 3 module tamro, over the shared library.")
   # The shlibs file tells dpkg-shlibdeps that a program linked with
   # libtamro.so.0.2 depends on libtamro0.2 of this version or later; dpkg's
   # trigger runs ldconfig after the library is installed or removed. (cpack
@@ -83,7 +96,7 @@ the static library, the link to the shared library, the CMake package
   find_program(TAMRO_GZIP gzip REQUIRED)
   execute_process(COMMAND ${TAMRO_GZIP} -9nc ${_tamro_debian}/changelog OUTPUT_FILE ${_tamro_debian}/changelog.gz
                   COMMAND_ERROR_IS_FATAL ANY)
-  foreach(_tamro_component runtime dev)
+  foreach(_tamro_component ${CPACK_COMPONENTS_ALL})
     string(TOUPPER ${_tamro_component} _tamro_upper)
     install(FILES ${_tamro_debian}/copyright ${_tamro_debian}/changelog.gz
       DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${_tamro_upper}_PACKAGE_NAME}

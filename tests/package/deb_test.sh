@@ -74,16 +74,24 @@ runtime_deb=$(echo "$work"/build/packages/${runtime}_*.deb)
 [ "$(dpkg-deb -f "$deb" Depends)" = "$runtime (= $version)" ] || fail "$package depends on: $(dpkg-deb -f "$deb" Depends)"
 not_installed "$runtime"
 packages+=("$runtime")
+# The Python module, over the runtime package.
+python=python3-tamro
+python_deb=$(echo "$work"/build/packages/${python}_*.deb)
+[ -f "$python_deb" ] || fail "cpack made no $python package"
+[ "$(dpkg-deb -f "$python_deb" Architecture)" = all ] || fail "$python is not Architecture: all"
+dpkg-deb -f "$python_deb" Depends | grep -qF "$runtime (= $version)" || fail "$python depends on: $(dpkg-deb -f "$python_deb" Depends)"
+not_installed "$python"
+packages+=("$python")
 
 # lintian finds no errors (its warnings are printed).
-lintian "$deb" "$runtime_deb" >"$work/lintian.log" 2>&1 || true
+lintian "$deb" "$runtime_deb" "$python_deb" >"$work/lintian.log" 2>&1 || true
 grep -v '^running with root privileges' "$work/lintian.log" >&2 || true
 if grep -q '^E:' "$work/lintian.log"; then fail "lintian reports errors"; fi
 
 # What it holds, and which of its directories are there before it is
 # installed (those must stay, the others go with it). None of its files may
 # be there yet.
-for file in "$deb" "$runtime_deb"; do
+for file in "$deb" "$runtime_deb" "$python_deb"; do
   dpkg-deb --fsys-tarfile "$file" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d'
 done | sort -u >"$work/contents"
 : >"$work/dirs-before"
@@ -94,19 +102,23 @@ while read -r path; do
     fail "$path is already there"
   fi
 done <"$work/contents"
-for name in "$package" "$runtime"; do
+for name in "$package" "$runtime" "$python"; do
   for want in copyright changelog.gz; do
     grep -q "^/usr/share/doc/$name/$want\$" "$work/contents" || fail "$name has no /usr/share/doc/$name/$want"
   done
 done
 for want in include/tamro/readline.h include/tamro/tamro.h include/tamro/testing.h include/tamro/version.h \
   libtamro.a libtamro.so "$soname" cmake/tamro/tamroConfig.cmake cmake/tamro/tamro-static-targets.cmake \
-  cmake/tamro/tamro-shared-targets.cmake pkgconfig/tamro.pc; do
+  cmake/tamro/tamro-shared-targets.cmake pkgconfig/tamro.pc python3/dist-packages/tamro/__init__.py; do
   grep -q "/$want\$" "$work/contents" || fail "the package has no $want"
 done
 
 installed=yes  # from here on, whatever happens, they are purged on the way out
-dpkg_waiting -i "$deb" "$runtime_deb"
+dpkg_waiting -i "$deb" "$runtime_deb" "$python_deb"
+
+# Debian's Python finds the module, and the module the installed library.
+out=$(cd / && /usr/bin/python3 -c 'import tamro; print(tamro.version())') || fail "python3 cannot import tamro"
+[ "$out" = "$version" ] || fail "tamro.version() in Python is $out"
 
 # Runs the example on piped input: Tab ends the first name (the example
 # binds it), line feed the second, the Up arrow does nothing.
@@ -213,4 +225,4 @@ if [ "$installed" = yes ]; then
   dpkg_waiting --purge "${packages[@]}"
   installed=no
 fi
-echo "deb_test: $package and $runtime $version pass lintian, were installed, used through find_package and pkg-config, and removed cleanly"
+echo "deb_test: $package, $runtime and $python $version pass lintian, were installed, used through find_package, pkg-config and Python, and removed cleanly"
