@@ -543,8 +543,9 @@ TAMRO_API int tamro_get_continuation_prompt(const tamro_editor* editor, char* ou
 
 /* ---- Keys by name and the inputrc ---- */
 
-/* Binds the key `keyseq` names, in inputrc notation ("\C-x\C-r", "\e[A",
- * "\M-f", or a name such as Control-u or Tab), to the key function
+/* Binds the key `keyseq` names, in inputrc notation: a sequence in double
+ * quotes ("\C-x\C-r", "\e[A", "\M-f", quotes included, so "\"\\C-t\""
+ * in C source) or a key name (Control-u, Tab), to the key function
  * `function_name` names (GNU Readline's names, and tamro-... for the
  * library's own; any case). TAMRO_EINVAL, with tamro_last_error saying
  * why, for a NULL argument, a sequence that cannot be bound or an unknown
