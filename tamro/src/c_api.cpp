@@ -119,8 +119,7 @@ int setEnum(tamro_editor* editor, const char* call, int value, int count, Set se
 }
 
 // Text set from C: NULL is refused.
-int setText(tamro_editor* editor, const char* call, const char* text,
-            void (tamro::Editor::*set)(const std::string&)) {
+int setText(tamro_editor* editor, const char* call, const char* text, void (tamro::Editor::*set)(const std::string&)) {
   if (!editor || !text) return invalid((std::string(call) + ": editor and text may not be NULL").c_str());
   return guarded([&]() -> int {
     (editor->editor.*set)(text);
@@ -669,8 +668,8 @@ int tamro_set_width_profile(tamro_editor* editor, const tamro_width_profile* pro
 int tamro_get_width_profile(const tamro_editor* editor, tamro_width_profile* profile) {
   if (!editor || !profile) return invalid("tamro_get_width_profile: editor and profile may not be NULL");
   tamro::WidthProfile p = editor->editor.GetWidthProfile();
-  *profile = {flag(p.oneCellPerCluster), flag(p.joinZwj),   flag(p.joinRegionalPairs),      flag(p.joinModifiers),
-              flag(p.vs16Widens),        p.ambiguousWidth, p.regionalIndicatorWidth, flag(p.spacingJamo)};
+  *profile = {flag(p.oneCellPerCluster), flag(p.joinZwj),  flag(p.joinRegionalPairs), flag(p.joinModifiers),
+              flag(p.vs16Widens),        p.ambiguousWidth, p.regionalIndicatorWidth,  flag(p.spacingJamo)};
   return TAMRO_OK;
 }
 
@@ -760,9 +759,7 @@ int tamro_set_page_completions(tamro_editor* editor, int on) {
   return setOn(editor, "tamro_set_page_completions", &tamro::Editor::SetPageCompletions, on);
 }
 
-int tamro_get_page_completions(const tamro_editor* editor) {
-  return getOn(editor, &tamro::Editor::GetPageCompletions);
-}
+int tamro_get_page_completions(const tamro_editor* editor) { return getOn(editor, &tamro::Editor::GetPageCompletions); }
 
 int tamro_set_show_all_if_ambiguous(tamro_editor* editor, int on) {
   return setOn(editor, "tamro_set_show_all_if_ambiguous", &tamro::Editor::SetShowAllIfAmbiguous, on);
@@ -1005,9 +1002,10 @@ bool widthProfile(tamro_editor* editor) {
   tamro_width_profile bad = p;
   bad.ambiguous_width = 3;
   tamro_width_profile back{};
-  return tamro_set_width_profile(nullptr, &p) == TAMRO_EINVAL && tamro_set_width_profile(editor, nullptr) == TAMRO_EINVAL &&
-         tamro_set_width_profile(editor, &p) == TAMRO_OK && tamro_set_width_profile(editor, &bad) == TAMRO_EINVAL &&
-         tamro_get_width_profile(editor, &back) == TAMRO_OK && std::memcmp(&p, &back, sizeof p) == 0;
+  return tamro_set_width_profile(nullptr, &p) == TAMRO_EINVAL &&
+         tamro_set_width_profile(editor, nullptr) == TAMRO_EINVAL && tamro_set_width_profile(editor, &p) == TAMRO_OK &&
+         tamro_set_width_profile(editor, &bad) == TAMRO_EINVAL && tamro_get_width_profile(editor, &back) == TAMRO_OK &&
+         std::memcmp(&p, &back, sizeof p) == 0;
 }
 
 constexpr CSetting CSettings[] = {
@@ -1028,7 +1026,8 @@ constexpr CSetting CSettings[] = {
     {"Newline", "newline", number<tamro_set_newline, tamro_get_newline, TAMRO_NEWLINE_CRLF, 3>},
     {"Telnet", "telnet", number<tamro_set_telnet, tamro_get_telnet, 1>},
     {"EditingMode", "editing_mode", number<tamro_set_editing_mode, tamro_get_editing_mode, TAMRO_MODE_VI, 2>},
-    {"ShowModeInPrompt", "show_mode_in_prompt", number<tamro_set_show_mode_in_prompt, tamro_get_show_mode_in_prompt, 1>},
+    {"ShowModeInPrompt", "show_mode_in_prompt",
+     number<tamro_set_show_mode_in_prompt, tamro_get_show_mode_in_prompt, 1>},
     {"ViInsModeString", "vi_ins_mode_string", text<tamro_set_vi_ins_mode_string, tamro_get_vi_ins_mode_string>},
     {"ViCmdModeString", "vi_cmd_mode_string", text<tamro_set_vi_cmd_mode_string, tamro_get_vi_cmd_mode_string>},
     {"EmacsModeString", "emacs_mode_string", text<tamro_set_emacs_mode_string, tamro_get_emacs_mode_string>},

@@ -6,7 +6,8 @@
 #include <span>
 
 #include "editor_settings.h"
-#include "tamro/tamro.h"
+
+struct tamro_editor;  // tamro/tamro.h's, which its implementation includes
 
 namespace tamro::detail {
 

@@ -307,8 +307,9 @@ int main(int argc, char** argv) {
     CHECK(strstr(tamro_last_error(), "no-such-function") != NULL);
     CHECK(tamro_bind_keyseq(f, NULL, "end-of-line") == TAMRO_EINVAL);
     CHECK(tamro_bind_macro(f, "\"\\C-o\"", "ok") == TAMRO_OK);
-    typeKeys("bc\x14"
-             "a\x0f\r");
+    typeKeys(
+        "bc\x14"
+        "a\x0f\r");
     expectLine(f, NULL, "aokbc", TAMRO_ENTERED);
     for (i = 0; i < tamro_key_function_count(); ++i) found += strcmp(tamro_key_function_name(i), "end-of-line") == 0;
     CHECK(found == 1 && tamro_key_function_name(tamro_key_function_count()) == NULL);
@@ -325,9 +326,10 @@ int main(int argc, char** argv) {
     CHECK(tamro_load_inputrc(f, inputrcPath, inputrcMessage, &messages) == TAMRO_OK);
     CHECK(messages.count == 1 && messages.line == 2 && strcmp(messages.file, inputrcPath) == 0);
     CHECK(tamro_get_completion_ignore_case(f) == 1);
-    typeKeys("b\x01"
-             "a\x02"
-             "c\r"); /* Ctrl+B bound by the file */
+    typeKeys(
+        "b\x01"
+        "a\x02"
+        "c\r"); /* Ctrl+B bound by the file */
     expectLine(f, NULL, "abc", TAMRO_ENTERED);
     CHECK(tamro_load_inputrc(f, "no-such-inputrc", NULL, NULL) == TAMRO_EFILE);
     CHECK(tamro_last_error()[0] != '\0');
