@@ -12,7 +12,8 @@ The shared library is the one the TAMRO_LIBRARY environment variable names,
 else one beside this file (libtamro.so, tamro.dll or libtamro.dylib), else
 the system's (libtamro.so.0.2). Every string is str; the library speaks UTF-8.
 
-Callbacks (a completer, a key function) run inside read_line, and nothing
+Callbacks (a completer, a key function, a hinter, validator or highlighter)
+run inside read_line, and nothing
 they raise unwinds through the library:
 - an Exception goes to the editor's error handler (set_error_handler), by
   default print_error: its traceback above the line, which is drawn again

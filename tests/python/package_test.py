@@ -35,7 +35,7 @@ def completing():
         editor.set_completion(lambda line, cursor: [c for c in ("status", "stash", "show")
                                                     if c.startswith(line[:cursor].split(" ")[-1])])
         editor.set_hinter(lambda line, cursor: "lo world" if line == "hel" else None)
-        for _ in range(4):
+        for _ in range(5):
             try:
                 text = editor.input("> ")
                 editor.print(f"[{len(text)} {text[:20]}]\n")
