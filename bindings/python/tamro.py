@@ -12,7 +12,8 @@ The shared library is the one the TAMRO_LIBRARY environment variable names,
 else one beside this file (libtamro.so, tamro.dll or libtamro.dylib), else
 the system's (libtamro.so.0.2). Every string is str; the library speaks UTF-8.
 
-Callbacks (a completer, a key function) run inside read_line, and nothing
+Callbacks (a completer, a key function, a hinter, validator or highlighter)
+run inside read_line, and nothing
 they raise unwinds through the library:
 - an Exception goes to the editor's error handler (set_error_handler), by
   default print_error: its traceback above the line, which is drawn again
@@ -46,7 +47,8 @@ from typing import Callable, Iterable, Iterator, NamedTuple, Optional
 
 __all__ = ["Editor", "Buffer", "Line", "LineEnd", "WidthRule", "TamroError", "Mod", "KeyCode", "ctrl",
            "FIT_TERMINAL", "CONTINUE", "ENTER", "load_library", "version", "InvalidValue", "Paste",
-           "MAX_LINE_CAPACITY"]
+           "MAX_LINE_CAPACITY", "Newline", "EditingMode", "ColourMode", "BellStyle", "Colour", "Style",
+           "WidthProfile", "InputrcMessage", "key_function_names", "MAX_KEY_SEQUENCE_TIMEOUT"]
 
 
 class TamroError(Exception):
@@ -108,6 +110,7 @@ class KeyCode(enum.IntEnum):
 
 FIT_TERMINAL = 0
 MAX_LINE_CAPACITY = 65535
+MAX_KEY_SEQUENCE_TIMEOUT = 60000
 CONTINUE = 0
 ENTER = 1
 _EINVAL = -1
@@ -124,12 +127,98 @@ class Line(NamedTuple):
     end: LineEnd
 
 
+class Newline(enum.IntEnum):
+    """The line end written for each line feed the editor draws."""
+    LF = 0
+    CRLF = 1
+    AUTOMATIC = 2  # CR LF on a socket or a terminal that does not add the CR, else LF
+
+
+class EditingMode(enum.IntEnum):
+    EMACS = 0
+    VI = 1
+
+
+class ColourMode(enum.IntEnum):
+    OFF = 0
+    ON = 1
+    AUTO = 2  # where the output is a terminal (TERM set, not "dumb") and NO_COLOR is unset
+
+
+class BellStyle(enum.IntEnum):
+    AUDIBLE = 0
+    NONE = 1
+    VISIBLE = 2  # a flash would need an escape sequence: rings as AUDIBLE does
+
+
+class Colour(enum.IntEnum):
+    DEFAULT = 0
+    BLACK = 1
+    RED = 2
+    GREEN = 3
+    YELLOW = 4
+    BLUE = 5
+    MAGENTA = 6
+    CYAN = 7
+    WHITE = 8
+    BRIGHT_BLACK = 9
+    BRIGHT_RED = 10
+    BRIGHT_GREEN = 11
+    BRIGHT_YELLOW = 12
+    BRIGHT_BLUE = 13
+    BRIGHT_MAGENTA = 14
+    BRIGHT_CYAN = 15
+    BRIGHT_WHITE = 16
+
+
+class Style(NamedTuple):
+    """How text is drawn with colour on; Style() is plain text."""
+    bold: bool = False
+    dim: bool = False
+    underline: bool = False
+    reverse: bool = False
+    foreground: Colour = Colour.DEFAULT
+    background: Colour = Colour.DEFAULT
+
+
+class WidthProfile(NamedTuple):
+    """How wide a grapheme cluster is drawn under WidthRule.TERMINAL;
+    WidthProfile() is every code point on its own (the default)."""
+    one_cell_per_cluster: bool = False
+    join_zwj: bool = False
+    join_regional_pairs: bool = False
+    join_modifiers: bool = False
+    vs16_widens: bool = False
+    ambiguous_width: int = 1
+    regional_indicator_width: int = 2
+    spacing_jamo: bool = False
+
+
+class InputrcMessage(NamedTuple):
+    """A line of an inputrc that was not applied, and why."""
+    file: str
+    line: int
+    text: str
+
+
+class _Style(ctypes.Structure):
+    _fields_ = [(n, ctypes.c_int) for n in Style._fields]
+
+
+class _WidthProfile(ctypes.Structure):
+    _fields_ = [(n, ctypes.c_int) for n in WidthProfile._fields]
+
+
 class _Line(ctypes.Structure):
     _fields_ = [("text", ctypes.c_char_p), ("length", ctypes.c_size_t), ("end", ctypes.c_int)]
 
 
 _COMPLETER = ctypes.CFUNCTYPE(None, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_void_p)
 _KEY_FUNCTION = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_HINTER = ctypes.CFUNCTYPE(ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p)
+_VALIDATOR = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
+_HIGHLIGHTER = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_void_p)
+_INPUTRC_MESSAGE = ctypes.CFUNCTYPE(None, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_void_p)
 
 # (name, result type, argument types) of every call used here.
 _CALLS = [
@@ -181,6 +270,32 @@ _CALLS = [
                                                    "redraw_on_resize", "short_drawing", "bell_when_full",
                                                    "completion_space")]
      for verb in ("set", "get")]
+
+_E = ctypes.c_void_p
+_CALLS += [
+    ("tamro_set_width_profile", ctypes.c_int, [_E, ctypes.POINTER(_WidthProfile)]),
+    ("tamro_get_width_profile", ctypes.c_int, [_E, ctypes.POINTER(_WidthProfile)]),
+    ("tamro_set_hinter", ctypes.c_int, [_E, _HINTER, ctypes.c_void_p]),
+    ("tamro_set_validator", ctypes.c_int, [_E, _VALIDATOR, ctypes.c_void_p]),
+    ("tamro_set_highlighter", ctypes.c_int, [_E, _HIGHLIGHTER, ctypes.c_void_p]),
+    ("tamro_add_span", ctypes.c_int, [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_size_t, ctypes.POINTER(_Style)]),
+    ("tamro_bind_keyseq", ctypes.c_int, [_E, ctypes.c_char_p, ctypes.c_char_p]),
+    ("tamro_bind_macro", ctypes.c_int, [_E, ctypes.c_char_p, ctypes.c_char_p]),
+    ("tamro_key_function_count", ctypes.c_size_t, []),
+    ("tamro_key_function_name", ctypes.c_char_p, [ctypes.c_size_t]),
+    ("tamro_load_inputrc", ctypes.c_int, [_E, ctypes.c_char_p, _INPUTRC_MESSAGE, ctypes.c_void_p]),
+    ("tamro_load_user_inputrc", ctypes.c_int, [_E, _INPUTRC_MESSAGE, ctypes.c_void_p]),
+] + [(f"tamro_{verb}_{name}", ctypes.c_int, [_E, ctypes.c_int] if verb == "set" else [_E])
+     for name in ("newline", "telnet", "write_bound", "jump_scroll", "bell_style", "key_sequence_timeout",
+                  "editing_mode", "show_mode_in_prompt", "completion_query_items", "page_completions",
+                  "show_all_if_ambiguous", "completion_ignore_case", "colour", "history_hints")
+     for verb in ("set", "get")
+] + [(f"tamro_{verb}_{name}", ctypes.c_int, [_E, ctypes.POINTER(_Style)])
+     for name in ("prompt_style", "hint_style", "description_style") for verb in ("set", "get")
+] + [call for name in ("vi_ins_mode_string", "vi_cmd_mode_string", "emacs_mode_string", "continuation_prompt",
+                       "program_name")
+     for call in ((f"tamro_set_{name}", ctypes.c_int, [_E, ctypes.c_char_p]),
+                  (f"tamro_get_{name}", ctypes.c_int, [_E, ctypes.c_char_p, ctypes.c_size_t]))]
 
 _lib = None
 
@@ -650,7 +765,15 @@ class Editor:
         """Binds `key` (a one-character str, or a KeyCode for a key without
         one) with `modifiers` held to function(buffer), which returns ENTER to
         end the line (anything else, or an Exception it raises, goes on);
-        None unbinds it."""
+        None unbinds it. With `function` a key function's name ("end-of-line",
+        key_function_names()), `key` is a key sequence in inputrc notation
+        ('"\\C-t"', "Control-t") and is bound to it: ValueError when either
+        cannot be bound."""
+        if isinstance(function, str):
+            if modifiers != Mod.NONE:
+                raise InvalidValue(_EINVAL, "bind_key: a key sequence carries its own modifiers")
+            _check(_lib.tamro_bind_keyseq(self._h, _text(key), _text(function)))
+            return
         character, code = (ord(key), 0) if isinstance(key, str) else (0, int(key))
         slot = ("key", int(modifiers), character, code)
         if function is None:
@@ -669,6 +792,102 @@ class Editor:
     def bind_all(self) -> None:
         """Ctrl+C, Ctrl+D, the history keys and search, kill and yank, word motion."""
         _check(_lib.tamro_bind_all(self._h))
+
+    # ---- Hints, continuation rows and the highlighter ----
+
+    def set_hinter(self, hint: Optional[Callable[[str, int], Optional[str]]]) -> None:
+        """hint(line, cursor) gives the hint drawn after the line's end (the
+        cursor a character offset), or None or "" for none; Right, End and
+        Ctrl+F at the line's end take it. None drops the hinter. What it
+        raises is handled as the module says: an Exception gives no hint."""
+        if hint is None:
+            self._callbacks.pop("hinter", None)
+            _check(_lib.tamro_set_hinter(self._h, _HINTER(), None))
+            return
+
+        def call(line, cursor, _user):
+            raw = ctypes.string_at(line)
+            ok, text = self._call(hint, raw.decode("utf-8", "replace"), len(raw[:cursor].decode("utf-8", "replace")))
+            if not ok or not text:
+                return None
+            # Kept until the next call: the library copies it as this returns.
+            self._hint_text = ctypes.create_string_buffer(_text(str(text)))
+            return ctypes.addressof(self._hint_text)
+
+        h = _HINTER(call)
+        _check(_lib.tamro_set_hinter(self._h, h, None))
+        self._callbacks["hinter"] = h
+
+    def set_validator(self, validate: Optional[Callable[[str], bool]]) -> None:
+        """validate(input) says whether the input (its rows joined by "\\n")
+        is complete: false makes Enter start a continuation row. None drops
+        it. An Exception it raises goes to the error handler, and the input
+        counts as complete."""
+        if validate is None:
+            self._callbacks.pop("validator", None)
+            _check(_lib.tamro_set_validator(self._h, _VALIDATOR(), None))
+            return
+
+        def call(text, _user):
+            ok, complete = self._call(validate, ctypes.string_at(text).decode("utf-8", "replace"))
+            return 0 if ok and not complete else 1
+
+        v = _VALIDATOR(call)
+        _check(_lib.tamro_set_validator(self._h, v, None))
+        self._callbacks["validator"] = v
+
+    def set_highlighter(self, highlight: Optional[Callable[[str], Iterable[tuple]]]) -> None:
+        """highlight(line) gives (begin, end, Style) spans of the line, in
+        characters, drawn in their styles while colour is on. None drops it.
+        An Exception it raises gives no spans."""
+        if highlight is None:
+            self._callbacks.pop("highlighter", None)
+            _check(_lib.tamro_set_highlighter(self._h, _HIGHLIGHTER(), None))
+            return
+
+        def spans_of(text: str) -> list:
+            at = [0]
+            for ch in text:
+                at.append(at[-1] + len(ch.encode("utf-8", "surrogatepass")))
+            found = []
+            for begin, end, style in highlight(text):
+                begin, end = max(0, min(begin, len(text))), max(0, min(end, len(text)))
+                found.append((at[begin], at[end], _Style(*(int(v) for v in Style(*style)))))
+            return found
+
+        def call(line, length, spans, _user):
+            ok, found = self._call(spans_of, ctypes.string_at(line, length).decode("utf-8", "replace"))
+            for begin, end, style in found if ok else ():
+                _lib.tamro_add_span(spans, begin, end, ctypes.byref(style))
+
+        f = _HIGHLIGHTER(call)
+        _check(_lib.tamro_set_highlighter(self._h, f, None))
+        self._callbacks["highlighter"] = f
+
+    # ---- Keys by name and the inputrc ----
+
+    def bind_macro(self, keyseq: str, text: str) -> None:
+        """Binds the key `keyseq` names (inputrc notation) to a macro: `text`
+        (a quoted sequence's notation, without the quotes) is typed in.
+        ValueError when the key or the text cannot be bound."""
+        _check(_lib.tamro_bind_macro(self._h, _text(keyseq), _text(text)))
+
+    def load_inputrc(self, path: Optional[str] = None) -> list:
+        """Reads an inputrc into the editor (None: the one a GNU Readline
+        program reads, INPUTRC, else ~/.inputrc, else /etc/inputrc; none
+        there reads nothing) and gives the InputrcMessage of each line it
+        did not apply. TamroError when the file cannot be read."""
+        messages = []
+
+        def call(file, line, text, _user):
+            messages.append(InputrcMessage(file.decode("utf-8", "replace"), line, text.decode("utf-8", "replace")))
+
+        m = _INPUTRC_MESSAGE(call)
+        if path is None:
+            _check(_lib.tamro_load_user_inputrc(self._h, m, None))
+        else:
+            _check(_lib.tamro_load_inputrc(self._h, _text(os.fspath(path)), m, None))
+        return messages
 
     # ---- Settings ----
 
@@ -735,7 +954,123 @@ class Editor:
                           "screen (on by default).")
     bell_when_full = _flag("bell_when_full", "Whether a character that does not fit in a full line sounds the bell "
                            "(off by default).")
+
+    def _enum(name: str, kind, doc: str):
+        get, set_ = f"tamro_get_{name}", f"tamro_set_{name}"
+        return property(lambda self: kind(getattr(_lib, get)(self._h)),
+                        lambda self, v: _check(getattr(_lib, set_)(self._h, _int(v, name))), doc=doc)
+
+    def _string(name: str, doc: str):
+        get, set_ = f"tamro_get_{name}", f"tamro_set_{name}"
+
+        def read(self) -> str:
+            size = _check(getattr(_lib, get)(self._h, None, 0)) + 1
+            out = ctypes.create_string_buffer(size)
+            _check(getattr(_lib, get)(self._h, out, size))
+            return out.value.decode("utf-8", "replace")
+
+        return property(read, lambda self, text: _check(getattr(_lib, set_)(self._h, _text(text))), doc=doc)
+
+    def _style(name: str, doc: str):
+        get, set_ = f"tamro_get_{name}", f"tamro_set_{name}"
+
+        def read(self) -> Style:
+            out = _Style()
+            _check(getattr(_lib, get)(self._h, ctypes.byref(out)))
+            return Style(bool(out.bold), bool(out.dim), bool(out.underline), bool(out.reverse),
+                         Colour(out.foreground), Colour(out.background))
+
+        def write(self, style: Style) -> None:
+            style = Style(*style)
+            values = [_int(v, name) for v in style]
+            _check(getattr(_lib, set_)(self._h, ctypes.byref(_Style(*values))))
+
+        return property(read, write, doc=doc)
+
+    telnet = _flag("telnet", "Telnet on an editor over a socket (off by default); once on, on for the connection.")
+    jump_scroll = _flag("jump_scroll", "Whether the view scrolls by half its width when the cursor leaves it "
+                        "(off by default).")
+    show_mode_in_prompt = _flag("show_mode_in_prompt", "Whether the editing mode's string is drawn before the "
+                                "prompt (off by default).")
+    page_completions = _flag("page_completions", "Whether a listing taller than the terminal stops at --More-- "
+                             "(off by default).")
+    show_all_if_ambiguous = _flag("show_all_if_ambiguous", "Whether several candidates are listed at once rather "
+                                  "than ringing first (off by default).")
+    completion_ignore_case = _flag("completion_ignore_case", "Whether the candidates' common prefix ignores case "
+                                   "(off by default).")
+    history_hints = _flag("history_hints", "Whether the line is hinted from the history's newest entry that "
+                          "starts with it (off by default).")
+    newline = _enum("newline", Newline, "The line end written for each line feed drawn (Newline.AUTOMATIC for an "
+                    "editor over descriptors, LF over the console).")
+    editing_mode = _enum("editing_mode", EditingMode, "EditingMode.EMACS (the default) or VI.")
+    colour = _enum("colour", ColourMode, "Whether lines are drawn in colour (ColourMode.OFF by default).")
+    bell_style = _enum("bell_style", BellStyle, "What the bell does (BellStyle.AUDIBLE by default).")
+    vi_ins_mode_string = _string("vi_ins_mode_string", "vi insert mode's mark, \"(ins)\" by default.")
+    vi_cmd_mode_string = _string("vi_cmd_mode_string", "vi command mode's mark, \"(cmd)\" by default.")
+    emacs_mode_string = _string("emacs_mode_string", "emacs mode's mark, \"@\" by default.")
+    continuation_prompt = _string("continuation_prompt", "What each continuation row starts with (set_validator); "
+                                  "\"\" by default.")
+    program_name = _string("program_name", "The name an inputrc's $if tests; \"\" by default.")
+    prompt_style = _style("prompt_style", "The prompt's Style with colour on (plain by default).")
+    hint_style = _style("hint_style", "A hint's Style with colour on (dim by default).")
+    description_style = _style("description_style", "A completion listing's descriptions' Style with colour on "
+                               "(plain by default).")
+    del _enum, _string, _style
+
+    @property
+    def completion_query_items(self) -> int:
+        """At or above this many candidates a listing asks first; 0 or less
+        (the default) never asks."""
+        return _lib.tamro_get_completion_query_items(self._h)
+
+    @completion_query_items.setter
+    def completion_query_items(self, items: int) -> None:
+        _check(_lib.tamro_set_completion_query_items(self._h, _int(items, "completion_query_items")))
+
+    @property
+    def key_sequence_timeout(self) -> int:
+        """How long a lone ESC waits for the rest of a key, in milliseconds:
+        1 to MAX_KEY_SEQUENCE_TIMEOUT, 50 by default."""
+        return _lib.tamro_get_key_sequence_timeout(self._h)
+
+    @key_sequence_timeout.setter
+    def key_sequence_timeout(self, milliseconds: int) -> None:
+        _check(_lib.tamro_set_key_sequence_timeout(
+            self._h, _in_range(milliseconds, 1, MAX_KEY_SEQUENCE_TIMEOUT, "key_sequence_timeout")))
+
+    @property
+    def write_bound(self) -> Optional[int]:
+        """The longest a write may wait for the output, in milliseconds, past
+        which the output counts as gone; None (the default) for no bound."""
+        bound = _lib.tamro_get_write_bound(self._h)
+        return None if bound < 0 else bound
+
+    @write_bound.setter
+    def write_bound(self, milliseconds: Optional[int]) -> None:
+        value = -1 if milliseconds is None else _in_range(milliseconds, 0, _INT_MAX, "write_bound")
+        _check(_lib.tamro_set_write_bound(self._h, value))
+
+    @property
+    def width_profile(self) -> WidthProfile:
+        """How wide a cluster is drawn under WidthRule.TERMINAL; the widths
+        must be 1 or 2 (ValueError otherwise)."""
+        out = _WidthProfile()
+        _check(_lib.tamro_get_width_profile(self._h, ctypes.byref(out)))
+        return WidthProfile(*(getattr(out, n) if n.endswith("width") else bool(getattr(out, n))
+                              for n in WidthProfile._fields))
+
+    @width_profile.setter
+    def width_profile(self, profile: WidthProfile) -> None:
+        profile = WidthProfile(*profile)
+        values = [_int(v, "width_profile") for v in profile]
+        _check(_lib.tamro_set_width_profile(self._h, ctypes.byref(_WidthProfile(*values))))
     del _flag
+
+
+def key_function_names() -> list:
+    """Every key function's name, GNU Readline's and tamro's, for bind_key."""
+    lib = load_library()
+    return [lib.tamro_key_function_name(i).decode() for i in range(lib.tamro_key_function_count())]
 
 
 def version() -> str:

@@ -159,6 +159,45 @@ static int dropFirst(tamro_buffer* line, void* user) {
   return TAMRO_ENTER;
 }
 
+/* ---- Hints, continuation rows, the inputrc and a highlighter ---- */
+
+/* "he" is hinted "llo world"; anything else has none. */
+static const char* hint(const char* line, size_t cursor, void* user) {
+  ++*(int*)user;
+  return strcmp(line, "he") == 0 && cursor == 2 ? "llo world" : NULL;
+}
+
+/* Input is complete once its brackets are closed. */
+static int closed(const char* input, void* user) {
+  int depth = 0;
+  (void)user;
+  for (; *input; ++input) depth += *input == '(' ? 1 : *input == ')' ? -1 : 0;
+  return depth <= 0;
+}
+
+/* The first byte red. */
+static void highlight(const char* line, size_t length, tamro_spans* spans, void* user) {
+  tamro_style red = {0, 0, 0, 0, TAMRO_COLOUR_RED, TAMRO_COLOUR_DEFAULT};
+  (void)line;
+  ++*(int*)user;
+  CHECK(tamro_add_span(spans, 1, 0, &red) == TAMRO_EINVAL);
+  if (length > 0) CHECK(tamro_add_span(spans, 0, 1, &red) == TAMRO_OK);
+}
+
+struct inputrcMessages {
+  int count;
+  size_t line;
+  char file[64];
+};
+
+static void inputrcMessage(const char* file, size_t line, const char* text, void* user) {
+  struct inputrcMessages* m = (struct inputrcMessages*)user;
+  (void)text;
+  ++m->count;
+  m->line = line;
+  snprintf(m->file, sizeof m->file, "%s", file);
+}
+
 /* Everything drawn, taken after each line so that the terminal's buffer never fills. */
 static char drawn[1 << 16];
 
@@ -249,6 +288,65 @@ int main(int argc, char** argv) {
   tamro_editor_free(again);
   remove(historyFile);
 
+  /* Keys by name and macros, continuation rows and an inputrc, on an editor of their own. */
+  {
+    static const char* const inputrcPath = "c_api_test_inputrc";
+    struct inputrcMessages messages = {0, 0, ""};
+    char name[8];
+    size_t i;
+    int found = 0;
+    FILE* rc = fopen(inputrcPath, "w");
+    tamro_editor* f = tamro_editor_new_handles(editorInput(), editorOutput());
+    CHECK(rc != NULL && f != NULL);
+    if (rc) {
+      fputs("set completion-ignore-case on\nno such line\n\"\\C-b\": end-of-line\n", rc);
+      fclose(rc);
+    }
+    CHECK(tamro_bind_keyseq(f, "\"\\C-t\"", "beginning-of-line") == TAMRO_OK);
+    CHECK(tamro_bind_keyseq(f, "Control-t", "no-such-function") == TAMRO_EINVAL);
+    CHECK(strstr(tamro_last_error(), "no-such-function") != NULL);
+    CHECK(tamro_bind_keyseq(f, NULL, "end-of-line") == TAMRO_EINVAL);
+    CHECK(tamro_bind_macro(f, "\"\\C-o\"", "ok") == TAMRO_OK);
+    typeKeys(
+        "bc\x14"
+        "a\x0f\r");
+    expectLine(f, NULL, "aokbc", TAMRO_ENTERED);
+    for (i = 0; i < tamro_key_function_count(); ++i) found += strcmp(tamro_key_function_name(i), "end-of-line") == 0;
+    CHECK(found == 1 && tamro_key_function_name(tamro_key_function_count()) == NULL);
+
+    CHECK(tamro_set_validator(f, closed, NULL) == TAMRO_OK);
+    CHECK(tamro_set_continuation_prompt(f, ".. ") == TAMRO_OK);
+    typeKeys("(a\rb)\r");
+    expectLine(f, "> ", "(a\nb)", TAMRO_ENTERED);
+    CHECK(strstr(drawn, ".. b)") != NULL);
+    CHECK(tamro_set_validator(f, NULL, NULL) == TAMRO_OK);
+    typeKeys("(\r");
+    expectLine(f, "> ", "(", TAMRO_ENTERED);
+
+    CHECK(tamro_load_inputrc(f, inputrcPath, inputrcMessage, &messages) == TAMRO_OK);
+    CHECK(messages.count == 1 && messages.line == 2 && strcmp(messages.file, inputrcPath) == 0);
+    CHECK(tamro_get_completion_ignore_case(f) == 1);
+    typeKeys(
+        "b\x01"
+        "a\x02"
+        "c\r"); /* Ctrl+B bound by the file */
+    expectLine(f, NULL, "abc", TAMRO_ENTERED);
+    CHECK(tamro_load_inputrc(f, "no-such-inputrc", NULL, NULL) == TAMRO_EFILE);
+    CHECK(tamro_last_error()[0] != '\0');
+    CHECK(tamro_load_inputrc(f, NULL, NULL, NULL) == TAMRO_EINVAL);
+#if !defined(_WIN32)
+    setenv("INPUTRC", inputrcPath, 1);
+    messages.count = 0;
+    CHECK(tamro_load_user_inputrc(f, inputrcMessage, &messages) == 1 && messages.count == 1);
+#endif
+    CHECK(tamro_set_program_name(f, "c-test") == TAMRO_OK);
+    CHECK(tamro_get_program_name(f, name, sizeof name) == 6 && strcmp(name, "c-test") == 0);
+    CHECK(tamro_set_program_name(f, NULL) == TAMRO_EINVAL);
+    tamro_editor_free(f);
+    remove(inputrcPath);
+    drawn[0] = '\0';
+  }
+
   /* The settings, and errors as codes with a message. */
   CHECK(tamro_set_width_rule(e, TAMRO_WIDTH_TERMINAL) == TAMRO_OK);
   CHECK(tamro_get_width_rule(e) == TAMRO_WIDTH_TERMINAL);
@@ -328,6 +426,49 @@ int main(int argc, char** argv) {
     CHECK(tamro_feed(e, &line) == 1 && line.end == TAMRO_STOPPED);
     readDrawn(drawn, sizeof drawn);
     CHECK(strstr(drawn, "$ fed") != NULL);
+
+    /* A hint, asked for once the keys there are handled: Right at the line's end takes it. */
+    {
+      int hints = 0;
+      CHECK(tamro_set_hinter(e, hint, &hints) == TAMRO_OK);
+      CHECK(tamro_start_line(e, "$ ") == TAMRO_OK);
+      typeKeys("he");
+      for (r = 0, tries = 0; hints == 0 && tries++ < 100;) {
+        poll(&wait, 1, 100);
+        r = tamro_feed(e, &line);
+      }
+      CHECK(hints > 0);
+      typeKeys("\x1b[C\r");
+      for (r = 0, tries = 0; r == 0 && tries++ < 100;) {
+        poll(&wait, 1, 100);
+        r = tamro_feed(e, &line);
+      }
+      CHECK(r == 1 && strcmp(line.text, "hello world") == 0);
+      CHECK(tamro_set_hinter(e, NULL, NULL) == TAMRO_OK);
+    }
+    /* A highlighter, with colour on: the line drawn with a style. */
+    {
+      int highlights = 0;
+      drawn[0] = '\0';
+      CHECK(tamro_set_colour(e, TAMRO_COLOUR_MODE_ON) == TAMRO_OK);
+      CHECK(tamro_set_highlighter(e, highlight, &highlights) == TAMRO_OK);
+      CHECK(tamro_start_line(e, "$ ") == TAMRO_OK);
+      typeKeys("red");
+      for (r = 0, tries = 0; highlights == 0 && tries++ < 100;) {
+        poll(&wait, 1, 100);
+        r = tamro_feed(e, &line);
+      }
+      typeKeys("\r");
+      for (r = 0, tries = 0; r == 0 && tries++ < 100;) {
+        poll(&wait, 1, 100);
+        r = tamro_feed(e, &line);
+      }
+      readDrawn(drawn, sizeof drawn);
+      CHECK(r == 1 && strcmp(line.text, "red") == 0);
+      CHECK(highlights > 0 && strstr(drawn, "\x1b[") != NULL);
+      CHECK(tamro_set_highlighter(e, NULL, NULL) == TAMRO_OK);
+      CHECK(tamro_set_colour(e, TAMRO_COLOUR_MODE_OFF) == TAMRO_OK);
+    }
   }
 #endif
   CHECK(strcmp(tamro_version(), "") != 0);

@@ -26,16 +26,16 @@ import tamro  # noqa: E402  (the installed package, never the source tree's modu
 
 
 def completing():
-    """Reads lines with a completer and a long line capacity, printing each;
-    input() says how the others end. (A hint joins the completer here once
-    the C interface has the hint source.)"""
+    """Reads lines with a completer, a hint and a long line capacity,
+    printing each; input() says how the others end."""
     with tamro.Editor() as editor:
         editor.bind_all()
         editor.line_capacity = 400
         editor.completion_space = True
         editor.set_completion(lambda line, cursor: [c for c in ("status", "stash", "show")
                                                     if c.startswith(line[:cursor].split(" ")[-1])])
-        for _ in range(4):
+        editor.set_hinter(lambda line, cursor: "lo world" if line == "hel" else None)
+        for _ in range(5):
             try:
                 text = editor.input("> ")
                 editor.print(f"[{len(text)} {text[:20]}]\n")
@@ -131,6 +131,13 @@ class InTerminal(unittest.TestCase):
         p.wait_for(["> git stash"], 12)  # one candidate: a space after it
         p.keys("Enter")
         p.wait_for(["> git stash", "[10 git stash ]", ">"], 2)
+        p.type("hel")  # the hint after the line, the cursor before it; Right takes it
+        shown = ["> git stash", "[10 git stash ]", "> hello world"]
+        p.wait_for(shown, 5)
+        p.keys("Right")
+        p.wait_for(shown, 13)
+        p.keys("Enter")
+        self.settle(lambda s: "[11 hello world]" in s, "the hint taken into the line")
         p.type("x" * 300)  # past the default capacity of 255: the whole line
         p.keys("Enter")
         self.settle(lambda s: "[300 xxxxxxxxxxxxxxxxxxxx]" in s, "a 300-character line")
@@ -194,7 +201,12 @@ class Settings(unittest.TestCase):
         e = self.editor
         cases = [("history_capacity", 2**70), ("history_capacity", -1), ("line_capacity", 0),
                  ("line_capacity", tamro.MAX_LINE_CAPACITY + 1), ("view_width", 2), ("view_width", 2**40),
-                 ("prompt_width", 2**31), ("width_rule", 2), ("bracketed_paste", 3), ("bracketed_paste", -1)]
+                 ("prompt_width", 2**31), ("width_rule", 2), ("bracketed_paste", 3), ("bracketed_paste", -1),
+                 ("newline", 3), ("editing_mode", 2), ("colour", -1), ("bell_style", 3), ("key_sequence_timeout", 0),
+                 ("key_sequence_timeout", tamro.MAX_KEY_SEQUENCE_TIMEOUT + 1), ("write_bound", -1),
+                 ("write_bound", 2**31), ("completion_query_items", 2**31),
+                 ("width_profile", tamro.WidthProfile(ambiguous_width=3)),
+                 ("hint_style", tamro.Style(foreground=17)), ("prompt_style", tamro.Style(background=-1))]
         for name, value in cases:
             with self.subTest(name=name, value=value):
                 before = getattr(e, name)
@@ -209,7 +221,17 @@ class Settings(unittest.TestCase):
         values = {"history_capacity": 2**40, "line_capacity": tamro.MAX_LINE_CAPACITY, "view_width": tamro.FIT_TERMINAL,
                   "prompt_width": 7, "width_rule": tamro.WidthRule.TERMINAL, "bracketed_paste": tamro.Paste.LINE_ENDS,
                   "completion_space": True, "history_unique": True, "history_skip_space": True,
-                  "redraw_on_resize": True, "short_drawing": False, "bell_when_full": True}
+                  "redraw_on_resize": True, "short_drawing": False, "bell_when_full": True,
+                  "newline": tamro.Newline.CRLF, "telnet": True, "write_bound": 250,
+                  "width_profile": tamro.WidthProfile(join_zwj=True, ambiguous_width=2),
+                  "jump_scroll": True, "bell_style": tamro.BellStyle.NONE, "key_sequence_timeout": 500,
+                  "editing_mode": tamro.EditingMode.VI, "show_mode_in_prompt": True, "vi_ins_mode_string": "[ï]",
+                  "vi_cmd_mode_string": "[c]", "emacs_mode_string": "", "completion_query_items": 100,
+                  "page_completions": True, "show_all_if_ambiguous": True, "completion_ignore_case": True,
+                  "colour": tamro.ColourMode.AUTO, "history_hints": True, "continuation_prompt": "... ",
+                  "program_name": "py", "prompt_style": tamro.Style(bold=True, foreground=tamro.Colour.RED),
+                  "hint_style": tamro.Style(), "description_style": tamro.Style(reverse=True,
+                                                                                background=tamro.Colour.BLUE)}
         for name, value in values.items():
             with self.subTest(name=name):
                 setattr(e, name, value)
@@ -218,6 +240,24 @@ class Settings(unittest.TestCase):
         self.assertFalse(e.add_history(" hidden"))
         self.assertEqual([e.add_history(x) for x in ("a", "b", "a")], [True, True, True])
         self.assertEqual(e.history_size, 2)  # unique: the older "a" dropped
+        e.write_bound = None
+        self.assertIsNone(e.write_bound)
+
+    def test_keys_by_name_and_an_inputrc(self):
+        e = self.editor
+        self.assertIn("end-of-line", tamro.key_function_names())
+        e.bind_key('"\\C-t"', "beginning-of-line")
+        e.bind_macro('"\\C-o"', "ok")
+        with self.assertRaises(ValueError):
+            e.bind_key('"\\C-t"', "no-such-function")
+        with tempfile.TemporaryDirectory() as directory:
+            path = os.path.join(directory, "inputrc")
+            with open(path, "w") as f:
+                f.write("set completion-ignore-case on\nno such line\n")
+            self.assertEqual([(m.line, m.file) for m in e.load_inputrc(path)], [(2, path)])
+            self.assertTrue(e.completion_ignore_case)
+            with self.assertRaises(tamro.TamroError):
+                e.load_inputrc(os.path.join(directory, "missing"))
 
 
 if __name__ == "__main__":

@@ -355,6 +355,261 @@ TAMRO_API int tamro_get_short_drawing(const tamro_editor* editor);
 TAMRO_API int tamro_set_bell_when_full(tamro_editor* editor, int on);
 TAMRO_API int tamro_get_bell_when_full(const tamro_editor* editor);
 
+/* Text a getter copies out (a mode string, the continuation prompt, the
+ * program's name): at most `size` - 1 bytes of it and a NUL go to `out`
+ * (`out` may be NULL when `size` is 0). The result is the text's whole
+ * length in bytes, as snprintf's is: a result of `size` or more means it
+ * was cut. TAMRO_EINVAL for a NULL editor, or a NULL `out` with a `size`. */
+
+/* ---- Line ends, telnet and writes ---- */
+
+/* The line end written for each line feed the editor draws (a line's end,
+ * a listing's rows, tamro_print_above's text); tamro_print's text is
+ * written as it stands. */
+typedef enum tamro_newline {
+  TAMRO_NEWLINE_LF = 0,       /* a line feed alone */
+  TAMRO_NEWLINE_CRLF = 1,     /* a carriage return and a line feed */
+  TAMRO_NEWLINE_AUTOMATIC = 2 /* CR LF on a socket or a terminal that does not add the CR, else LF */
+} tamro_newline;
+/* `newline` is a tamro_newline; TAMRO_EINVAL for another value.
+ * TAMRO_NEWLINE_AUTOMATIC for an editor over handles, LF over the console. */
+TAMRO_API int tamro_set_newline(tamro_editor* editor, int newline);
+TAMRO_API tamro_newline tamro_get_newline(const tamro_editor* editor);
+/* Telnet on an editor over a socket (off by default): the editor offers to
+ * echo and to suppress go-ahead, asks for the window size, strips and
+ * answers telnet commands and doubles each 0xFF byte it writes. Once on it
+ * stays on for the connection. */
+TAMRO_API int tamro_set_telnet(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_telnet(const tamro_editor* editor);
+/* The longest a write to the output may wait, in milliseconds (0 or more),
+ * past which the output counts as gone and the line ends as
+ * TAMRO_INPUT_ENDED; -1 (the default) waits as long as it takes.
+ * TAMRO_EINVAL below -1. The getter gives -1 when unset. */
+TAMRO_API int tamro_set_write_bound(tamro_editor* editor, int milliseconds);
+TAMRO_API int tamro_get_write_bound(const tamro_editor* editor);
+
+/* ---- Measuring, scrolling and the bell ---- */
+
+/* How wide a grapheme cluster is drawn under TAMRO_WIDTH_TERMINAL. Each
+ * int but the two widths is a switch, on for any non-zero value. All zero
+ * but ambiguous_width 1 and regional_indicator_width 2 is the default:
+ * every code point on its own. */
+typedef struct tamro_width_profile {
+  int one_cell_per_cluster;     /* the whole cluster is one cell */
+  int join_zwj;                 /* what follows a zero-width joiner joins the cell before it */
+  int join_regional_pairs;      /* two regional indicators (a flag): one cell of 2 columns */
+  int join_modifiers;           /* a skin tone joins the cell before it */
+  int vs16_widens;              /* an emoji followed by U+FE0F takes 2 columns */
+  int ambiguous_width;          /* East Asian ambiguous-width characters: 1 or 2 */
+  int regional_indicator_width; /* a regional indicator not joined to a second: 2 or 1 */
+  int spacing_jamo;             /* Hangul medial and final jamo take a column each */
+} tamro_width_profile;
+/* TAMRO_EINVAL for a NULL profile or a width other than 1 or 2. */
+TAMRO_API int tamro_set_width_profile(tamro_editor* editor, const tamro_width_profile* profile);
+/* Fills `*profile`; TAMRO_EINVAL for a NULL editor or profile. */
+TAMRO_API int tamro_get_width_profile(const tamro_editor* editor, tamro_width_profile* profile);
+/* Whether the view scrolls by half its width when the cursor leaves it,
+ * rather than just far enough (off by default). */
+TAMRO_API int tamro_set_jump_scroll(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_jump_scroll(const tamro_editor* editor);
+/* What the bell does: every BEL the editor writes goes by it. */
+typedef enum tamro_bell_style {
+  TAMRO_BELL_AUDIBLE = 0, /* the default: a BEL is written */
+  TAMRO_BELL_NONE = 1,    /* nothing is written */
+  TAMRO_BELL_VISIBLE = 2  /* a flash would need an escape sequence: a BEL is written */
+} tamro_bell_style;
+/* `style` is a tamro_bell_style; TAMRO_EINVAL for another value. */
+TAMRO_API int tamro_set_bell_style(tamro_editor* editor, int style);
+TAMRO_API tamro_bell_style tamro_get_bell_style(const tamro_editor* editor);
+/* How long a lone ESC waits for the rest of a key sequence before it is
+ * the Escape key: 1 to 60000 milliseconds, 50 by default; TAMRO_EINVAL
+ * outside that. */
+TAMRO_API int tamro_set_key_sequence_timeout(tamro_editor* editor, int milliseconds);
+TAMRO_API int tamro_get_key_sequence_timeout(const tamro_editor* editor);
+
+/* ---- vi mode ---- */
+
+typedef enum tamro_editing_mode {
+  TAMRO_MODE_EMACS = 0, /* the editor's tables as they are (the default) */
+  TAMRO_MODE_VI = 1     /* vi's insert and command modes; a read starts in insert mode */
+} tamro_editing_mode;
+/* `mode` is a tamro_editing_mode; TAMRO_EINVAL for another value. */
+TAMRO_API int tamro_set_editing_mode(tamro_editor* editor, int mode);
+TAMRO_API tamro_editing_mode tamro_get_editing_mode(const tamro_editor* editor);
+/* Whether a mark of the mode is drawn before the prompt's last line (off by
+ * default): in vi mode the insert or command mode string, in emacs mode
+ * the emacs one. */
+TAMRO_API int tamro_set_show_mode_in_prompt(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_show_mode_in_prompt(const tamro_editor* editor);
+/* The mode strings, "(ins)", "(cmd)" and "@" by default, written as an
+ * inputrc writes them; TAMRO_EINVAL for a NULL text. The getters copy as
+ * the note above the line ends says. */
+TAMRO_API int tamro_set_vi_ins_mode_string(tamro_editor* editor, const char* text);
+TAMRO_API int tamro_get_vi_ins_mode_string(const tamro_editor* editor, char* out, size_t size);
+TAMRO_API int tamro_set_vi_cmd_mode_string(tamro_editor* editor, const char* text);
+TAMRO_API int tamro_get_vi_cmd_mode_string(const tamro_editor* editor, char* out, size_t size);
+TAMRO_API int tamro_set_emacs_mode_string(tamro_editor* editor, const char* text);
+TAMRO_API int tamro_get_emacs_mode_string(const tamro_editor* editor, char* out, size_t size);
+
+/* ---- Completion listing ---- */
+
+/* At or above this many candidates a listing asks first, "Display all N
+ * possibilities? (y or n)"; 0 or less (the default) never asks. */
+TAMRO_API int tamro_set_completion_query_items(tamro_editor* editor, int items);
+TAMRO_API int tamro_get_completion_query_items(const tamro_editor* editor);
+/* Whether a listing taller than the terminal stops at "--More--" after each
+ * screenful (off by default). */
+TAMRO_API int tamro_set_page_completions(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_page_completions(const tamro_editor* editor);
+/* Whether a word with several candidates lists them at once rather than
+ * ringing first (off by default). */
+TAMRO_API int tamro_set_show_all_if_ambiguous(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_show_all_if_ambiguous(const tamro_editor* editor);
+/* Whether the candidates' common prefix is taken ignoring case (off by
+ * default). */
+TAMRO_API int tamro_set_completion_ignore_case(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_completion_ignore_case(const tamro_editor* editor);
+
+/* ---- Colour ---- */
+
+/* Whether lines are drawn in colour. Off (the default) writes no escape at
+ * all; auto is on where the output is a terminal whose TERM is set and not
+ * "dumb", or a Windows console, and NO_COLOR is unset. Colour is drawn
+ * with SGR sequences alone, never a cursor movement. */
+typedef enum tamro_colour_mode {
+  TAMRO_COLOUR_MODE_OFF = 0,
+  TAMRO_COLOUR_MODE_ON = 1,
+  TAMRO_COLOUR_MODE_AUTO = 2
+} tamro_colour_mode;
+/* `mode` is a tamro_colour_mode; TAMRO_EINVAL for another value. */
+TAMRO_API int tamro_set_colour(tamro_editor* editor, int mode);
+TAMRO_API tamro_colour_mode tamro_get_colour(const tamro_editor* editor);
+
+/* A style's colours: the terminal's own, the eight, and their bright forms. */
+enum {
+  TAMRO_COLOUR_DEFAULT = 0,
+  TAMRO_COLOUR_BLACK,
+  TAMRO_COLOUR_RED,
+  TAMRO_COLOUR_GREEN,
+  TAMRO_COLOUR_YELLOW,
+  TAMRO_COLOUR_BLUE,
+  TAMRO_COLOUR_MAGENTA,
+  TAMRO_COLOUR_CYAN,
+  TAMRO_COLOUR_WHITE,
+  TAMRO_COLOUR_BRIGHT_BLACK,
+  TAMRO_COLOUR_BRIGHT_RED,
+  TAMRO_COLOUR_BRIGHT_GREEN,
+  TAMRO_COLOUR_BRIGHT_YELLOW,
+  TAMRO_COLOUR_BRIGHT_BLUE,
+  TAMRO_COLOUR_BRIGHT_MAGENTA,
+  TAMRO_COLOUR_BRIGHT_CYAN,
+  TAMRO_COLOUR_BRIGHT_WHITE
+};
+/* How text is drawn with colour on: each attribute on for any non-zero
+ * value, and two TAMRO_COLOUR_... values. All zero is plain text. */
+typedef struct tamro_style {
+  int bold;
+  int dim;
+  int underline;
+  int reverse;
+  int foreground;
+  int background;
+} tamro_style;
+/* The prompt's style (plain by default), a hint's (dim by default) and a
+ * completion listing's descriptions' (plain by default). TAMRO_EINVAL for a
+ * NULL style or a colour that is not a TAMRO_COLOUR_... value. The getters
+ * fill `*style`; TAMRO_EINVAL for a NULL editor or style. */
+TAMRO_API int tamro_set_prompt_style(tamro_editor* editor, const tamro_style* style);
+TAMRO_API int tamro_get_prompt_style(const tamro_editor* editor, tamro_style* style);
+TAMRO_API int tamro_set_hint_style(tamro_editor* editor, const tamro_style* style);
+TAMRO_API int tamro_get_hint_style(const tamro_editor* editor, tamro_style* style);
+TAMRO_API int tamro_set_description_style(tamro_editor* editor, const tamro_style* style);
+TAMRO_API int tamro_get_description_style(const tamro_editor* editor, tamro_style* style);
+
+typedef struct tamro_spans tamro_spans;
+/* Gives the parts of `line` (`length` bytes of UTF-8) to draw in a style,
+ * with tamro_add_span; called when the line has changed, only with colour
+ * on, outside the editor's drawing lock. */
+typedef void (*tamro_highlighter)(const char* line, size_t length, tamro_spans* spans, void* user);
+/* Sets the highlighter, called with `user`; NULL drops it. */
+TAMRO_API int tamro_set_highlighter(tamro_editor* editor, tamro_highlighter highlight, void* user);
+/* Draws the bytes [begin, end) of the line in `*style` (copied), from
+ * inside the highlighter; a character is drawn in the style of the last
+ * span that holds its first byte. TAMRO_EINVAL for a NULL spans or style,
+ * `begin` after `end`, or a colour that is not a TAMRO_COLOUR_... value. */
+TAMRO_API int tamro_add_span(tamro_spans* spans, size_t begin, size_t end, const tamro_style* style);
+
+/* ---- Hints ---- */
+
+/* Returns the hint for the line (`cursor` is the cursor's byte offset),
+ * drawn after the line's end, or NULL (or "") for none. The text is copied
+ * as soon as the call returns: it need stay valid only until then (a
+ * buffer of the caller's that the next call overwrites will do). Runs
+ * outside the editor's lock, as a completer does. */
+typedef const char* (*tamro_hinter)(const char* line, size_t cursor, void* user);
+/* Sets the hint source, called with `user`, after each batch of keys; NULL
+ * drops it. Right, End and Ctrl+F at the line's end take the whole hint,
+ * Alt+F its first word. While it is set it replaces the history's hints. */
+TAMRO_API int tamro_set_hinter(tamro_editor* editor, tamro_hinter hint, void* user);
+/* Whether lines started from now on are hinted from the history: the newest
+ * entry that starts with the line (off by default). */
+TAMRO_API int tamro_set_history_hints(tamro_editor* editor, int on);
+TAMRO_API int tamro_get_history_hints(const tamro_editor* editor);
+
+/* ---- Continuation rows ---- */
+
+/* Says whether `input` (every row so far, joined by "\n") is complete:
+ * 0 makes Enter start a continuation row below; anything else ends the
+ * read with it, a negative error code too (as with no validator). */
+typedef int (*tamro_validator)(const char* input, void* user);
+/* Sets the validator, called with `user`, which turns continuation rows on
+ * and binds Alt+Enter to a new row; NULL drops it and unbinds Alt+Enter. */
+TAMRO_API int tamro_set_validator(tamro_editor* editor, tamro_validator validate, void* user);
+/* What each continuation row starts with, drawn as a prompt is; "" by
+ * default. TAMRO_EINVAL for a NULL prompt. */
+TAMRO_API int tamro_set_continuation_prompt(tamro_editor* editor, const char* prompt);
+TAMRO_API int tamro_get_continuation_prompt(const tamro_editor* editor, char* out, size_t size);
+
+/* ---- Keys by name and the inputrc ---- */
+
+/* Binds the key `keyseq` names, in inputrc notation: a sequence in double
+ * quotes ("\C-x\C-r", "\e[A", "\M-f", quotes included, so "\"\\C-t\""
+ * in C source) or a key name (Control-u, Tab), to the key function
+ * `function_name` names (GNU Readline's names, and tamro-... for the
+ * library's own; any case). TAMRO_EINVAL, with tamro_last_error saying
+ * why, for a NULL argument, a sequence that cannot be bound or an unknown
+ * name. */
+TAMRO_API int tamro_bind_keyseq(tamro_editor* editor, const char* keyseq, const char* function_name);
+/* Binds the key to a macro: `text` (in the notation of a quoted sequence,
+ * without its quotes) is handed in as if typed. TAMRO_EINVAL as above. */
+TAMRO_API int tamro_bind_macro(tamro_editor* editor, const char* keyseq, const char* text);
+/* The number of key function names, and the name at `index` (Readline's
+ * and tamro's; a function's first name is its main one); NULL past the
+ * end. The names live as long as the library. */
+TAMRO_API size_t tamro_key_function_count(void);
+TAMRO_API const char* tamro_key_function_name(size_t index);
+
+/* Told of each line of an inputrc that was not applied: the file as named
+ * (to the call or to $include), the line's number (1 for the first) and
+ * why. The strings are valid during the call. */
+typedef void (*tamro_inputrc_message)(const char* file, size_t line, const char* text, void* user);
+/* Reads an inputrc into the editor: its bindings, variables and
+ * conditionals. Each line not understood is skipped whole and handed to
+ * `message` (may be NULL), called with `user`; the rest apply. TAMRO_EFILE,
+ * with nothing applied and tamro_last_error saying why, when the file is
+ * missing, cannot be read, is over 1 MiB or holds a NUL byte; TAMRO_EINVAL
+ * for a NULL editor or path. Call it from the thread that reads lines,
+ * before or between reads. */
+TAMRO_API int tamro_load_inputrc(tamro_editor* editor, const char* path, tamro_inputrc_message message, void* user);
+/* Reads the inputrc a GNU Readline program would: the file INPUTRC names,
+ * else ~/.inputrc, else /etc/inputrc (on Windows only the first two). 1
+ * when one was read, 0 when there is none, else as tamro_load_inputrc. */
+TAMRO_API int tamro_load_user_inputrc(tamro_editor* editor, tamro_inputrc_message message, void* user);
+/* The program's name, which an inputrc's `$if name` tests ("" by default).
+ * TAMRO_EINVAL for a NULL name. */
+TAMRO_API int tamro_set_program_name(tamro_editor* editor, const char* name);
+TAMRO_API int tamro_get_program_name(const tamro_editor* editor, char* out, size_t size);
+
 /* NOLINTEND(modernize-use-using) */
 
 #ifdef __cplusplus
