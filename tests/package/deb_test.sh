@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian packages as a user gets them: builds libtamro0.2 (the shared
-# library) and libtamro-dev with cpack (the package preset, in a temporary
-# directory), checks them with lintian (an error fails), installs them with
-# dpkg -i, builds programs against them and runs them: the example through
+# library), libtamro-dev and python3-tamro (the Python module) with cpack
+# (the package preset, in a temporary directory), checks them with lintian
+# (an error fails), installs them with dpkg -i, imports the module with
+# Debian's python3, builds programs against them and runs them: the example through
 # find_package (the static library, then the shared one), the example, a C
 # program (with the shared library, then wholly static) and a testing kit
 # program through pkg-config. Then removes the packages with dpkg -r and
