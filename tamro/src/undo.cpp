@@ -19,9 +19,7 @@ Text replaced(std::span<const Char> text, std::ptrdiff_t pos, std::size_t out, s
   t.insert(t.end(), text.begin() + static_cast<std::ptrdiff_t>(end), text.end());
   return t;
 }
-Text undone(std::span<const Char> text, const Change& c) {
-  return replaced(text, c.pos, c.inserted.size(), c.removed);
-}
+Text undone(std::span<const Char> text, const Change& c) { return replaced(text, c.pos, c.inserted.size(), c.removed); }
 }  // namespace
 
 void follow(Change& a, std::ptrdiff_t pos, std::span<const Char> removed, std::span<const Char> inserted,
@@ -111,8 +109,8 @@ void UndoList::drifted(std::ptrdiff_t pos, std::span<const Char> removed, std::s
   if (!empty()) follow(drift_, pos, removed, inserted, after);
 }
 
-void UndoList::record(Change change, std::ptrdiff_t cursorBefore, std::ptrdiff_t cursorAfter,
-                      std::span<const Char> now, bool typed) {
+void UndoList::record(Change change, std::ptrdiff_t cursorBefore, std::ptrdiff_t cursorAfter, std::span<const Char> now,
+                      bool typed) {
   if (std::exchange(skipped_, false)) {
     moved_ = false;
     return;
