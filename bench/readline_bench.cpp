@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_console.h"
+#include "prompt.h"
 
 namespace tamro::bench {
 namespace {
@@ -116,6 +117,28 @@ void BM_EditSession(benchmark::State& state) {
   runLine(state, keys, 0);
 }
 BENCHMARK(BM_EditSession)->Arg(10)->Arg(100)->Arg(255);
+
+// A key at the end of a line of n characters (capacity 65,535): a character
+// typed and taken back with Backspace, each its own undo step, so that the
+// line keeps its length. The line is placed, not typed; nothing is drawn
+// but the keys.
+void BM_KeyOnLongLine(benchmark::State& state) {
+  auto n = static_cast<std::ptrdiff_t>(state.range(0));
+  LineSession line;
+  setting(line.editor, &detail::Settings::lineCapacity, std::size_t{65535});
+  detail::startLine(line.line);
+  detail::Text chars = detail::decodeUtf8(asciiString(static_cast<int>(n)));
+  detail::placeLine(line.access(), chars, n);
+  line.console.recording = false;
+  for (auto _ : state) {
+    line.press(KeyPress{'x', 'X'});
+    line.press(BackspaceKey);
+  }
+  if (line.state().length != n) state.SkipWithError("the line did not keep its length");
+  state.counters["per_key"] =
+      benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KeyOnLongLine)->Arg(80)->Arg(1000)->Arg(10000)->Arg(60000);
 
 }  // namespace
 }  // namespace tamro::bench

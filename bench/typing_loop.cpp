@@ -3,7 +3,8 @@
 // terminal in raw mode, one byte read and written back at a time. `readline`
 // reads lines with ReadLine after a prompt "> " until input ends;
 // `readline-terminal` does the same with the terminal width rule and a view
-// that fits the terminal.
+// that fits the terminal; `readline-long` with lines of up to 65,535
+// characters (paste_time.py).
 #include <termios.h>
 #include <unistd.h>
 
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     tamro::SetViewWidth(tamro::FitTerminal);
     return readLines();
   }
-  std::fputs("usage: tamro-bench-typing echo|readline|readline-terminal\n", stderr);
+  if (mode == "readline-long") {
+    tamro::SetLineCapacity(65535);
+    return readLines();
+  }
+  std::fputs("usage: tamro-bench-typing echo|readline|readline-terminal|readline-long\n", stderr);
   return 2;
 }

@@ -350,11 +350,12 @@ KeyFuncResult menuComplete(ReadLineBuffer& line, bool backward) {
     auto n = std::ssize(m.candidates) + 1;  // the candidates and the text after the last
     m.index = (m.index + (backward ? n - 1 : 1)) % n;
     if (m.index == n - 1) b.put(BEL);  // round to the start, as Readline rings
-    // The whole cycle is one undo step: the line as it was before it.
+    // The whole cycle is one undo step: once its first key changed the line,
+    // what the next ones do joins that step (it is noted outside any step,
+    // so undo takes the line back to where the cycle began).
     if (m.stepKept) {
-      read.undo.unsaved.reset();
-    } else {
-      read.undo.unsaved = detail::LineState{m.before, m.beforeCursor};
+      read.undo.open = false;
+      read.undo.pending = {};
     }
     showMenuText(b, m);
     m.stepKept = m.stepKept || !std::ranges::equal(m.before, b.text());

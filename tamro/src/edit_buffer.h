@@ -22,9 +22,13 @@ class Output;
 struct EditBuffer {
   // The cells of a line of the default capacity (ReadLineBuffer::Cells).
   static constexpr std::size_t DefaultCells = 256;
-  // The cells: the line's characters, then room up to the capacity and one.
+  // The cells: the line's characters, then room to grow into. The storage
+  // grows as the line does (makeRoom), up to the capacity and one, so a
+  // short line costs the same whatever the capacity; `cells` follows it.
+  // Cells past the line hold what they last held, or 0.
   std::vector<Char> storage = std::vector<Char>(DefaultCells, 0);
   Char* cells = storage.data();
+  std::ptrdiff_t maxLength = DefaultCells - 1;  // the capacity
   std::ptrdiff_t length = 0;
   std::ptrdiff_t cursor = 0;  // 0 <= cursor <= length
   // The key being handled: its character (0 for keys without one), key
@@ -50,7 +54,15 @@ struct EditBuffer {
   // Makes the line empty, with room for `characters` (a read starting).
   void setCapacity(std::ptrdiff_t characters);
   // The most characters the line holds.
-  std::ptrdiff_t capacity() const { return static_cast<std::ptrdiff_t>(storage.size()) - 1; }
+  std::ptrdiff_t capacity() const { return maxLength; }
+  // Grows the storage to hold `characters` (<= capacity()), moving `cells`;
+  // `chars`, when it lies in the storage, is copied to `kept` first and
+  // then points there.
+  void makeRoom(std::ptrdiff_t characters, std::span<const Char>& chars, Text& kept);
+
+  // The line changed at `pos`: `removed` went and the `inserted` characters
+  // now there came in; the read's undo takes note.
+  void changed(std::ptrdiff_t pos, std::span<const Char> removed, std::ptrdiff_t inserted);
 
   // ReadLineBuffer's Insert, Delete, Repaint and String.
   bool insert(std::ptrdiff_t pos, std::span<const Char> c);

@@ -10,6 +10,7 @@
 #include "history_keys.h"
 #include "read.h"
 #include "tamro/keys.h"
+#include "undo_keys.h"
 #include "view.h"
 #include "words.h"
 
@@ -35,6 +36,7 @@ KeyFuncResult moveTo(EditBuffer& b, std::optional<detail::EntryId> from, std::op
                      std::optional<std::ptrdiff_t> cursor = std::nullopt) {
   if (!entry) return Continue;
   detail::Read& l = b.read();
+  detail::leaveUndoList(b);
   l.history.leave(from, Text(b.text().begin(), b.text().end()), std::move(l.undo.list));
   l.undo.list = {};
   auto kept = l.history.edited.find(l.history.browsing.entry());

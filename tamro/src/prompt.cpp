@@ -140,8 +140,12 @@ void drawChange(EditBuffer& b, const ShownView& before) {
 bool placeLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) {
   auto n = static_cast<std::ptrdiff_t>(chars.size());
   if (n > b.capacity()) return false;
+  Text kept;
+  b.makeRoom(n, chars, kept);
+  Text removed(b.cells, b.cells + b.length);
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
+  b.changed(0, removed, n);
   b.cursor = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
   b.viewstart = viewStartFor(b, b.cursor);
   return true;

@@ -17,18 +17,34 @@ namespace tamro::detail {
 Read::~Read() = default;
 
 void EditBuffer::setCapacity(std::ptrdiff_t characters) {
-  storage.assign(static_cast<std::size_t>(characters) + 1, 0);
+  maxLength = characters;
+  storage.assign(std::min(static_cast<std::size_t>(characters) + 1, DefaultCells), 0);
   storage.shrink_to_fit();
   cells = storage.data();
   length = cursor = viewstart = 0;
 }
 
+void EditBuffer::makeRoom(std::ptrdiff_t characters, std::span<const Char>& chars, Text& kept) {
+  auto needed = static_cast<std::size_t>(characters) + 1;
+  if (needed <= storage.size()) return;
+  if (chars.data() >= storage.data() && chars.data() < storage.data() + storage.size()) {
+    kept.assign(chars.begin(), chars.end());
+    chars = kept;
+  }
+  // Doubling keeps a line typed or pasted a character at a time linear.
+  storage.resize(std::min(std::max(needed, 2 * storage.size()), static_cast<std::size_t>(maxLength) + 1), 0);
+  cells = storage.data();
+}
+
 bool EditBuffer::insert(std::ptrdiff_t pos, std::span<const Char> c) {
   auto n = static_cast<std::ptrdiff_t>(c.size());
-  if (pos < 0 || pos > length || length + n >= static_cast<std::ptrdiff_t>(storage.size())) return false;
+  if (pos < 0 || pos > length || length + n > maxLength) return false;
+  Text kept;
+  makeRoom(length + n, c, kept);
   std::copy_backward(cells + pos, cells + length, cells + length + n);
   std::copy(c.begin(), c.end(), cells + pos);
   length += n;
+  changed(pos, {}, n);
   if (owner && owner->highlight.on) owner->highlight.inserted(pos, n);
   return true;
 }
@@ -36,8 +52,10 @@ bool EditBuffer::insert(std::ptrdiff_t pos, std::span<const Char> c) {
 std::ptrdiff_t EditBuffer::erase(std::ptrdiff_t pos, std::ptrdiff_t n) {
   if (pos < 0 || n < 0 || length - n < pos) return 0;
   std::ptrdiff_t delw = widthBetween(pos, pos + n);
+  Text removed(cells + pos, cells + pos + n);
   std::copy(cells + pos + n, cells + length, cells + pos);
   length -= n;
+  changed(pos, removed, 0);
   if (owner && owner->highlight.on) owner->highlight.erased(pos, n);
   return delw;
 }
@@ -45,7 +63,7 @@ std::ptrdiff_t EditBuffer::erase(std::ptrdiff_t pos, std::ptrdiff_t n) {
 void EditBuffer::repaint(std::ptrdiff_t pos, std::ptrdiff_t del) {
   if (pos < 0 || pos > length) return;
   // No line is wider than two columns a cell; a huge count would not fit in memory.
-  del = std::min(del, 2 * std::max<std::ptrdiff_t>(ReadLineBuffer::Cells, std::ssize(storage)));
+  del = std::min(del, 2 * std::max<std::ptrdiff_t>(ReadLineBuffer::Cells, maxLength + 1));
   // Under the terminal rule a cluster is drawn whole: when `pos` lies inside
   // one that starts in view, the redraw starts at its start.
   std::ptrdiff_t from = pos;

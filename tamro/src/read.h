@@ -88,6 +88,9 @@ inline EditBuffer& EditBuffer::of(const ReadLineBuffer& b) { return *b.edit_; }
 inline EditBuffer& edit(const ReadLineBuffer& b) { return EditBuffer::of(b); }
 
 inline EditorCore& EditBuffer::editor() const { return owner->editor; }
+inline void EditBuffer::changed(std::ptrdiff_t pos, std::span<const Char> removed, std::ptrdiff_t inserted) {
+  if (owner) owner->undo.note(pos, removed, {cells + pos, static_cast<std::size_t>(inserted)}, text());
+}
 inline void EditBuffer::put(Char ch, std::ptrdiff_t n) const {
   // What is blanked is blanked plain.
   if (ch == Space && owner->highlight.on) out().setStyle({});

@@ -213,6 +213,9 @@ void startRow(Read& read) {
 // goes on, when another row fits; a validator stopped meanwhile ends it.
 bool continues(Read& read) {
   if (read.end != LineEnd::Entered) return false;
+  // The row stays as it is drawn: in its colour for the text entered, also
+  // when Enter came with the keys before it.
+  refreshHighlight(read);
   if (read.continuation.newRow) {
     startRow(read);
     return true;

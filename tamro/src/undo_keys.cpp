@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "editor.h"
 #include "read.h"
@@ -16,26 +17,36 @@ namespace tamro {
 
 namespace detail {
 
-namespace {
-// The line as it stands, for the undo list.
-LineState stateOf(const EditBuffer& b) { return {Text(b.text().begin(), b.text().end()), b.cursor}; }
-}  // namespace
-
 void beginChange(EditBuffer& b) {
   Read& read = b.read();
-  if (!read.search && !read.undo.unsaved) read.undo.unsaved = stateOf(b);
+  if (!read.search && !read.undo.open) read.undo.begin(b.cursor, b.length);
 }
 
 void endChange(EditBuffer& b, bool insertedSelf) {
   Read& read = b.read();
-  if (read.search || read.paste.pasting || !read.undo.unsaved) return;
+  UndoState& u = read.undo;
+  if (read.search || read.paste.pasting || !u.open) return;
   // vi: what insert mode types is one step with the key that began it, kept until Esc.
   if (read.settings.editingMode == EditingMode::Vi && !read.vi.command) return;
-  const LineState& before = *read.undo.unsaved;
-  bool typed =
-      insertedSelf && b.length == static_cast<std::ptrdiff_t>(before.text.size()) + 1 && b.cursor == before.cursor + 1;
-  read.undo.list.record(before, b.text(), b.cursor, typed);
-  read.undo.unsaved.reset();
+  bool typed = insertedSelf && b.length == u.lengthBefore + 1 && b.cursor == u.cursorBefore + 1;
+  u.list.record(std::exchange(u.pending, {}), u.cursorBefore, b.cursor, b.text(), typed);
+  u.open = false;
+}
+
+void endStepHere(EditBuffer& b) {
+  UndoState& u = b.read().undo;
+  if (u.open) u.list.record(std::exchange(u.pending, {}), u.cursorBefore, b.cursor, b.text(), false);
+}
+
+void beginStepHere(EditBuffer& b) {
+  UndoState& u = b.read().undo;
+  u.begin(b.cursor, b.length);
+  u.list.keySkipped();
+}
+
+void leaveUndoList(EditBuffer& b) {
+  UndoState& u = b.read().undo;
+  u.list.drifted(u.pending, b.text());
 }
 
 }  // namespace detail
@@ -43,7 +54,9 @@ void endChange(EditBuffer& b, bool insertedSelf) {
 namespace {
 using detail::BEL;
 using detail::EditBuffer;
-using detail::LineState;
+using detail::Text;
+using detail::UndoList;
+using detail::UndoState;
 
 // Where the cursor goes when the line becomes `to`: after the part that
 // differs from the line now, as Readline leaves it (after text an undo puts
@@ -57,23 +70,23 @@ std::ptrdiff_t changeEnd(std::span<const Char> now, std::span<const Char> to) {
   return static_cast<std::ptrdiff_t>(to.size() - tail);
 }
 
-// Shows `state` as the line, or rings when there is none.
-KeyFuncResult show(EditBuffer& b, const std::optional<LineState>& state) {
-  if (!state || !detail::replaceLine(b, state->text, changeEnd(b.text(), state->text))) b.put(BEL);
+// Undo or redo: the line becomes what `step` gives, or the bell rings when
+// there is none. What the step under way did so far is the line's, for the
+// list; the line shown is the list's own doing.
+KeyFuncResult show(EditBuffer& b, std::optional<Text> (UndoList::*step)(std::span<const Char>)) {
+  UndoState& u = b.read().undo;
+  if (u.open) u.list.drifted(std::exchange(u.pending, {}), b.text());
+  bool open = std::exchange(u.open, true);
+  std::optional<Text> to = (u.list.*step)(b.text());
+  if (!to || !detail::replaceLine(b, *to, changeEnd(b.text(), *to))) b.put(BEL);
+  u.pending = {};
+  u.open = open;
   return Continue;
 }
-
-LineState current(const EditBuffer& b) { return {detail::Text(b.text().begin(), b.text().end()), b.cursor}; }
 }  // namespace
 
-KeyFuncResult KeyFuncUndo(ReadLineBuffer& line) {
-  EditBuffer& b = detail::edit(line);
-  return show(b, b.read().undo.list.undo(current(b)));
-}
+KeyFuncResult KeyFuncUndo(ReadLineBuffer& line) { return show(detail::edit(line), &UndoList::undo); }
 
-KeyFuncResult KeyFuncRedo(ReadLineBuffer& line) {
-  EditBuffer& b = detail::edit(line);
-  return show(b, b.read().undo.list.redo(current(b)));
-}
+KeyFuncResult KeyFuncRedo(ReadLineBuffer& line) { return show(detail::edit(line), &UndoList::redo); }
 
 }  // namespace tamro

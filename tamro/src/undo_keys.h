@@ -13,5 +13,14 @@ void beginChange(EditBuffer& b);
 // whole search is one change) and no paste is under way. `insertedSelf`
 // says the key typed its character.
 void endChange(EditBuffer& b, bool insertedSelf);
+// What the step under way did so far is a step of its own (vi: a history
+// entry shown while inserting).
+void endStepHere(EditBuffer& b);
+// A step begins on the line as it stands; what the key being handled did
+// before is no step.
+void beginStepHere(EditBuffer& b);
+// The read's undo list is about to be put away with the line as it stands
+// (history_keys.cpp): what the step under way did so far goes with it.
+void leaveUndoList(EditBuffer& b);
 
 }  // namespace tamro::detail

@@ -16,6 +16,7 @@
 #include "read.h"
 #include "tamro/keys.h"
 #include "text.h"
+#include "undo_keys.h"
 #include "view.h"
 #include "words.h"
 
@@ -398,11 +399,9 @@ std::optional<KeyFuncResult> viPress(ReadLineBuffer& line, KeyPress key, bool& i
   KeyBinding f = read.editor.bindingOf(key);
   if (f == KeyFuncHistoryBack || f == KeyFuncHistoryForward) {
     // A history entry shown ends the step typed so far; another begins on it.
-    UndoState& u = read.undo;
-    if (u.unsaved) u.list.record(*u.unsaved, b.text(), b.cursor, false);
+    endStepHere(b);
     KeyFuncResult r = f(line);
-    u.unsaved = LineState{cellsOf(b, 0, b.length), b.cursor};
-    u.list.record(*u.unsaved, b.text(), b.cursor, false);
+    beginStepHere(b);
     v.insertStart = b.cursor;
     return r;
   }

@@ -138,8 +138,12 @@ bool replaceLine(EditBuffer& b, std::span<const Char> chars, std::ptrdiff_t to) 
   std::ptrdiff_t oldEnd = shownEnd(b);
   b.put(BS, b.widthBetween(b.viewstart, b.cursor));
   if (drawsMarkOnPrompt(b)) redrawPromptEnd(b);
+  Text kept;
+  b.makeRoom(n, chars, kept);
+  Text removed(b.cells, b.cells + b.length);
   std::copy(chars.begin(), chars.end(), b.cells);
   b.length = n;
+  b.changed(0, removed, n);
   to = b.stopAtOrBefore(std::clamp<std::ptrdiff_t>(to, 0, n));
   b.viewstart = viewStartFor(b, to);
   drawCells(b, b.viewstart, to);
@@ -189,6 +193,9 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
   }
   b.cursor = from;
 
+  Text kept;
+  b.makeRoom(length, chars, kept);
+  Text removed(b.cells + from, b.cells + to);
   if (from + n <= to) {
     std::copy(b.cells + to, b.cells + b.length, b.cells + from + n);
   } else {
@@ -196,6 +203,7 @@ bool replaceRange(EditBuffer& b, std::ptrdiff_t from, std::ptrdiff_t to, std::sp
   }
   std::copy(chars.begin(), chars.end(), b.cells + from);
   b.length = length;
+  b.changed(from, removed, n);
 
   std::ptrdiff_t end = from + n;
   if (!b.isStop(from) || !b.isStop(end)) {

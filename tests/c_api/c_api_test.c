@@ -162,9 +162,12 @@ static int dropFirst(tamro_buffer* line, void* user) {
 /* ---- Hints, continuation rows, the inputrc and a highlighter ---- */
 
 /* "he" is hinted "llo world"; anything else has none. */
+/* Counts the times it gave its hint (the keys may come a read at a time:
+   the line is "h" first). */
 static const char* hint(const char* line, size_t cursor, void* user) {
+  if (strcmp(line, "he") != 0 || cursor != 2) return NULL;
   ++*(int*)user;
-  return strcmp(line, "he") == 0 && cursor == 2 ? "llo world" : NULL;
+  return "llo world";
 }
 
 /* Input is complete once its brackets are closed. */

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "view.h"
 
 namespace tamro::test {
 namespace {
@@ -80,6 +81,33 @@ TEST(LineCapacity, APasteIsKeptWhole) {
     s.batch(Keys(keys.begin() + static_cast<std::ptrdiff_t>(i),
                  keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), i + detail::InputBatch))));
   EXPECT_EQ(s.readLine(), pasted);
+}
+
+// The cells grow with the line: a short line costs the same whatever the
+// capacity, a long one is held whole, and the next line starts small again.
+TEST(LineCapacity, TheCellsGrowWithTheLine) {
+  LongLine line(65535, false);
+  line.press(text("short"));
+  std::size_t small = line.access().storage.capacity();
+  EXPECT_LE(small, detail::EditBuffer::DefaultCells);
+  line.press(times(60000, text("x")));
+  EXPECT_EQ(line.state().length, 60005);
+  EXPECT_LE(line.access().storage.capacity(), 65536U);
+  detail::startLine(line.line);
+  EXPECT_EQ(line.access().storage.capacity(), small);
+}
+
+// Text of the line's own put back in it while the cells grow: the copy is
+// taken before they move.
+TEST(LineCapacity, TheLinesOwnTextGoesInWhileTheCellsGrow) {
+  LongLine line(1000, false);
+  line.press(times(200, text("ab")));
+  detail::EditBuffer& b = line.access();
+  ASSERT_LT(b.storage.size(), 801U);
+  EXPECT_TRUE(line.b.Insert(0, b.text()));
+  EXPECT_EQ(line.b.String(), rep("ab", 400));
+  EXPECT_TRUE(detail::replaceRange(b, 0, 0, b.text().subspan(0, 200)));
+  EXPECT_EQ(line.b.String(), rep("ab", 500));
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ TEST(Colour, SpansAreDrawnWithSgrOnlyAroundThem) {
   EXPECT_EQ(s.hello->calls, 1);  // the keys that were there together: one call
 }
 
+TEST(Colour, ALineEnteredWithTheKeysBeforeItIsLeftInItsColour) {
+  // Enter in the same batch as the word: the row the line leaves is drawn
+  // in the colour of what was entered before the line feed.
+  ColourSession s;
+  s.batch(text("a hello") + EnterKey);
+  EXPECT_EQ(s.getLine().text, "a hello");
+  EXPECT_EQ(s.drawn(), "a hello" + bs(5) + "\x1b[1mhello\x1b[0m\n");
+}
+
 TEST(Colour, TypingTheLastLetterOfAWordMakesItBoldAndAnotherTakesItBack) {
   ColourSession s;
   std::string out = s.typed(text("hello") + text("s"));

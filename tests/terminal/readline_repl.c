@@ -7,7 +7,6 @@
    INPUTRC at the file of the row); bracketed paste is left off so that
    the screens compare.
      usage: readline-repl [--history FILE] [--words FILE] */
-#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,10 +17,19 @@
 static char** words;
 static size_t wordCount;
 
+/* A copy of `s` that Readline may free. */
+static char* copyOf(const char* s) {
+  size_t n = strlen(s) + 1;
+  char* c = malloc(n);
+  if (!c) exit(2);
+  memcpy(c, s, n);
+  return c;
+}
+
 static void addWord(const char* w) {
   words = realloc(words, (wordCount + 1) * sizeof *words);
   if (!words) exit(2);
-  words[wordCount++] = strdup(w);
+  words[wordCount++] = copyOf(w);
 }
 
 static char* nextWord(const char* text, int state) {
@@ -30,7 +38,7 @@ static char* nextWord(const char* text, int state) {
   size_t n = strlen(text);
   while (i < wordCount) {
     const char* w = words[i++];
-    if (strncmp(w, text, n) == 0) return strdup(w);
+    if (strncmp(w, text, n) == 0) return copyOf(w);
   }
   return NULL;
 }

@@ -69,7 +69,16 @@ class ReadmeTranscript(unittest.TestCase):
         pane = tmux.Pane(script)
         self.addCleanup(pane.close)
         pane.wait_for(expected[:1] + [">"], 2)
+        # Keys typed before the terminal leaves line mode would be echoed by it.
+        end = time.monotonic() + tmux.DEADLINE
+        while not pane.key_mode():
+            self.assertLess(time.monotonic(), end, "the terminal never left line mode")
+            time.sleep(0.02)
         for line in KEYS:
+            # Each line typed once the prompt is there and the terminal in
+            # key mode, as a person waits for it: keys typed between reads
+            # would be echoed by the terminal itself.
+            wait_until(pane, lambda s: s and s[-1] == ">" and pane.key_mode())
             for key in line:
                 if key in TMUX_KEY:
                     pane.keys(TMUX_KEY[key])

@@ -53,7 +53,8 @@ TAMRO_API void SetWidthProfile(const WidthProfile& profile);
 TAMRO_API WidthProfile GetWidthProfile();
 
 // The most characters a line started from now on holds: 1 to
-// MaxLineCapacity (false, and nothing changes, otherwise). 255 by default.
+// MaxLineCapacity (false, and nothing changes, otherwise). 255 by default. A
+// line's memory grows as it does: a short line costs the same at any capacity.
 TAMRO_API bool SetLineCapacity(std::size_t characters);
 TAMRO_API std::size_t GetLineCapacity();
 
