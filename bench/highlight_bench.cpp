@@ -40,16 +40,29 @@ Keys typedLine(int n) {
   return text(s) + EnterKey;
 }
 
-// Typing a line of range(0) characters, each key alone, with colour
-// range(1): 0 off, 1 on with the highlighter.
+// A hint source of the kind a REPL has: the rest of a command word the
+// line's last word starts.
+std::string commandHint(std::string_view line, std::size_t cursor) {
+  std::string_view word = line.substr(0, cursor);
+  word = word.substr(word.find_last_of(' ') + 1);
+  for (std::string_view w : {"help", "hello", "history", "quit"})
+    if (!word.empty() && w.size() > word.size() && w.starts_with(word)) return std::string(w.substr(word.size()));
+  return {};
+}
+
+// Typing a line of range(0) characters, each key alone, with range(1): 0
+// colour off, 1 colour on with the highlighter, 2 that and a program's hint
+// source, 3 those in a view that jumps (as tamro-repl draws).
 void BM_TypeHighlighted(benchmark::State& state) {
   auto n = static_cast<int>(state.range(0));
-  bool colour = state.range(1) != 0;
+  auto mode = state.range(1);
   FakeSession s;
-  if (colour) {
+  if (mode >= 1) {
     setting(s.editor, &detail::Settings::colour, ColourMode::On);
     s.editor.highlighter = std::make_shared<const Highlighter>(commandWords);
   }
+  if (mode >= 2) s.editor.hinter = std::make_shared<const Hinter>(commandHint);
+  if (mode >= 3) setting(s.editor, &detail::Settings::jumpScroll, true);
   Keys keys = typedLine(n);
   for (const KeyPress& k : keys) s.batch({k});
   s.console.recording = false;
@@ -65,7 +78,7 @@ void BM_TypeHighlighted(benchmark::State& state) {
   state.counters["writes/key"] = perKey(static_cast<double>(s.console.writeCount));
   state.counters["bytes/key"] = perKey(static_cast<double>(s.console.byteCount));
 }
-BENCHMARK(BM_TypeHighlighted)->ArgsProduct({{10, 100}, {0, 1}});
+BENCHMARK(BM_TypeHighlighted)->ArgsProduct({{10, 100}, {0, 1, 2, 3}});
 
 // The highlighter's own time over the lines the typing above gives it, one
 // call per key, per key.
