@@ -161,21 +161,13 @@ static int dropFirst(tamro_buffer* line, void* user) {
 
 /* ---- Hints, continuation rows, the inputrc and a highlighter ---- */
 
-/* "he" is hinted "llo world"; anything else has none. */
-/* Counts the times it gave its hint (the keys may come a read at a time:
-   the line is "h" first). */
+#if !defined(_WIN32) /* the hint and highlighter are tried on a terminal */
+/* "he" is hinted "llo world"; anything else has none. Counts the times it
+   gave its hint (the keys may come a read at a time: the line is "h" first). */
 static const char* hint(const char* line, size_t cursor, void* user) {
   if (strcmp(line, "he") != 0 || cursor != 2) return NULL;
   ++*(int*)user;
   return "llo world";
-}
-
-/* Input is complete once its brackets are closed. */
-static int closed(const char* input, void* user) {
-  int depth = 0;
-  (void)user;
-  for (; *input; ++input) depth += *input == '(' ? 1 : *input == ')' ? -1 : 0;
-  return depth <= 0;
 }
 
 /* The first byte red. */
@@ -185,6 +177,15 @@ static void highlight(const char* line, size_t length, tamro_spans* spans, void*
   ++*(int*)user;
   CHECK(tamro_add_span(spans, 1, 0, &red) == TAMRO_EINVAL);
   if (length > 0) CHECK(tamro_add_span(spans, 0, 1, &red) == TAMRO_OK);
+}
+#endif
+
+/* Input is complete once its brackets are closed. */
+static int closed(const char* input, void* user) {
+  int depth = 0;
+  (void)user;
+  for (; *input; ++input) depth += *input == '(' ? 1 : *input == ')' ? -1 : 0;
+  return depth <= 0;
 }
 
 struct inputrcMessages {
