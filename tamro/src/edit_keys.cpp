@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editor.h"
+#include "paste.h"
 #include "prefix_keys.h"
 #include "prompt.h"
 #include "read.h"
@@ -135,16 +136,8 @@ KeyFuncResult KeyFuncSuspend(ReadLineBuffer& line) {
     b.put(BEL);
     return Continue;
   }
-  // Off the line first, so that what the shell writes starts a row of its
-  // own; the line is drawn again on the row the shell leaves after `fg`. The
-  // terminal's paste mode is the shell's meanwhile: the outermost read wrote
-  // it on, also for a line read inside one of its key functions.
-  bool paste = !e.lines.empty() && e.lines.front()->paste.modeWritten;
-  if (paste) e.out.putText(detail::PasteModeOff);
-  b.put(detail::LF);
-  e.out.flush();
-  e.console->suspend();
-  if (paste) e.out.putText(detail::PasteModeOn);
+  // The line is drawn again on the row the shell leaves after `fg`.
+  detail::awayFromLine(b, [&] { e.console->suspend(); });
   detail::drawPromptAndLine(b);
   return Continue;
 }

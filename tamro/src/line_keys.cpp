@@ -9,6 +9,7 @@
 
 #include "editor.h"
 #include "line_keys.h"
+#include "paste.h"
 #include "prompt.h"
 #include "read.h"
 #include "tamro/keys.h"
@@ -94,15 +95,9 @@ KeyFuncResult KeyFuncEditAndExecute(ReadLineBuffer& line) {
     b.put(BEL);
     return Continue;
   }
-  // Off the line first, as for suspend: the program has the terminal, and
-  // the line is drawn again on the row it leaves. The terminal's paste mode
-  // is the program's meanwhile.
-  bool paste = !e.lines.empty() && e.lines.front()->paste.modeWritten;
-  if (paste) e.out.putText(detail::PasteModeOff);
-  b.put(detail::LF);
-  e.out.flush();
-  std::optional<std::string> edited = e.console->runEditor(command, detail::utf8Of(b.text()) + "\n");
-  if (paste) e.out.putText(detail::PasteModeOn);
+  // The program has the terminal, and the line is drawn again on the row it leaves.
+  std::optional<std::string> edited;
+  detail::awayFromLine(b, [&] { edited = e.console->runEditor(command, detail::utf8Of(b.text()) + "\n"); });
   if (!edited) {
     b.put(BEL);
     detail::drawPromptAndLine(b);

@@ -2,11 +2,14 @@
 // between a paste's start and end, which are text for the line.
 #pragma once
 
+#include <functional>
+
 #include "tamro/types.h"
 
 namespace tamro::detail {
 
 struct Read;
+struct EditBuffer;
 
 // What a read keeps of bracketed paste.
 struct PasteState {
@@ -20,6 +23,13 @@ struct PasteState {
 // the terminal's paste mode on, and its end turns it off.
 void pasteModeOn(Read& read);
 void pasteModeOff(Read& read);
+
+// Off the line for a program that takes the terminal meanwhile (the shell
+// after a suspend, an editor): a line feed, so that what it writes starts a
+// row of its own, the terminal's paste mode the program's while `run` runs
+// (the outermost read wrote it on, also for a line read inside one of its
+// key functions), and the mode back after. The caller draws the line again.
+void awayFromLine(EditBuffer& b, const std::function<void()>& run);
 
 // Whether `key` is the start or end of a paste, as the read takes them.
 bool isPasteMark(const Read& read, KeyPress key);

@@ -21,6 +21,16 @@ void pasteModeOn(Read& read) {
   if (read.paste.modeWritten) e.out.putText(PasteModeOn);
 }
 
+void awayFromLine(EditBuffer& b, const std::function<void()>& run) {
+  EditorCore& e = b.editor();
+  bool paste = !e.lines.empty() && e.lines.front()->paste.modeWritten;
+  if (paste) e.out.putText(PasteModeOff);
+  b.put(LF);
+  e.out.flush();
+  run();
+  if (paste) e.out.putText(PasteModeOn);
+}
+
 void pasteModeOff(Read& read) {
   EditorCore& e = read.editor;
   if (!std::exchange(read.paste.modeOn, false)) return;
